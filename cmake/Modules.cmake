@@ -1,0 +1,46 @@
+# Shared build settings and two helpers that keep the folder CMakeLists short.
+
+set(RUNNER_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+    -Wno-missing-field-initializers)
+if(RUNNER_WERROR)
+  list(APPEND RUNNER_WARNINGS -Werror)
+endif()
+
+# IEEE floats everywhere: later code relies on infinities and NaN compares.
+add_compile_options(-fno-fast-math)
+
+if(RUNNER_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(RUNNER_ASSETS_DIR "${CMAKE_SOURCE_DIR}/assets")
+
+# runner_module(<target> [DEPS libs...])
+# A static library of every .cpp in the calling folder; includes are
+# written from the project root ("engine/core/SceneObject.h").
+function(runner_module target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${RUNNER_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# runner_tests(<target> [DEPS libs...])
+# One test executable of every .cpp in the calling folder, registered with
+# CTest test by test.
+function(runner_tests target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${RUNNER_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${target} PRIVATE
+    RUNNER_SOURCE_DIR="${CMAKE_SOURCE_DIR}" RUNNER_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;RUNNER_AUDIO=silent")
+endfunction()
