@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libbullet-dev libopenal-dev libopenal-data
+  libsdl2-dev libbullet-dev libopenal-dev libopenal-data libvorbis-dev
   nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
   googletest libgtest-dev libgmock-dev libbenchmark-dev
