@@ -1,0 +1,15 @@
+#pragma once
+// Ogg Vorbis decoding (through stb_vorbis), mono or stereo. Damaged streams
+// end the decode where the damage starts; a stream whose headers cannot be
+// read is an error.
+
+#include <cstdint>
+#include <span>
+
+#include "engine/audio/PcmData.h"
+
+namespace eng {
+
+[[nodiscard]] AudioDecodeResult DecodeOgg(std::span<const std::uint8_t> bytes);
+
+} // namespace eng
