@@ -1,0 +1,117 @@
+#pragma once
+// Draws one frame of the 3D scene: the shadow map, the opaque meshes, the
+// sky and the particles, into any framebuffer. Meshes are grouped by mesh
+// and material and each group is one instanced draw call, so identical
+// objects cost no extra calls. Lists keep their capacity between frames:
+// a steady frame does not allocate.
+
+#include "engine/render/Bounds.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/Shader.h"
+#include "engine/render/ShadowMap.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Mesh;
+class ParticleEmitter;
+class PropertyBlock;
+struct Material;
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Builds shaders and buffers; needs a current GL context.
+    [[nodiscard]] bool Init(std::string* error);
+    [[nodiscard]] bool IsReady() const { return m_ready; }
+
+    // Empties the lists for a new frame.
+    void BeginFrame();
+    // Queues one copy of `mesh` with `material` at `world`. `overrides`
+    // ("_Override" glow, "_Color" tint) apply to this copy only. The mesh
+    // and material must outlive the Render call. Meshes never uploaded are
+    // ignored.
+    void Submit(const Mesh& mesh, const Material& material, const glm::mat4& world,
+                const PropertyBlock* overrides = nullptr);
+    // Queues the living particles of `emitter` (copied now).
+    void SubmitParticles(const ParticleEmitter& emitter);
+
+    // Draws everything queued since BeginFrame into `framebuffer`
+    // (0 = the window) of the given size, adding to `stats`.
+    void Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer, int width, int height,
+                FrameStats& stats);
+
+    [[nodiscard]] int QueuedCount() const { return static_cast<int>(m_items.size()); }
+
+private:
+    struct InstanceData {
+        glm::vec4 row0{1, 0, 0, 0};
+        glm::vec4 row1{0, 1, 0, 0};
+        glm::vec4 row2{0, 0, 1, 0};
+        glm::vec4 tint{1.0f};
+        glm::vec4 params{0.0f}; // x: glow
+    };
+    struct Item {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        unsigned order = 0;
+        Bounds worldBounds;
+        InstanceData data;
+    };
+    struct Batch {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        int first = 0;
+        int count = 0;
+    };
+    struct ParticleInstance {
+        glm::vec4 positionSize{0.0f};
+        glm::vec4 color{1.0f};
+        glm::vec4 shape{0.0f}; // x: look, y: rotation
+    };
+
+    // Collects the visible items (by `planes`) into batches and instances.
+    void BuildBatches(const glm::vec4 (&planes)[6], bool shadowCasters);
+    void UploadInstances(unsigned buffer);
+    void DrawBatches(unsigned instanceBuffer, bool withMaterials, FrameStats& stats);
+    void RenderShadowMap(const CameraView& camera, const CameraMatrices& matrices, float aspect,
+                         const Lighting& lighting, FrameStats& stats);
+    void DrawSky(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats);
+    void DrawParticles(const CameraMatrices& matrices, FrameStats& stats);
+
+    bool m_ready = false;
+    Shader m_meshShader;
+    Shader m_shadowShader;
+    Shader m_skyShader;
+    Shader m_particleShader;
+    ShadowMap m_shadowMap;
+    unsigned m_instanceBuffers[2] = {0, 0}; // main pass, shadow pass
+    unsigned m_particleVao = 0;
+    unsigned m_particleQuad = 0;
+    unsigned m_particleBuffer = 0;
+    unsigned m_emptyVao = 0;
+    unsigned m_whiteShadowTexture = 0; // stands in when shadows are off
+
+    std::vector<Item> m_items;
+    std::vector<Batch> m_batches;
+    std::vector<InstanceData> m_instances;
+    std::vector<ParticleInstance> m_particles;
+
+    struct MeshUniforms {
+        int viewProj = -1, lightViewProj = -1, baseColor = -1, emission = -1, glowColor = -1, unlit = -1;
+        int receiveShadows = -1, toLight = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
+        int shadowMap = -1, shadowStrength = -1, shadowTexel = -1, cameraPos = -1, fogColor = -1, fogRange = -1;
+    } m_mu;
+};
+
+} // namespace eng

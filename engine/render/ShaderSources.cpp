@@ -1,0 +1,228 @@
+#include "engine/render/ShaderSources.h"
+
+namespace eng::shaders {
+
+// Per-instance world matrix arrives as its three top rows.
+#define ENG_INSTANCE_INPUTS                                                   \
+    "layout(location = 3) in vec4 iRow0;\n"                                   \
+    "layout(location = 4) in vec4 iRow1;\n"                                   \
+    "layout(location = 5) in vec4 iRow2;\n"                                   \
+    "mat4 InstanceModel() {\n"                                                \
+    "    return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0)));\n" \
+    "}\n"
+
+const char* const MeshVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 6) in vec4 iTint;
+layout(location = 7) in vec4 iParams;
+)" ENG_INSTANCE_INPUTS R"(
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vTint;
+out float vGlow;
+out vec4 vShadowPos;
+void main() {
+    mat4 model = InstanceModel();
+    vec4 world = model * vec4(aPosition, 1.0);
+    // Cofactor matrix: the inverse transpose up to a positive factor, so
+    // normals stay right under non-uniform scale without an inverse.
+    mat3 m = mat3(model);
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float s = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
+    vNormal = cof * aNormal * s;
+    vWorldPos = world.xyz;
+    vTint = iTint;
+    vGlow = iParams.x;
+    vShadowPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const MeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vTint;
+in float vGlow;
+in vec4 vShadowPos;
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform vec3 uGlowColor;
+uniform float uUnlit;
+uniform float uReceiveShadows;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+
+float ShadowFactor(vec3 n) {
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.002 * (1.0 - clamp(dot(n, uToLight), 0.0, 1.0));
+    float z = p.z - bias;
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, z));
+    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, z));
+    return mix(1.0, lit * 0.25, uShadowStrength);
+}
+
+void main() {
+    vec4 base = uBaseColor * vTint;
+    vec3 color = base.rgb;
+    if (uUnlit < 0.5) {
+        vec3 n = normalize(vNormal);
+        float diffuse = max(dot(n, uToLight), 0.0);
+        float shadow = uReceiveShadows > 0.5 ? ShadowFactor(n) : 1.0;
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        color = base.rgb * (ambient + uLightColor * diffuse * shadow);
+    }
+    color += uEmission + uGlowColor * vGlow;
+    float dist = distance(vWorldPos, uCameraPos);
+    float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, fog);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const ShadowVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec3 aPosition;
+)" ENG_INSTANCE_INPUTS R"(
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * (InstanceModel() * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const ShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const SkyVertex = R"(#version 300 es
+precision highp float;
+uniform mat4 uInvViewProj;
+out vec3 vDirection;
+void main() {
+    // One triangle covering the screen, at the far plane.
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const SkyFragment = R"(#version 300 es
+precision highp float;
+in vec3 vDirection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+out vec4 fragColor;
+void main() {
+    float y = normalize(vDirection).y;
+    vec3 color = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(y, 0.6))
+                          : mix(uSkyHorizon, uSkyBottom, pow(-y, 0.6));
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const ParticleVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aCorner;
+layout(location = 3) in vec4 iPositionSize;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec4 iShape;
+uniform mat4 uViewProj;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+out float vShape;
+void main() {
+    float c = cos(iShape.y);
+    float s = sin(iShape.y);
+    vec2 corner = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y);
+    vec3 world = iPositionSize.xyz + (uCameraRight * corner.x + uCameraUp * corner.y) * iPositionSize.w;
+    vUv = aCorner + 0.5;
+    vColor = iColor;
+    vShape = iShape.x;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const ParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in float vShape;
+out vec4 fragColor;
+void main() {
+    float alpha = 1.0;
+    if (vShape < 0.5) {
+        // Soft round dot.
+        float d = length(vUv - 0.5) * 2.0;
+        alpha = 1.0 - smoothstep(0.75, 1.0, d);
+    }
+    if (alpha * vColor.a < 0.01) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * alpha);
+}
+)";
+
+const char* const UiVertex = R"(#version 300 es
+precision highp float;
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aParams;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vParams = aParams;
+    gl_Position = vec4(aPosition / uScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const UiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uSprite;
+uniform sampler2D uFont;
+out vec4 fragColor;
+void main() {
+    if (vParams.x > 0.5) {
+        // Distance-field glyph: x = mode, y = edge, z = half width of the
+        // anti-aliased band.
+        float d = texture(uFont, vUv).r;
+        float a = smoothstep(vParams.y - vParams.z, vParams.y + vParams.z, d);
+        fragColor = vec4(vColor.rgb, vColor.a * a);
+    } else {
+        fragColor = texture(uSprite, vUv) * vColor;
+    }
+}
+)";
+
+#undef ENG_INSTANCE_INPUTS
+
+} // namespace eng::shaders

@@ -1,0 +1,23 @@
+#pragma once
+// GLSL 300 es sources of the built-in shaders.
+
+namespace eng::shaders {
+
+// Meshes: lit (one directional light, hemisphere ambient, shadow map,
+// distance fog) or unlit, plus emission and the "_Override" glow.
+extern const char* const MeshVertex;
+extern const char* const MeshFragment;
+// Depth only, for the shadow map.
+extern const char* const ShadowVertex;
+extern const char* const ShadowFragment;
+// Full-screen sky gradient behind everything.
+extern const char* const SkyVertex;
+extern const char* const SkyFragment;
+// Camera-facing particle quads.
+extern const char* const ParticleVertex;
+extern const char* const ParticleFragment;
+// Screen-space UI quads: images and distance-field text.
+extern const char* const UiVertex;
+extern const char* const UiFragment;
+
+} // namespace eng::shaders
