@@ -29,10 +29,18 @@ void* operator new[](std::size_t size) {
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -48,7 +56,8 @@ void BM_SubjectEmitFourSubscribers(benchmark::State& state) {
     std::int64_t sum = 0;
     CompositeDisposable bag;
     const std::uint64_t beforeSubscribing = g_allocations;
-    for (int i = 0; i < 4; ++i) bag.Add(subject.Subscribe([&sum, i](int v) { sum += v + i; }));
+    for (int i = 0; i < 4; ++i)
+        bag.Add(subject.Subscribe([&sum, i](int v) { sum += v + i; }));
     // Shows the counter works: subscribing does allocate.
     state.counters["allocs/subscribe"] = static_cast<double>(g_allocations - beforeSubscribing) / 4.0;
     const std::uint64_t before = g_allocations;
@@ -69,7 +78,8 @@ void BM_OperatorChainEmit(benchmark::State& state) {
                                  .Where([](int v) { return v % 2 == 0; })
                                  .Select([](int v) { return v * 3; })
                                  .Share();
-    for (int i = 0; i < 4; ++i) bag.Add(shared.Subscribe([&sum](int v) { sum += v; }));
+    for (int i = 0; i < 4; ++i)
+        bag.Add(shared.Subscribe([&sum](int v) { sum += v; }));
     const std::uint64_t before = g_allocations;
     int value = 0;
     for (auto _ : state) {
@@ -84,7 +94,8 @@ void BM_ReactivePropertySet(benchmark::State& state) {
     ReactiveProperty<float> property(0.0f);
     float last = 0.0f;
     CompositeDisposable bag;
-    for (int i = 0; i < 4; ++i) bag.Add(property.Subscribe([&last](float v) { last = v; }));
+    for (int i = 0; i < 4; ++i)
+        bag.Add(property.Subscribe([&last](float v) { last = v; }));
     const std::uint64_t before = g_allocations;
     float value = 0.0f;
     for (auto _ : state) {

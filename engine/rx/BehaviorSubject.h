@@ -10,10 +10,10 @@
 
 namespace eng::rx {
 
-template <class T>
-class BehaviorSubject {
+template <class T> class BehaviorSubject {
 public:
-    explicit BehaviorSubject(T initial) : m_state(std::make_shared<detail::ValueState<T>>(std::move(initial))) {}
+    explicit BehaviorSubject(T initial)
+        : m_state(std::make_shared<detail::ValueState<T>>(std::move(initial))) {}
     ~BehaviorSubject() { m_state->core->Close(); }
     BehaviorSubject(const BehaviorSubject&) = delete;
     BehaviorSubject& operator=(const BehaviorSubject&) = delete;
@@ -31,8 +31,7 @@ public:
     [[nodiscard]] const Observable<T>& AsObservable() const { return m_observable; }
     operator Observable<T>() const { return m_observable; } // NOLINT: a subject is a stream
 
-    template <class... Handlers>
-    Disposable Subscribe(Handlers&&... handlers) const {
+    template <class... Handlers> Disposable Subscribe(Handlers&&... handlers) const {
         return m_observable.Subscribe(std::forward<Handlers>(handlers)...);
     }
 

@@ -13,8 +13,7 @@
 
 namespace eng::rx {
 
-template <class T>
-class ConnectableObservable {
+template <class T> class ConnectableObservable {
 public:
     explicit ConnectableObservable(Observable<T> upstream)
         : m_state(std::make_shared<State>(std::move(upstream))) {}
@@ -47,8 +46,7 @@ public:
         });
     }
 
-    template <class... Handlers>
-    Disposable Subscribe(Handlers&&... handlers) const {
+    template <class... Handlers> Disposable Subscribe(Handlers&&... handlers) const {
         return AsObservable().Subscribe(std::forward<Handlers>(handlers)...);
     }
 
@@ -59,9 +57,8 @@ private:
         void ConnectUpstream() {
             connected = true;
             auto target = subject;
-            connection = upstream.Subscribe(Observer<T>{
-                [target](const T& value) { target->OnNext(value); },
-                [target] { target->OnCompleted(); }});
+            connection = upstream.Subscribe(Observer<T>{[target](const T& value) { target->OnNext(value); },
+                                                        [target] { target->OnCompleted(); }});
         }
         void Disconnect() {
             connected = false;
@@ -79,13 +76,11 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-template <class T>
-ConnectableObservable<T> Observable<T>::Publish() const {
+template <class T> ConnectableObservable<T> Observable<T>::Publish() const {
     return ConnectableObservable<T>(*this);
 }
 
-template <class T>
-Observable<T> Observable<T>::Share() const {
+template <class T> Observable<T> Observable<T>::Share() const {
     return Publish().RefCount();
 }
 

@@ -22,8 +22,7 @@ namespace detail {
 void ReportCurrentException() noexcept;
 
 // Calls a handler, reporting instead of propagating whatever it throws.
-template <class F, class... Args>
-void InvokeGuarded(const F& handler, const Args&... args) noexcept {
+template <class F, class... Args> void InvokeGuarded(const F& handler, const Args&... args) noexcept {
     try {
         handler(args...);
     } catch (...) {

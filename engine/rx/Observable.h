@@ -23,8 +23,7 @@
 
 namespace eng::rx {
 
-template <class T>
-class ConnectableObservable;
+template <class T> class ConnectableObservable;
 
 // Game time in seconds, read by time-based operators (the engine passes its clock).
 using Clock = std::function<double()>;
@@ -32,8 +31,7 @@ using Clock = std::function<double()>;
 namespace detail {
 
 // Accepts handlers taking the value, or nothing (handy for Unit streams).
-template <class T, class F>
-std::function<void(const T&)> MakeOnNext(F handler) {
+template <class T, class F> std::function<void(const T&)> MakeOnNext(F handler) {
     if constexpr (std::is_invocable_v<F&, const T&>) {
         return handler;
     } else {
@@ -44,8 +42,7 @@ std::function<void(const T&)> MakeOnNext(F handler) {
 
 } // namespace detail
 
-template <class T>
-class Observable {
+template <class T> class Observable {
 public:
     using ValueType = T;
     using SubscribeFunction = std::function<Disposable(Observer<T>)>;
@@ -53,8 +50,7 @@ public:
     Observable() = default;
 
     // Builds a stream from what it does for each new subscriber.
-    template <class F>
-    static Observable Create(F subscribe) {
+    template <class F> static Observable Create(F subscribe) {
         Observable result;
         result.m_subscribe = std::make_shared<const SubscribeFunction>(std::move(subscribe));
         return result;
@@ -67,10 +63,8 @@ public:
     }
 
     template <class OnNext>
-        requires(!std::same_as<std::decay_t<OnNext>, Observer<T>>)
-    Disposable Subscribe(OnNext onNext) const {
-        return Subscribe(Observer<T>{detail::MakeOnNext<T>(std::move(onNext)), nullptr});
-    }
+    requires(!std::same_as<std::decay_t<OnNext>, Observer<T>>) Disposable Subscribe(OnNext onNext)
+    const { return Subscribe(Observer<T>{detail::MakeOnNext<T>(std::move(onNext)), nullptr}); }
 
     template <class OnNext, class OnCompleted>
     Disposable Subscribe(OnNext onNext, OnCompleted onCompleted) const {
@@ -79,27 +73,22 @@ public:
     }
 
     // Values for which pred(value) is true.
-    template <class Pred>
-    Observable<T> Where(Pred pred) const;
+    template <class Pred> Observable<T> Where(Pred pred) const;
 
     // f(value) for each value.
-    template <class F>
-    auto Select(F f) const -> Observable<std::decay_t<std::invoke_result_t<F&, const T&>>>;
+    template <class F> auto Select(F f) const -> Observable<std::decay_t<std::invoke_result_t<F&, const T&>>>;
 
     // This stream's values and those of the others, as they come; ends when all have ended.
-    template <class... Others>
-    Observable<T> Merge(const Others&... others) const;
+    template <class... Others> Observable<T> Merge(const Others&... others) const;
 
     // The running state: state = f(state, value), starting from seed; publishes
     // each new state (not the seed).
-    template <class A, class F>
-    Observable<A> Scan(A seed, F f) const;
+    template <class A, class F> Observable<A> Scan(A seed, F f) const;
 
     // Collects values and publishes them as one vector each time `closing`
     // publishes (an empty vector when nothing came); when either stream ends,
     // publishes what was collected and ends.
-    template <class U>
-    Observable<std::vector<T>> Buffer(Observable<U> closing) const;
+    template <class U> Observable<std::vector<T>> Buffer(Observable<U> closing) const;
 
     // Passes a value only when at least `seconds` have passed on `clock` since the
     // last value it passed; the first value always passes. (Leading-edge
@@ -132,8 +121,7 @@ private:
 };
 
 // All values of all sources, as they come; ends when all have ended.
-template <class T>
-Observable<T> Merge(std::vector<Observable<T>> sources);
+template <class T> Observable<T> Merge(std::vector<Observable<T>> sources);
 
 } // namespace eng::rx
 

@@ -6,8 +6,7 @@
 
 namespace eng::rx {
 
-template <class T>
-struct Observer {
+template <class T> struct Observer {
     std::function<void(const T&)> onNext;
     std::function<void()> onCompleted;
 };

@@ -11,8 +11,7 @@
 
 namespace eng::rx {
 
-template <class T>
-class ReactiveProperty {
+template <class T> class ReactiveProperty {
 public:
     explicit ReactiveProperty(T initial = T{})
         : m_state(std::make_shared<detail::ValueState<T>>(std::move(initial))) {}
@@ -32,8 +31,7 @@ public:
     [[nodiscard]] Observable<T> AsObservable() const { return m_view; }
     operator Observable<T>() const { return m_view; } // NOLINT: a property is a stream
 
-    template <class... Handlers>
-    Disposable Subscribe(Handlers&&... handlers) const {
+    template <class... Handlers> Disposable Subscribe(Handlers&&... handlers) const {
         return m_view.Subscribe(std::forward<Handlers>(handlers)...);
     }
 

@@ -11,8 +11,7 @@
 
 namespace eng::rx {
 
-template <class T>
-class ReadOnlyReactiveProperty : public Observable<T> {
+template <class T> class ReadOnlyReactiveProperty : public Observable<T> {
 public:
     explicit ReadOnlyReactiveProperty(std::shared_ptr<detail::ValueState<T>> state)
         : Observable<T>(detail::MakeReplayingObservable(state)), m_state(std::move(state)) {}

@@ -15,8 +15,7 @@
 
 namespace eng::rx {
 
-template <class T>
-class Subject {
+template <class T> class Subject {
 public:
     Subject() = default;
     ~Subject() { m_core->Close(); }
@@ -25,11 +24,7 @@ public:
 
     // Delivers to every current subscriber in subscription order. Allocates nothing.
     void OnNext(const T& value) const { m_core->OnNext(value); }
-    void OnNext() const
-        requires std::same_as<T, Unit>
-    {
-        m_core->OnNext(Unit{});
-    }
+    void OnNext() const requires std::same_as<T, Unit> { m_core->OnNext(Unit{}); }
     // Tells the subscribers the stream has ended and lets them go; later values
     // are ignored and later subscribers are told at once.
     void OnCompleted() const { m_core->OnCompleted(); }
@@ -37,8 +32,7 @@ public:
     [[nodiscard]] const Observable<T>& AsObservable() const { return m_observable; }
     operator Observable<T>() const { return m_observable; } // NOLINT: a subject is a stream
 
-    template <class... Handlers>
-    Disposable Subscribe(Handlers&&... handlers) const {
+    template <class... Handlers> Disposable Subscribe(Handlers&&... handlers) const {
         return m_observable.Subscribe(std::forward<Handlers>(handlers)...);
     }
 

@@ -19,8 +19,7 @@
 
 namespace eng::rx::detail {
 
-template <class T>
-class SubjectCore : public std::enable_shared_from_this<SubjectCore<T>> {
+template <class T> class SubjectCore : public std::enable_shared_from_this<SubjectCore<T>> {
 public:
     // Adds a subscriber. A completed core calls onCompleted at once and a
     // closed one (its subject was destroyed) ignores the call; both return an
@@ -89,7 +88,8 @@ public:
 
     [[nodiscard]] std::size_t SubscriberCount() const {
         std::size_t count = m_pending.size();
-        for (const Entry& entry : m_entries) count += entry.active ? 1 : 0;
+        for (const Entry& entry : m_entries)
+            count += entry.active ? 1 : 0;
         return count;
     }
 
@@ -143,7 +143,8 @@ private:
             m_entries.resize(kept);
         }
         if (!m_pending.empty()) {
-            for (Entry& entry : m_pending) m_entries.push_back(std::move(entry));
+            for (Entry& entry : m_pending)
+                m_entries.push_back(std::move(entry));
             m_pending.clear();
         }
     }

@@ -10,8 +10,7 @@
 
 namespace eng::rx::detail {
 
-template <class T>
-struct ValueState {
+template <class T> struct ValueState {
     explicit ValueState(T initial) : value(std::move(initial)) {}
 
     T value;
@@ -19,8 +18,7 @@ struct ValueState {
 };
 
 // A view that delivers the current value to each new subscriber, then the changes.
-template <class T>
-Observable<T> MakeReplayingObservable(std::shared_ptr<ValueState<T>> state) {
+template <class T> Observable<T> MakeReplayingObservable(std::shared_ptr<ValueState<T>> state) {
     return Observable<T>::Create([state = std::move(state)](Observer<T> observer) {
         // A copy, so a handler that changes the value does not change its argument.
         const T current = state->value;

@@ -7,8 +7,8 @@
 
 #include <functional>
 #include <limits>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +18,7 @@ using namespace eng::rx;
 namespace {
 
 // Records the values and the end of a stream.
-template <class T>
-struct Recorder {
+template <class T> struct Recorder {
     std::vector<T> values;
     int completions = 0;
 
@@ -36,7 +35,9 @@ struct SingleSourceCase {
     bool completesEarly = false; // ends by itself before the source ends
 };
 
-void PrintTo(const SingleSourceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SingleSourceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SingleSourceOperator : public ::testing::TestWithParam<SingleSourceCase> {};
 
@@ -47,7 +48,8 @@ TEST_P(SingleSourceOperator, TransformsTheValues) {
     Subject<int> source;
     Recorder<int> out;
     Disposable d = out.Attach(c.build(source.AsObservable()));
-    for (int v : c.inputs) source.OnNext(v);
+    for (int v : c.inputs)
+        source.OnNext(v);
     EXPECT_EQ(out.values, c.expected);
     EXPECT_EQ(out.completions, c.completesEarly ? 1 : 0);
     if (c.completesEarly) {
@@ -61,35 +63,59 @@ TEST_P(SingleSourceOperator, TransformsTheValues) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SingleSourceOperator,
     ::testing::Values(
-        SingleSourceCase{"WhereKeepsMatching", [](const Observable<int>& s) { return s.Where([](int v) { return v % 2 == 0; }); },
-                         {1, 2, 3, 4, 6}, {2, 4, 6}},
-        SingleSourceCase{"SelectMaps", [](const Observable<int>& s) { return s.Select([](int v) { return v * 10; }); },
-                         {1, 2, 3}, {10, 20, 30}},
-        SingleSourceCase{"SelectChangesType",
-                         [](const Observable<int>& s) {
-                             return s.Select([](int v) { return std::to_string(v); }).Select([](const std::string& text) {
-                                 return static_cast<int>(text.size());
-                             });
-                         },
-                         {5, 50, 500}, {1, 2, 3}},
-        SingleSourceCase{"ScanRunsFromSeedWithoutPublishingIt",
-                         [](const Observable<int>& s) { return s.Scan(100, [](int acc, int v) { return acc + v; }); },
-                         {1, 2, 3}, {101, 103, 106}},
-        SingleSourceCase{"SkipDropsTheFirst", [](const Observable<int>& s) { return s.Skip(2); }, {1, 2, 3, 4}, {3, 4}},
-        SingleSourceCase{"SkipZeroPassesAll", [](const Observable<int>& s) { return s.Skip(0); }, {1, 2}, {1, 2}},
-        SingleSourceCase{"TakeEndsAfterCount", [](const Observable<int>& s) { return s.Take(2); }, {1, 2, 3}, {1, 2}, true},
-        SingleSourceCase{"TakeZeroEndsAtOnce", [](const Observable<int>& s) { return s.Take(0); }, {1, 2}, {}, true},
-        SingleSourceCase{"FirstTakesOne", [](const Observable<int>& s) { return s.First(); }, {7, 8}, {7}, true},
+        SingleSourceCase{"WhereKeepsMatching",
+                         [](const Observable<int>& s) { return s.Where([](int v) { return v % 2 == 0; }); },
+                         {1, 2, 3, 4, 6},
+                         {2, 4, 6}},
+        SingleSourceCase{"SelectMaps",
+                         [](const Observable<int>& s) { return s.Select([](int v) { return v * 10; }); },
+                         {1, 2, 3},
+                         {10, 20, 30}},
+        SingleSourceCase{
+            "SelectChangesType",
+            [](const Observable<int>& s) {
+                return s.Select([](int v) { return std::to_string(v); }).Select([](const std::string& text) {
+                    return static_cast<int>(text.size());
+                });
+            },
+            {5, 50, 500},
+            {1, 2, 3}},
+        SingleSourceCase{
+            "ScanRunsFromSeedWithoutPublishingIt",
+            [](const Observable<int>& s) { return s.Scan(100, [](int acc, int v) { return acc + v; }); },
+            {1, 2, 3},
+            {101, 103, 106}},
+        SingleSourceCase{
+            "SkipDropsTheFirst", [](const Observable<int>& s) { return s.Skip(2); }, {1, 2, 3, 4}, {3, 4}},
+        SingleSourceCase{
+            "SkipZeroPassesAll", [](const Observable<int>& s) { return s.Skip(0); }, {1, 2}, {1, 2}},
+        SingleSourceCase{"TakeEndsAfterCount",
+                         [](const Observable<int>& s) { return s.Take(2); },
+                         {1, 2, 3},
+                         {1, 2},
+                         true},
+        SingleSourceCase{
+            "TakeZeroEndsAtOnce", [](const Observable<int>& s) { return s.Take(0); }, {1, 2}, {}, true},
+        SingleSourceCase{
+            "FirstTakesOne", [](const Observable<int>& s) { return s.First(); }, {7, 8}, {7}, true},
         SingleSourceCase{"DistinctUntilChangedDropsRepeats",
-                         [](const Observable<int>& s) { return s.DistinctUntilChanged(); }, {1, 1, 2, 2, 1, 3, 3},
+                         [](const Observable<int>& s) { return s.DistinctUntilChanged(); },
+                         {1, 1, 2, 2, 1, 3, 3},
                          {1, 2, 1, 3}},
-        SingleSourceCase{"StartWithComesFirst", [](const Observable<int>& s) { return s.StartWith(0); }, {1, 2},
+        SingleSourceCase{"StartWithComesFirst",
+                         [](const Observable<int>& s) { return s.StartWith(0); },
+                         {1, 2},
                          {0, 1, 2}},
         SingleSourceCase{"ChainReadsLeftToRight",
                          [](const Observable<int>& s) {
-                             return s.Where([](int v) { return v > 0; }).Select([](int v) { return v * v; }).Skip(1).Take(2);
+                             return s.Where([](int v) { return v > 0; })
+                                 .Select([](int v) { return v * v; })
+                                 .Skip(1)
+                                 .Take(2);
                          },
-                         {-1, 1, 2, -3, 3, 4}, {4, 9}, true}),
+                         {-1, 1, 2, -3, 3, 4},
+                         {4, 9},
+                         true}),
     [](const ::testing::TestParamInfo<SingleSourceCase>& param) { return std::string(param.param.name); });
 
 TEST(Operators, EachSubscriptionKeepsItsOwnState) {
@@ -109,7 +135,10 @@ TEST(Operators, EachSubscriptionKeepsItsOwnState) {
 
 TEST(Operators, DisposingAChainDropsItsUpstream) {
     Subject<int> source;
-    Disposable d = source.AsObservable().Where([](int) { return true; }).Select([](int v) { return v; }).Subscribe([](int) {});
+    Disposable d = source.AsObservable()
+                       .Where([](int) { return true; })
+                       .Select([](int v) { return v; })
+                       .Subscribe([](int) {});
     EXPECT_EQ(source.SubscriberCount(), 1u);
     d.Dispose();
     EXPECT_EQ(source.SubscriberCount(), 0u);
@@ -168,7 +197,9 @@ struct BufferCase {
     std::vector<std::vector<int>> expected;
 };
 
-void PrintTo(const BufferCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BufferCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BufferOperator : public ::testing::TestWithParam<BufferCase> {};
 
@@ -179,8 +210,10 @@ TEST_P(BufferOperator, ClosesABatchOnEachSignal) {
     Disposable d = out.Attach(source.AsObservable().Buffer(closing.AsObservable()));
     int next = 1;
     for (char step : GetParam().script) {
-        if (step == '|') closing.OnNext();
-        else source.OnNext(next++);
+        if (step == '|')
+            closing.OnNext();
+        else
+            source.OnNext(next++);
     }
     EXPECT_EQ(out.values, GetParam().expected);
     d.Dispose();
@@ -191,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BufferOperator,
                          ::testing::Values(BufferCase{"Batches", "vv|v|", {{1, 2}, {3}}},
                                            BufferCase{"EmptyBatchWhenNothingCame", "||v|", {{}, {}, {1}}},
                                            BufferCase{"NothingBeforeTheFirstSignal", "vvv", {}}),
-                         [](const ::testing::TestParamInfo<BufferCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<BufferCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(Buffer, EndOfTheSourceFlushesTheRestAndEnds) {
     Subject<int> source;
@@ -216,7 +251,9 @@ struct ThrottleCase {
     std::vector<int> expected;
 };
 
-void PrintTo(const ThrottleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ThrottleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ThrottleOperator : public ::testing::TestWithParam<ThrottleCase> {};
 
@@ -237,10 +274,15 @@ TEST_P(ThrottleOperator, PassesAtMostOneValuePerInterval) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThrottleOperator,
     ::testing::Values(
-        ThrottleCase{"FirstPassesThenWaits", 0.5, {{0.0, 1}, {0.1, 2}, {0.49, 3}, {0.5, 4}, {0.6, 5}, {1.2, 6}}, {1, 4, 6}},
-        ThrottleCase{"IntervalCountsFromLastPassedValue", 1.0, {{10.0, 1}, {10.9, 2}, {11.5, 3}, {12.0, 4}}, {1, 3}},
+        ThrottleCase{"FirstPassesThenWaits",
+                     0.5,
+                     {{0.0, 1}, {0.1, 2}, {0.49, 3}, {0.5, 4}, {0.6, 5}, {1.2, 6}},
+                     {1, 4, 6}},
+        ThrottleCase{
+            "IntervalCountsFromLastPassedValue", 1.0, {{10.0, 1}, {10.9, 2}, {11.5, 3}, {12.0, 4}}, {1, 3}},
         ThrottleCase{"ZeroIntervalPassesAll", 0.0, {{1.0, 1}, {1.0, 2}}, {1, 2}},
-        ThrottleCase{"NaNIntervalPassesAll", std::numeric_limits<double>::quiet_NaN(), {{1.0, 1}, {2.0, 2}}, {1, 2}}),
+        ThrottleCase{
+            "NaNIntervalPassesAll", std::numeric_limits<double>::quiet_NaN(), {{1.0, 1}, {2.0, 2}}, {1, 2}}),
     [](const ::testing::TestParamInfo<ThrottleCase>& param) { return std::string(param.param.name); });
 
 TEST(Throttle, RejectsAMissingClock) {
@@ -252,8 +294,10 @@ TEST(WithLatestFrom, DropsValuesBeforeTheFirstLatestThenCombinesWithTheNewest) {
     Subject<int> ends;
     Subject<int> starts;
     Recorder<std::string> out;
-    Disposable d = out.Attach(ends.AsObservable().WithLatestFrom(
-        starts.AsObservable(), [](int end, int start) { return std::to_string(start) + "-" + std::to_string(end); }));
+    Disposable d =
+        out.Attach(ends.AsObservable().WithLatestFrom(starts.AsObservable(), [](int end, int start) {
+            return std::to_string(start) + "-" + std::to_string(end);
+        }));
     ends.OnNext(1); // no start yet: dropped
     starts.OnNext(10);
     ends.OnNext(2);
@@ -269,7 +313,8 @@ TEST(WithLatestFrom, DropsValuesBeforeTheFirstLatestThenCombinesWithTheNewest) {
 TEST(WithLatestFrom, LatestIsRememberedPerSubscriptionAndOnlyWhileSubscribed) {
     Subject<int> source;
     Subject<int> other;
-    Observable<int> combined = source.AsObservable().WithLatestFrom(other.AsObservable(), [](int s, int o) { return s + o; });
+    Observable<int> combined =
+        source.AsObservable().WithLatestFrom(other.AsObservable(), [](int s, int o) { return s + o; });
     other.OnNext(100); // nobody subscribed: not remembered
     Recorder<int> out;
     Disposable d = out.Attach(combined);
@@ -285,7 +330,8 @@ TEST(WithLatestFrom, ReplayedLatestCountsAtOnce) {
     Subject<int> source;
     BehaviorSubject<int> other(7);
     Recorder<int> out;
-    Disposable d = out.Attach(source.AsObservable().WithLatestFrom(other.AsObservable(), [](int s, int o) { return s * o; }));
+    Disposable d = out.Attach(
+        source.AsObservable().WithLatestFrom(other.AsObservable(), [](int s, int o) { return s * o; }));
     source.OnNext(2);
     EXPECT_EQ(out.values, std::vector<int>{14});
     d.Dispose();

@@ -101,7 +101,9 @@ struct ReentrancyCase {
     std::vector<std::string> expected;
 };
 
-void PrintTo(const ReentrancyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReentrancyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SubjectReentrancy : public ::testing::TestWithParam<ReentrancyCase> {};
 
@@ -123,42 +125,49 @@ TEST_P(SubjectReentrancy, ChangesDuringAPublishApplyAfterIt) {
     subject.OnNext(1);
     subject.OnNext(2);
     EXPECT_EQ(log, c.expected);
-    for (auto& h : handles) h.Dispose();
+    for (auto& h : handles)
+        h.Dispose();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubjectReentrancy,
     ::testing::Values(
-        ReentrancyCase{"DisposeSelf",
-                       [](Subject<int>&, std::vector<Disposable>& h, std::vector<std::string>&) { h[0].Dispose(); },
-                       {"first1", "second1", "third1", "second2", "third2"}},
-        ReentrancyCase{"DisposeLaterSubscriberNotYetCalled",
-                       [](Subject<int>&, std::vector<Disposable>& h, std::vector<std::string>&) { h[1].Dispose(); },
-                       {"first1", "third1", "first2", "third2"}},
+        ReentrancyCase{
+            "DisposeSelf",
+            [](Subject<int>&, std::vector<Disposable>& h, std::vector<std::string>&) { h[0].Dispose(); },
+            {"first1", "second1", "third1", "second2", "third2"}},
+        ReentrancyCase{
+            "DisposeLaterSubscriberNotYetCalled",
+            [](Subject<int>&, std::vector<Disposable>& h, std::vector<std::string>&) { h[1].Dispose(); },
+            {"first1", "third1", "first2", "third2"}},
         ReentrancyCase{"DisposeAll",
                        [](Subject<int>&, std::vector<Disposable>& h, std::vector<std::string>&) {
-                           for (auto& d : h) d.Dispose();
+                           for (auto& d : h)
+                               d.Dispose();
                        },
                        {"first1"}},
         ReentrancyCase{"SubscribeDoesNotGetTheCurrentValue",
                        [](Subject<int>& s, std::vector<Disposable>& h, std::vector<std::string>& log) {
-                           h.push_back(s.Subscribe([&log](int v) { log.push_back("added" + std::to_string(v)); }));
+                           h.push_back(
+                               s.Subscribe([&log](int v) { log.push_back("added" + std::to_string(v)); }));
                        },
                        {"first1", "second1", "third1", "first2", "second2", "third2", "added2"}},
         ReentrancyCase{"SubscribeThenDisposeDuringPublish",
                        [](Subject<int>& s, std::vector<Disposable>& h, std::vector<std::string>& log) {
-                           Disposable added = s.Subscribe([&log](int v) { log.push_back("added" + std::to_string(v)); });
+                           Disposable added =
+                               s.Subscribe([&log](int v) { log.push_back("added" + std::to_string(v)); });
                            added.Dispose();
                            (void)h;
                        },
                        {"first1", "second1", "third1", "first2", "second2", "third2"}},
-        ReentrancyCase{"PublishNestedReachesEveryoneFirst",
-                       [](Subject<int>& s, std::vector<Disposable>&, std::vector<std::string>&) { s.OnNext(10); },
-                       {"first1", "first10", "second10", "third10", "second1", "third1", "first2", "second2",
-                        "third2"}},
-        ReentrancyCase{"CompleteStopsTheRest",
-                       [](Subject<int>& s, std::vector<Disposable>&, std::vector<std::string>&) { s.OnCompleted(); },
-                       {"first1"}}),
+        ReentrancyCase{
+            "PublishNestedReachesEveryoneFirst",
+            [](Subject<int>& s, std::vector<Disposable>&, std::vector<std::string>&) { s.OnNext(10); },
+            {"first1", "first10", "second10", "third10", "second1", "third1", "first2", "second2", "third2"}},
+        ReentrancyCase{
+            "CompleteStopsTheRest",
+            [](Subject<int>& s, std::vector<Disposable>&, std::vector<std::string>&) { s.OnCompleted(); },
+            {"first1"}}),
     [](const ::testing::TestParamInfo<ReentrancyCase>& param) { return std::string(param.param.name); });
 
 TEST(Subject, ThrowingSubscriberIsReportedAndOthersStillReceive) {
@@ -227,7 +236,8 @@ TEST(Subject, SubscriptionsEndWithTheirComponentsBag) {
     {
         CompositeDisposable componentBag;
         componentBag.Add(subject.Subscribe([&](int) { ++count; }));
-        componentBag.Add(subject.AsObservable().Where([](int v) { return v > 0; }).Subscribe([&](int) { ++count; }));
+        componentBag.Add(
+            subject.AsObservable().Where([](int v) { return v > 0; }).Subscribe([&](int) { ++count; }));
         subject.OnNext(1);
     }
     subject.OnNext(2);

@@ -54,9 +54,10 @@ TEST(ReactiveProperty, ReadOnlyViewSeesValueAndChanges) {
     ReactiveProperty<std::string> name("a");
     ReadOnlyReactiveProperty<std::string> view = name.AsReadOnly();
     std::vector<std::string> seen;
-    Disposable d = view.Select([](const std::string& s) { return s + "!"; }).Subscribe([&](const std::string& s) {
-        seen.push_back(s);
-    });
+    Disposable d =
+        view.Select([](const std::string& s) { return s + "!"; }).Subscribe([&](const std::string& s) {
+            seen.push_back(s);
+        });
     name.SetValue("b");
     EXPECT_EQ(view.Value(), "b");
     EXPECT_EQ(seen, (std::vector<std::string>{"a!", "b!"}));
@@ -67,7 +68,9 @@ TEST(ReactiveProperty, FilterDropsTheReplayedValueLikeAnyOther) {
     // The level flow listens for ratio >= 1 and must not fire on the replayed 0.
     ReactiveProperty<float> ratio(0.0f);
     int completions = 0;
-    Disposable d = ratio.AsObservable().Where([](float v) { return v >= 1.0f; }).Subscribe([&](float) { ++completions; });
+    Disposable d = ratio.AsObservable().Where([](float v) { return v >= 1.0f; }).Subscribe([&](float) {
+        ++completions;
+    });
     EXPECT_EQ(completions, 0);
     ratio.SetValue(1.2f);
     EXPECT_EQ(completions, 1);
