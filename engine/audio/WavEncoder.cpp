@@ -1,21 +1,29 @@
 #include "engine/audio/WavEncoder.h"
 
-
 namespace eng {
 
 namespace {
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFFu));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFFu));
-}
+// Writes little-endian values into a buffer sized up front.
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<std::uint8_t>& out) : m_out(out) {}
+    void U16(std::uint32_t value) {
+        m_out[m_at++] = static_cast<std::uint8_t>(value & 0xFFu);
+        m_out[m_at++] = static_cast<std::uint8_t>((value >> 8) & 0xFFu);
+    }
+    void U32(std::uint32_t value) {
+        U16(value & 0xFFFFu);
+        U16(value >> 16);
+    }
+    void Tag(const char* tag) {
+        for (int i = 0; i < 4; ++i) m_out[m_at++] = static_cast<std::uint8_t>(tag[i]);
+    }
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    PutU16(out, value & 0xFFFFu);
-    PutU16(out, value >> 16);
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+private:
+    std::vector<std::uint8_t>& m_out;
+    std::size_t m_at = 0;
+};
 
 } // namespace
 
@@ -24,22 +32,22 @@ std::vector<std::uint8_t> EncodeWav16(const PcmData& pcm) {
     const auto rate = static_cast<std::uint32_t>(pcm.sampleRate);
     const auto dataBytes = static_cast<std::uint32_t>(pcm.samples.size() * 2);
 
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    PutTag(out, "RIFF");
-    PutU32(out, 36 + dataBytes);
-    PutTag(out, "WAVE");
-    PutTag(out, "fmt ");
-    PutU32(out, 16);
-    PutU16(out, 1); // PCM
-    PutU16(out, channels);
-    PutU32(out, rate);
-    PutU32(out, rate * channels * 2);
-    PutU16(out, channels * 2);
-    PutU16(out, 16);
-    PutTag(out, "data");
-    PutU32(out, dataBytes);
-    for (std::int16_t sample : pcm.samples) PutU16(out, static_cast<std::uint16_t>(sample));
+    std::vector<std::uint8_t> out(44 + static_cast<std::size_t>(dataBytes));
+    ByteWriter writer(out);
+    writer.Tag("RIFF");
+    writer.U32(36 + dataBytes);
+    writer.Tag("WAVE");
+    writer.Tag("fmt ");
+    writer.U32(16);
+    writer.U16(1); // PCM
+    writer.U16(channels);
+    writer.U32(rate);
+    writer.U32(rate * channels * 2);
+    writer.U16(channels * 2);
+    writer.U16(16);
+    writer.Tag("data");
+    writer.U32(dataBytes);
+    for (std::int16_t sample : pcm.samples) writer.U16(static_cast<std::uint16_t>(sample));
     return out;
 }
 
