@@ -1,0 +1,408 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/EngineError.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/rx/ErrorHandler.h"
+
+#include <algorithm>
+
+namespace eng {
+namespace {
+Engine* g_engine = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 5;
+constexpr int kMaxDestroyPasses = 16;
+} // namespace
+
+Engine::Engine() : m_routines(std::make_unique<RoutineScheduler>()) {
+    if (g_engine) throw EngineError("only one engine may exist at a time");
+    g_engine = this;
+    // What a stream handler throws is the engine's error too.
+    rx::SetErrorHandler([](const std::exception& e) { Log::Error(std::string("stream handler failed: ") + e.what()); });
+}
+
+Engine::~Engine() {
+    for (System* s : m_systemOrder) s->OnSceneUnload();
+    // Destroy every object (persistent ones too) while the systems still exist.
+    auto roots = m_roots;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectNow(it->get());
+    m_routines.reset();
+    m_updateList.clear();
+    m_pendingAdd.clear();
+    m_notStarted.clear();
+    m_pendingCreate.clear();
+    m_graveyard.clear();
+    m_componentGraveyard.clear();
+    m_roots.clear();
+    m_systemOrder.clear();
+    m_systemsByType.clear();
+    while (!m_systems.empty()) m_systems.pop_back(); // newest first
+    Resources::ClearCache();
+    rx::SetErrorHandler(nullptr);
+    g_engine = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!g_engine) throw EngineError("no engine exists");
+    return *g_engine;
+}
+
+bool Engine::Exists() { return g_engine != nullptr; }
+
+void Engine::ReportError(const Component* component, const char* what, const char* message) {
+    std::string where = "engine";
+    if (component) {
+        where = component->IsAlive() && component->m_object
+                    ? "'" + component->m_object->Path() + "' (" + component->TypeName() + ")"
+                    : component->TypeName();
+    }
+    Log::Error(where + " " + what + " failed: " + message);
+}
+
+std::shared_ptr<SceneObject> Engine::NewObject(const std::string& name) {
+    return std::make_shared<SceneObject>(SceneObject::Token{}, name, m_nextId++);
+}
+
+void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {
+    System* raw = system.get();
+    m_systems.push_back(std::move(system));
+    m_systemsByType[key] = raw;
+    m_systemOrder.push_back(raw);
+    std::stable_sort(m_systemOrder.begin(), m_systemOrder.end(),
+                     [](const System* a, const System* b) { return a->Priority() < b->Priority(); });
+}
+
+// --- the frame ---------------------------------------------------------------
+
+void Engine::RunFrame(double unscaledDt) {
+    // Clock: advance game and real time.
+    if (!(unscaledDt >= 0)) unscaledDt = 0;
+    m_time.frameCount++;
+    m_time.unscaledDeltaTime = static_cast<float>(unscaledDt);
+    m_time.unscaledTime += unscaledDt;
+    const double scaled = unscaledDt * static_cast<double>(m_time.timeScale);
+    m_time.deltaTime = static_cast<float>(scaled);
+    m_time.time += scaled;
+
+    // 1. Input: systems read the platform's events into this frame's state.
+    for (System* s : m_systemOrder) s->PollInput();
+    // 2. Asynchronous resource loads finished since the last frame.
+    Resources::PollAsyncLoads();
+    // 3. First-frame handlers of components that have not had theirs.
+    RunFirstFrameHandlers();
+    // 4. Fixed physics steps of 1/60 s, with their trigger events.
+    RunFixedSteps(static_cast<float>(scaled));
+    // 5. Per-frame updates in update order.
+    RunUpdates(false);
+    // 6. Routines waiting for the next frame, for time or for a condition.
+    m_routines->ResumeDue();
+    // 7. Tweens.
+    for (System* s : m_systemOrder) s->StepTweens(m_time.deltaTime, m_time.unscaledDeltaTime);
+    // 8. Late updates (camera).
+    RunUpdates(true);
+    for (System* s : m_systemOrder) s->AfterLateUpdate();
+    // 9. Render.
+    for (System* s : m_systemOrder) s->Render();
+    // 10. Routines waiting for the end of the frame.
+    m_routines->ResumeEndOfFrame();
+    for (System* s : m_systemOrder) s->EndOfFrame();
+    // 11. Destruction: delayed ones that are due, then everything deferred.
+    RunDelayedDestructions();
+    FlushDeferredDestruction();
+}
+
+void Engine::RunFirstFrameHandlers() {
+    MergePendingComponents();
+    ++m_walkDepth;
+    const std::size_t count = m_notStarted.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_notStarted[i];
+        if (!c || c->m_destroyed) {
+            m_notStarted[i] = nullptr;
+            continue;
+        }
+        if (!c->m_created || !c->IsActiveAndEnabled()) continue;
+        c->m_started = true;
+        m_notStarted[i] = nullptr;
+        Guard(c, "first frame", [c] { c->OnFirstFrame(); });
+    }
+    --m_walkDepth;
+    std::erase(m_notStarted, nullptr);
+}
+
+void Engine::RunFixedSteps(float dt) {
+    const float step = m_time.fixedDeltaTime;
+    m_fixedAccumulator += dt;
+    int steps = 0;
+    // A small tolerance keeps exact 1/60 frames at exactly one step each.
+    while (m_fixedAccumulator + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
+        m_fixedAccumulator -= step;
+        ++steps;
+        for (System* s : m_systemOrder) s->FixedStep(step);
+    }
+    if (steps == kMaxFixedStepsPerFrame) m_fixedAccumulator = 0; // drop a backlog instead of spiralling
+    if (m_fixedAccumulator < 0) m_fixedAccumulator = 0;
+}
+
+void Engine::RunUpdates(bool late) {
+    MergePendingComponents();
+    ++m_walkDepth;
+    const std::size_t count = m_updateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = m_updateList[i];
+        if (c->m_destroyed || !c->m_started || !c->m_enabled || !c->m_object->m_activeInHierarchy) continue;
+        if (late)
+            Guard(c, "late update", [c] { c->LateUpdate(); });
+        else
+            Guard(c, "update", [c] { c->Update(); });
+    }
+    --m_walkDepth;
+}
+
+void Engine::MergePendingComponents() {
+    if (m_walkDepth > 0) return;
+    if (m_updateListDirty) {
+        std::erase_if(m_updateList, [](Component* c) { return c->m_destroyed; });
+        m_updateListDirty = false;
+    }
+    if (m_pendingAdd.empty()) return;
+    auto less = [](const Component* a, const Component* b) {
+        return a->m_updateOrder != b->m_updateOrder ? a->m_updateOrder < b->m_updateOrder : a->m_id < b->m_id;
+    };
+    for (Component* c : m_pendingAdd) {
+        if (c->m_destroyed) continue;
+        m_updateList.insert(std::upper_bound(m_updateList.begin(), m_updateList.end(), c, less), c);
+    }
+    m_pendingAdd.clear();
+}
+
+// --- components ---------------------------------------------------------------
+
+void Engine::RegisterComponent(Component* c) {
+    c->m_id = m_nextId++;
+    m_pendingAdd.push_back(c);
+    m_notStarted.push_back(c);
+    if (m_constructionDepth > 0) {
+        m_pendingCreate.push_back(c);
+    } else {
+        RunCreate(c);
+        if (!c->m_destroyed && c->IsActiveAndEnabled()) ActivateComponent(c);
+    }
+}
+
+void Engine::RunCreate(Component* c) {
+    if (c->m_created || c->m_destroyed) return;
+    c->m_created = true;
+    Guard(c, "creation", [c] { c->OnCreate(); });
+}
+
+void Engine::EndConstruction() {
+    if (--m_constructionDepth > 0) return;
+    auto pending = std::move(m_pendingCreate);
+    m_pendingCreate.clear();
+    for (Component* c : pending) RunCreate(c);
+    for (Component* c : pending)
+        if (!c->m_destroyed && c->IsActiveAndEnabled()) ActivateComponent(c);
+}
+
+void Engine::ActivateComponent(Component* c) {
+    if (c->m_enabledCalled || c->m_destroyed || !c->m_created) return;
+    c->m_enabledCalled = true;
+    Guard(c, "enable", [c] { c->OnEnable(); });
+}
+
+void Engine::DeactivateComponent(Component* c) {
+    if (!c->m_enabledCalled || c->m_destroyed) return;
+    c->m_enabledCalled = false;
+    Guard(c, "disable", [c] { c->OnDisable(); });
+}
+
+void Engine::OnActiveInHierarchyChanged(SceneObject& object, bool active) {
+    auto components = object.m_components; // a handler may add components
+    for (auto& c : components) {
+        if (!c->m_created || !c->m_enabled) continue;
+        if (active)
+            ActivateComponent(c.get());
+        else
+            DeactivateComponent(c.get());
+    }
+}
+
+void Engine::UnregisterComponent(Component* c) {
+    c->m_destroyed = true;
+    m_updateListDirty = true;
+    m_routines->StopAllOf(c);
+    c->m_disposables.Dispose();
+    std::replace(m_pendingCreate.begin(), m_pendingCreate.end(), c, static_cast<Component*>(nullptr));
+    std::erase(m_pendingCreate, nullptr);
+}
+
+// --- destruction --------------------------------------------------------------
+
+void Engine::Destroy(SceneObject* object) {
+    if (!object || !object->IsAlive() || object->m_destroyRequested) return;
+    object->m_destroyRequested = true;
+    Get().m_deferredObjects.emplace_back(object);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || !component->IsAlive() || component->m_destroyRequested) return;
+    component->m_destroyRequested = true;
+    Get().m_deferredComponents.emplace_back(component);
+}
+
+void Engine::DestroyImmediate(SceneObject* object) {
+    if (!object || !object->IsAlive()) return;
+    Get().DestroyObjectNow(object);
+}
+
+void Engine::DestroyImmediate(Component* component) {
+    if (!component || !component->IsAlive()) return;
+    Get().DestroyComponentNow(component);
+}
+
+void Engine::Destroy(SceneObject* object, double seconds) {
+    if (!object || !object->IsAlive()) return;
+    auto& e = Get();
+    e.m_delayed.push_back({Ref<SceneObject>(object), e.m_time.time + seconds});
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->m_destroyed) return;
+    DeactivateComponent(c);
+    if (c->m_created) Guard(c, "destruction", [c] { c->OnDestroy(); });
+    UnregisterComponent(c);
+    SceneObject* owner = c->m_object;
+    auto& list = owner->m_components;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) {
+        // Keep the memory until the frame ends, in case it is mid-call.
+        m_componentGraveyard.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void Engine::DestroyObjectNow(SceneObject* object) {
+    if (!object || object->m_destroyed) return;
+    // Collect the subtree, parents first.
+    std::vector<SceneObject*> subtree{object};
+    for (std::size_t i = 0; i < subtree.size(); ++i)
+        for (Transform* child : subtree[i]->m_transform.Children()) subtree.push_back(&child->Object());
+
+    for (SceneObject* o : subtree) {
+        o->m_destroyed = true;
+        o->m_destroyRequested = true;
+    }
+    for (SceneObject* o : subtree)
+        for (auto& c : o->m_components) DeactivateComponent(c.get());
+    for (SceneObject* o : subtree)
+        for (auto& c : o->m_components) {
+            if (c->m_destroyed) continue;
+            if (c->m_created) Guard(c.get(), "destruction", [&c] { c->OnDestroy(); });
+            UnregisterComponent(c.get());
+        }
+
+    // Release ownership; the memory stays in the graveyard until the frame ends.
+    auto take = [&](std::vector<std::shared_ptr<SceneObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
+        if (it != list.end()) {
+            m_graveyard.push_back(std::move(*it));
+            list.erase(it);
+        }
+    };
+    if (Transform* parent = object->m_transform.Parent()) {
+        take(parent->Object().m_ownedChildren);
+        object->m_transform.DetachFromParent();
+    } else {
+        take(m_roots);
+    }
+}
+
+void Engine::RunDelayedDestructions() {
+    if (m_delayed.empty()) return;
+    auto due = [this](const DelayedDestroy& d) { return !d.object || m_time.time + 1e-9 >= d.at; };
+    for (auto& d : m_delayed)
+        if (due(d) && d.object) Destroy(d.object.Get());
+    std::erase_if(m_delayed, due);
+}
+
+void Engine::FlushDeferredDestruction() {
+    for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
+        if (m_deferredObjects.empty() && m_deferredComponents.empty()) break;
+        auto components = std::move(m_deferredComponents);
+        m_deferredComponents.clear();
+        for (auto& c : components)
+            if (Component* raw = c.Get()) DestroyComponentNow(raw);
+        auto objects = std::move(m_deferredObjects);
+        m_deferredObjects.clear();
+        for (auto& o : objects)
+            if (SceneObject* raw = o.Get()) DestroyObjectNow(raw);
+    }
+    if (m_walkDepth == 0 && (!m_graveyard.empty() || !m_componentGraveyard.empty())) {
+        // Nothing may point into the graveyard once it is emptied.
+        std::erase_if(m_updateList, [](Component* c) { return c->m_destroyed; });
+        std::erase_if(m_pendingAdd, [](Component* c) { return c->m_destroyed; });
+        std::erase_if(m_notStarted, [](Component* c) { return !c || c->m_destroyed; });
+        m_updateListDirty = false;
+        m_graveyard.clear();
+        m_componentGraveyard.clear();
+    }
+}
+
+// --- scene, pause, lookup ------------------------------------------------------
+
+void Engine::Start(const std::function<void()>& startupHook, const std::string& scenePath) {
+    if (startupHook) {
+        try {
+            startupHook();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("start-up failed: ") + e.what());
+        }
+    }
+    if (!scenePath.empty()) LoadScene(scenePath);
+}
+
+void Engine::LoadScene(const std::string& scenePath) {
+    for (System* s : m_systemOrder) s->OnSceneUnload();
+    auto roots = m_roots;
+    for (auto& root : roots)
+        if (!root->IsPersistent()) DestroyObjectNow(root.get());
+    SceneLoader::Load(scenePath);
+}
+
+void Engine::SetPaused(bool paused) {
+    if (m_paused == paused) return;
+    m_paused = paused;
+    for (System* s : m_systemOrder) s->OnApplicationPause(paused);
+    MergePendingComponents();
+    auto list = m_updateList;
+    for (Component* c : list) {
+        if (c->m_destroyed) continue;
+        Guard(c, "pause", [c, paused] { c->OnApplicationPause(paused); });
+    }
+}
+
+SceneObject* Engine::FindObject(const std::string& name) const {
+    std::vector<SceneObject*> stack;
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (o->IsAlive() && o->Name() == name) return o;
+        const auto& children = o->GetTransform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->Object());
+    }
+    return nullptr;
+}
+
+void DestroyChildren(Transform& transform) {
+    for (int i = transform.ChildCount() - 1; i >= 0; --i) Engine::Destroy(&transform.GetChild(i).Object());
+}
+
+void DestroyChildrenImmediate(Transform& transform) {
+    for (int i = transform.ChildCount() - 1; i >= 0; --i) Engine::DestroyImmediate(&transform.GetChild(i).Object());
+}
+
+} // namespace eng

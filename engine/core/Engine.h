@@ -1,0 +1,158 @@
+#pragma once
+// The engine: owns the scene, the clock, the routines and the systems, and
+// runs the frame loop (RunFrame). One engine exists at a time; the app and
+// each test create their own.
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class RoutineScheduler;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The current engine; throws EngineError when none exists.
+    static Engine& Get();
+    static bool Exists();
+
+    // Runs one frame of `unscaledDt` real seconds (headless: exactly 1/60).
+    void RunFrame(double unscaledDt);
+
+    // Start-up: runs `startupHook` (before any scene), then loads `scenePath`.
+    void Start(const std::function<void()>& startupHook, const std::string& scenePath);
+    // Destroys every object that does not survive scene loads, then builds the scene file.
+    void LoadScene(const std::string& scenePath);
+
+    // Destruction: deferred to the end of this frame, immediate, or after `seconds` of game time.
+    static void Destroy(SceneObject* object);
+    static void Destroy(Component* component);
+    static void DestroyImmediate(SceneObject* object);
+    static void DestroyImmediate(Component* component);
+    static void Destroy(SceneObject* object, double seconds);
+
+    // Systems, created on first use and kept for the engine's life.
+    template <class T> T& GetOrCreateSystem() {
+        auto key = std::type_index(typeid(T));
+        auto it = m_systemsByType.find(key);
+        if (it != m_systemsByType.end()) return static_cast<T&>(*it->second);
+        auto system = std::make_unique<T>();
+        T& ref = *system;
+        AddSystem(key, std::move(system));
+        return ref;
+    }
+    template <class T> T* FindSystem() const {
+        auto it = m_systemsByType.find(std::type_index(typeid(T)));
+        return it == m_systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Pause and resume (focus lost, phone app in background).
+    void SetPaused(bool paused);
+    [[nodiscard]] bool IsPaused() const { return m_paused; }
+
+    [[nodiscard]] TimeState& Clock() { return m_time; }
+    [[nodiscard]] RoutineScheduler& Routines() { return *m_routines; }
+    [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return m_roots; }
+    // Every live object, for dumping and finding by name. Not for per-frame use.
+    [[nodiscard]] SceneObject* FindObject(const std::string& name) const;
+
+    // Runs `action`, catching anything it throws and logging it as an error
+    // naming the object and component ("the engine's error"). Returns false
+    // when it threw.
+    template <class F> static bool Guard(const Component* component, const char* what, F&& action) {
+        try {
+            action();
+            return true;
+        } catch (const std::exception& e) {
+            ReportError(component, what, e.what());
+        } catch (...) {
+            ReportError(component, what, "unknown error");
+        }
+        return false;
+    }
+    static void ReportError(const Component* component, const char* what, const char* message);
+
+    // Template instantiation defers creation handlers until the tree is built.
+    void BeginConstruction() { ++m_constructionDepth; }
+    void EndConstruction();
+
+    // Number of frames run.
+    [[nodiscard]] std::uint64_t FrameCount() const { return m_time.frameCount; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    std::shared_ptr<SceneObject> NewObject(const std::string& name);
+    void RegisterComponent(Component* component);
+    void UnregisterComponent(Component* component);
+    void RunCreate(Component* component);
+    void ActivateComponent(Component* component);
+    void DeactivateComponent(Component* component);
+    void OnActiveInHierarchyChanged(SceneObject& object, bool active);
+    void DestroyObjectNow(SceneObject* object);
+    void DestroyComponentNow(Component* component);
+    void AddSystem(std::type_index key, std::unique_ptr<System> system);
+
+    // Frame phases.
+    void RunFirstFrameHandlers();
+    void RunFixedSteps(float dt);
+    void RunUpdates(bool late);
+    void RunDelayedDestructions();
+    void FlushDeferredDestruction();
+    void MergePendingComponents();
+
+    TimeState m_time;
+    bool m_paused = false;
+    double m_fixedAccumulator = 0;
+    std::uint64_t m_nextId = 1;
+    int m_constructionDepth = 0;
+
+    std::vector<std::shared_ptr<SceneObject>> m_roots;
+    // Components in update order; null entries are removed between phases.
+    std::vector<Component*> m_updateList;
+    std::vector<Component*> m_pendingAdd;
+    std::vector<Component*> m_notStarted;
+    std::vector<Component*> m_pendingCreate;
+    bool m_updateListDirty = false;
+    int m_walkDepth = 0;
+
+    std::vector<Ref<SceneObject>> m_deferredObjects;
+    std::vector<Ref<Component>> m_deferredComponents;
+    struct DelayedDestroy {
+        Ref<SceneObject> object;
+        double at = 0;
+    };
+    std::vector<DelayedDestroy> m_delayed;
+
+    // Destroyed objects wait here until the frame ends, so that a component
+    // that destroys its own object mid-call does not free itself.
+    std::vector<std::shared_ptr<SceneObject>> m_graveyard;
+    std::vector<std::shared_ptr<Component>> m_componentGraveyard;
+
+    std::unique_ptr<RoutineScheduler> m_routines;
+    std::vector<std::unique_ptr<System>> m_systems;
+    std::vector<System*> m_systemOrder;
+    std::unordered_map<std::type_index, System*> m_systemsByType;
+};
+
+// Destroys the scene object of every child of `transform`, last child first,
+// at the end of the frame (the children are still there until then).
+void DestroyChildren(Transform& transform);
+void DestroyChildrenImmediate(Transform& transform);
+
+} // namespace eng

@@ -1,0 +1,205 @@
+#include "engine/core/Resources.h"
+
+#include "engine/core/EngineError.h"
+#include "engine/core/JsonDocument.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <unordered_map>
+
+#ifndef RUNNER_ASSETS_DIR
+#define RUNNER_ASSETS_DIR "assets"
+#endif
+
+namespace eng {
+namespace {
+
+struct ResourceState {
+    std::string root = RUNNER_ASSETS_DIR;
+    std::vector<std::pair<std::string, Resources::Loader>> loaders;
+    std::unordered_map<std::string, Resources::JsonLoader> jsonKinds;
+    std::unordered_map<std::string, std::shared_ptr<Asset>> cache;
+    std::vector<std::shared_ptr<AsyncLoad>> pending;
+    bool builtinsRegistered = false;
+};
+
+ResourceState& State() {
+    static ResourceState state;
+    return state;
+}
+
+std::optional<std::string> ReadWithSdl(const std::string& file) {
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) return std::nullopt;
+    std::string bytes;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        std::size_t got = SDL_RWread(rw, bytes.data(), 1, bytes.size());
+        bytes.resize(got);
+    } else {
+        // Size unknown: read in chunks.
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0) bytes.append(buffer, got);
+    }
+    SDL_RWclose(rw);
+    return bytes;
+}
+
+// Resource paths are written by us; still refuse anything that climbs out of the root.
+bool IsSafeResourcePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<Asset> LoadJsonFile(const std::string& path, const std::string& file, const std::string& bytes) {
+    JsonDocument doc = ParseJson(file, bytes);
+    std::string kind = "template";
+    if (doc.root.is_object() && doc.root.contains("kind")) {
+        if (!doc.root["kind"].is_string()) throw EngineError(file + ": \"kind\" must be a string");
+        kind = doc.root["kind"].get<std::string>();
+    }
+    auto& kinds = State().jsonKinds;
+    auto it = kinds.find(kind);
+    if (it == kinds.end()) throw EngineError(file + ": unknown kind \"" + kind + "\"");
+    return it->second(path, file, doc);
+}
+
+void EnsureBuiltins() {
+    auto& s = State();
+    if (s.builtinsRegistered) return;
+    s.builtinsRegistered = true;
+    s.loaders.emplace_back(".json", LoadJsonFile);
+    s.loaders.emplace_back(".txt", [](const std::string&, const std::string&, const std::string& bytes) {
+        auto text = std::make_shared<TextAsset>();
+        text->text = bytes;
+        return std::static_pointer_cast<Asset>(text);
+    });
+    RegisterTemplateKinds();
+}
+
+} // namespace
+
+void Resources::SetRoot(const std::string& directory) { State().root = directory; }
+const std::string& Resources::Root() { return State().root; }
+
+void Resources::SetRootFromExecutable(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
+    for (fs::path candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
+                               exe.parent_path().parent_path().parent_path() / "assets"}) {
+        if (fs::is_directory(candidate / "Levels", ec)) {
+            SetRoot(candidate.string());
+            return;
+        }
+    }
+    SetRoot(RUNNER_ASSETS_DIR);
+}
+
+std::optional<std::string> Resources::ReadFile(const std::string& fileName) {
+    if (!IsSafeResourcePath(fileName)) return std::nullopt;
+    return ReadWithSdl(State().root + "/" + fileName);
+}
+
+std::optional<std::string> Resources::ReadAbsoluteFile(const std::string& filePath) { return ReadWithSdl(filePath); }
+
+std::shared_ptr<Asset> Resources::Load(const std::string& path) {
+    EnsureBuiltins();
+    auto& s = State();
+    if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+    if (!IsSafeResourcePath(path)) {
+        Log::Error("refused the resource path \"" + path + "\"");
+        return nullptr;
+    }
+    for (const auto& [extension, loader] : s.loaders) {
+        const std::string fileName = path + extension;
+        auto bytes = ReadWithSdl(s.root + "/" + fileName);
+        if (!bytes) continue;
+        try {
+            auto asset = loader(path, fileName, *bytes);
+            if (!asset) return nullptr;
+            asset->path = path;
+            s.cache[path] = asset;
+            return asset;
+        } catch (const std::exception& e) {
+            Log::Error(std::string("could not load ") + fileName + ": " + e.what());
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool Resources::Exists(const std::string& path) {
+    EnsureBuiltins();
+    auto& s = State();
+    if (s.cache.count(path)) return true;
+    if (!IsSafeResourcePath(path)) return false;
+    std::error_code ec;
+    for (const auto& entry : s.loaders)
+        if (std::filesystem::exists(s.root + "/" + path + entry.first, ec)) return true;
+    return false;
+}
+
+std::shared_ptr<AsyncLoad> Resources::LoadAsync(const std::string& path) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->m_path = path;
+    State().pending.push_back(load);
+    return load;
+}
+
+void Resources::PollAsyncLoads() {
+    auto& s = State();
+    if (s.pending.empty()) return;
+    auto pending = std::move(s.pending);
+    s.pending.clear();
+    for (auto& load : pending) {
+        load->m_asset = Load(load->m_path);
+        load->m_done = true;
+    }
+}
+
+void Resources::Unload(const std::string& path) { State().cache.erase(path); }
+
+void Resources::Unload(const std::shared_ptr<Asset>& asset) {
+    if (!asset) return;
+    auto& cache = State().cache;
+    auto it = cache.find(asset->path);
+    if (it != cache.end() && it->second == asset) cache.erase(it);
+}
+
+void Resources::ClearCache() {
+    State().cache.clear();
+    State().pending.clear();
+}
+
+void Resources::RegisterLoader(const std::string& extension, Loader loader) {
+    EnsureBuiltins();
+    auto& loaders = State().loaders;
+    for (auto& entry : loaders) {
+        if (entry.first == extension) {
+            entry.second = std::move(loader);
+            return;
+        }
+    }
+    loaders.emplace_back(extension, std::move(loader));
+}
+
+void Resources::RegisterJsonKind(const std::string& kind, JsonLoader loader) {
+    EnsureBuiltins();
+    State().jsonKinds[kind] = std::move(loader);
+}
+
+} // namespace eng

@@ -1,0 +1,143 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/EngineError.h"
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+namespace eng {
+
+void Transform::MarkDirty() {
+    // Walk the subtree without recursion depth limits.
+    std::vector<Transform*> stack{this};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->m_dirty = true;
+        t->m_version++;
+        for (Transform* c : t->m_children) stack.push_back(c);
+    }
+}
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    m_localPosition = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+    m_localRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+    m_localScale = s;
+    MarkDirty();
+}
+
+const Mat4& Transform::LocalToWorld() const {
+    if (m_dirty) {
+        Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                     glm::scale(Mat4(1.0f), m_localScale);
+        m_localToWorld = m_parent ? m_parent->LocalToWorld() * local : local;
+        m_dirty = false;
+    }
+    return m_localToWorld;
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+
+Quat Transform::Rotation() const {
+    Quat q = m_localRotation;
+    for (const Transform* p = m_parent; p; p = p->m_parent) q = p->m_localRotation * q;
+    return q;
+}
+
+Vec3 Transform::LossyScale() const {
+    Vec3 s = m_localScale;
+    for (const Transform* p = m_parent; p; p = p->m_parent) s *= p->m_localScale;
+    return s;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    if (m_parent) {
+        m_localPosition = Vec3(m_parent->WorldToLocal() * Vec4(p, 1.0f));
+    } else {
+        m_localPosition = p;
+    }
+    MarkDirty();
+}
+
+void Transform::SetRotation(const Quat& q) {
+    if (m_parent) {
+        m_localRotation = glm::normalize(glm::inverse(m_parent->Rotation()) * q);
+    } else {
+        m_localRotation = glm::normalize(q);
+    }
+    MarkDirty();
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
+
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
+
+Transform& Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount())
+        throw EngineError("child index " + std::to_string(index) + " out of range on \"" + m_owner.Name() +
+                          "\" with " + std::to_string(ChildCount()) + " children");
+    return *m_children[static_cast<std::size_t>(index)];
+}
+
+int Transform::SiblingIndex() const {
+    if (!m_parent) return 0;
+    auto& siblings = m_parent->m_children;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return static_cast<int>(it - siblings.begin());
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (name.empty() || name == ".") continue;
+        const Transform* next = nullptr;
+        for (Transform* c : current->m_children) {
+            if (c->m_owner.Name() == name) { next = c; break; }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (t->m_parent) t = t->m_parent;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* p = this; p; p = p->m_parent)
+        if (p == &ancestor) return true;
+    return false;
+}
+
+void Transform::DetachFromParent() {
+    if (!m_parent) return;
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_parent = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool keepWorldPose) {
+    m_owner.Reparent(parent ? &parent->Object() : nullptr, keepWorldPose);
+}
+
+} // namespace eng

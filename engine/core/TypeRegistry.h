@@ -1,0 +1,70 @@
+#pragma once
+// Names of the component and data-asset types that data files may create.
+// Each module registers its types once at start (see its Register...Types()).
+
+#include "engine/core/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+namespace eng {
+
+struct ComponentType {
+    std::string name;
+    std::function<std::shared_ptr<Component>()> create;
+    std::function<void(Component&, const Json&, LoadContext&)> load;
+    std::function<Json(const Component&, SaveContext&)> save;
+};
+
+struct DataAssetType {
+    std::string name;
+    std::function<std::shared_ptr<DataAsset>()> create;
+    std::function<void(DataAsset&, const Json&, LoadContext&)> load;
+    std::function<Json(const DataAsset&, SaveContext&)> save;
+};
+
+class TypeRegistry {
+public:
+    template <class T> static void RegisterComponent(const std::string& name) {
+        static_assert(std::is_base_of_v<Component, T>);
+        ComponentType type;
+        type.name = name;
+        type.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        type.load = [](Component& c, const Json& j, LoadContext& ctx) {
+            FieldsOf<T>().LoadInto(static_cast<T&>(c), j, ctx);
+        };
+        type.save = [](const Component& c, SaveContext& ctx) { return FieldsOf<T>().Save(static_cast<const T&>(c), ctx); };
+        AddComponentType(std::type_index(typeid(T)), std::move(type));
+    }
+
+    template <class T> static void RegisterDataAsset(const std::string& name) {
+        static_assert(std::is_base_of_v<DataAsset, T>);
+        DataAssetType type;
+        type.name = name;
+        type.create = [] { return std::static_pointer_cast<DataAsset>(std::make_shared<T>()); };
+        type.load = [](DataAsset& a, const Json& j, LoadContext& ctx) { FieldsOf<T>().LoadInto(static_cast<T&>(a), j, ctx); };
+        type.save = [](const DataAsset& a, SaveContext& ctx) { return FieldsOf<T>().Save(static_cast<const T&>(a), ctx); };
+        AddDataAssetType(std::type_index(typeid(T)), std::move(type));
+    }
+
+    [[nodiscard]] static const ComponentType* FindComponent(const std::string& name);
+    [[nodiscard]] static const ComponentType* FindComponent(std::type_index type);
+    [[nodiscard]] static const DataAssetType* FindDataAsset(const std::string& name);
+    [[nodiscard]] static const DataAssetType* FindDataAsset(std::type_index type);
+    // The registered name, or the demangled C++ name when unregistered.
+    [[nodiscard]] static std::string NameOf(std::type_index type);
+
+private:
+    static void AddComponentType(std::type_index key, ComponentType type);
+    static void AddDataAssetType(std::type_index key, DataAssetType type);
+};
+
+// Registers the engine core's own component types (none need data today;
+// kept as the pattern every module follows).
+void RegisterCoreTypes();
+
+} // namespace eng
