@@ -1,29 +1,28 @@
 #pragma once
 // How a surface looks. Materials are shared between renderers and never
 // changed per renderer: per-renderer differences go into a PropertyBlock.
+// Saved as data assets: {"kind": "data", "type": "eng::Material",
+// "baseColor": [r, g, b], "emission": [r, g, b], "unlit": false, ...}.
 
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
-
-#include <string>
+#include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
+#include "engine/core/MathUtil.h"
 
 namespace eng {
 
-enum class Shading {
-    Lit,   // directional light, ambient and shadows
-    Unlit, // base colour as is
-};
-
-struct Material {
-    std::string name;
-    glm::vec4 baseColor{1.0f};
+class Material : public DataAsset {
+public:
+    Color baseColor{1.0f, 1.0f, 1.0f, 1.0f};
     // Always added on top of the shaded colour.
-    glm::vec3 emission{0.0f};
+    Color emission{0.0f, 0.0f, 0.0f, 1.0f};
     // Added scaled by the renderer's "_Override" value (0 = no glow).
-    glm::vec3 glowColor{1.0f, 0.95f, 0.7f};
-    Shading shading = Shading::Lit;
+    Color glowColor{1.0f, 0.95f, 0.7f, 1.0f};
+    // Unlit surfaces show their base colour as is (no light, no shadow).
+    bool unlit = false;
     bool castsShadows = true;
     bool receivesShadows = true;
+
+    static void DeclareFields(FieldList<Material>& f);
 };
 
 } // namespace eng

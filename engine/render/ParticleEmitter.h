@@ -4,6 +4,8 @@
 // gravity, and play / stop. Particles live in world space. The pool is
 // sized once by Configure, so emitting and updating never allocate.
 
+#include "engine/core/Fields.h"
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -16,6 +18,12 @@ namespace eng {
 struct ParticleBurst {
     float time = 0.0f; // seconds after Play
     int count = 10;
+
+    static void DeclareFields(FieldList<ParticleBurst>& f)
+    {
+        f.Add("time", &ParticleBurst::time);
+        f.Add("count", &ParticleBurst::count);
+    }
 };
 
 enum class ParticleEmitShape {

@@ -154,6 +154,18 @@ void SceneRenderer::BeginFrame()
 void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm::mat4& world,
                            const PropertyBlock* overrides)
 {
+    glm::vec4 tint{1.0f};
+    float glow = 0.0f;
+    if (overrides != nullptr) {
+        tint = overrides->GetColor(ShaderProperty::ColorId(), glm::vec4(1.0f));
+        glow = overrides->GetFloat(ShaderProperty::OverrideId(), 0.0f);
+    }
+    Submit(mesh, material, world, tint, glow);
+}
+
+void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm::mat4& world, const glm::vec4& tint,
+                           float glow)
+{
     if (!mesh.IsUploaded()) return;
     Item item;
     item.mesh = &mesh;
@@ -163,10 +175,8 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
     item.data.row0 = {world[0][0], world[1][0], world[2][0], world[3][0]};
     item.data.row1 = {world[0][1], world[1][1], world[2][1], world[3][1]};
     item.data.row2 = {world[0][2], world[1][2], world[2][2], world[3][2]};
-    if (overrides != nullptr) {
-        item.data.tint = overrides->GetColor(ShaderProperty::ColorId(), glm::vec4(1.0f));
-        item.data.params.x = overrides->GetFloat(ShaderProperty::OverrideId(), 0.0f);
-    }
+    item.data.tint = tint;
+    item.data.params.x = glow;
     m_items.push_back(item);
 }
 
@@ -216,7 +226,7 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, Fra
             glUniform4f(m_mu.baseColor, mat.baseColor.r, mat.baseColor.g, mat.baseColor.b, mat.baseColor.a);
             glUniform3f(m_mu.emission, mat.emission.r, mat.emission.g, mat.emission.b);
             glUniform3f(m_mu.glowColor, mat.glowColor.r, mat.glowColor.g, mat.glowColor.b);
-            glUniform1f(m_mu.unlit, mat.shading == Shading::Unlit ? 1.0f : 0.0f);
+            glUniform1f(m_mu.unlit, mat.unlit ? 1.0f : 0.0f);
             glUniform1f(m_mu.receiveShadows, mat.receivesShadows ? 1.0f : 0.0f);
         }
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_SHORT, nullptr, batch.count);

@@ -43,6 +43,9 @@ public:
     // ignored.
     void Submit(const Mesh& mesh, const Material& material, const glm::mat4& world,
                 const PropertyBlock* overrides = nullptr);
+    // The same with the per-copy colour tint and glow given directly.
+    void Submit(const Mesh& mesh, const Material& material, const glm::mat4& world, const glm::vec4& tint,
+                float glow);
     // Queues the living particles of `emitter` (copied now).
     void SubmitParticles(const ParticleEmitter& emitter);
 

@@ -1,0 +1,44 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineError.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
+
+namespace eng {
+
+void MeshRenderer::DeclareFields(FieldList<MeshRenderer>& f)
+{
+    f.AddProperty<std::string>(
+        "mesh", [](const MeshRenderer& r) { return std::string(MeshShapeName(r.m_shape)); },
+        [](MeshRenderer& r, const std::string& name) {
+            const auto shape = MeshShapeFromName(name);
+            if (!shape) throw EngineError("unknown mesh '" + name + "' (Box, Cylinder, Sphere, Capsule or Quad)");
+            r.m_shape = *shape;
+        });
+    f.Add("material", &MeshRenderer::material);
+    f.Add("color", &MeshRenderer::color);
+}
+
+Bounds MeshRenderer::WorldBounds() const { return TransformBounds(GetTransform().LocalToWorld(), LocalBounds()); }
+
+void MeshRenderer::OnEnable()
+{
+    if (m_registered) return;
+    Engine::Get().GetOrCreateSystem<RenderSystem>().Add(this);
+    m_registered = true;
+}
+
+void MeshRenderer::OnDisable()
+{
+    if (!m_registered) return;
+    if (Engine::Exists()) {
+        if (auto* system = Engine::Get().FindSystem<RenderSystem>()) system->Remove(this);
+    }
+    m_registered = false;
+}
+
+void MeshRenderer::OnDestroy() { OnDisable(); }
+
+} // namespace eng

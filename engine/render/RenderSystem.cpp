@@ -1,0 +1,97 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DefaultFont.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ShaderProperty.h"
+
+namespace eng {
+
+RenderSystem::RenderSystem()
+{
+    m_renderers.reserve(1024);
+    m_cameras.reserve(4);
+    m_lights.reserve(4);
+    m_particleSystems.reserve(64);
+}
+
+RenderSystem::~RenderSystem() = default;
+
+bool RenderSystem::InitGraphics(std::string* error)
+{
+    if (m_graphicsReady) return true;
+    std::string detail;
+    if (!m_scene.Init(&detail) || !m_ui.Init(&detail)) {
+        if (error != nullptr) *error = detail;
+        return false;
+    }
+    for (int i = 0; i < MeshShapeCount; ++i) {
+        Mesh& mesh = m_meshes[static_cast<std::size_t>(i)];
+        mesh.name = MeshShapeName(static_cast<MeshShape>(i));
+        if (!mesh.Upload(MakeMeshData(static_cast<MeshShape>(i)))) {
+            if (error != nullptr) *error = "cannot upload mesh " + mesh.name;
+            return false;
+        }
+    }
+    if (const FontAtlas* font = DefaultFont()) {
+        if (!m_ui.SetFont(*font)) Log::Warning("render: the font atlas could not be uploaded; texts stay hidden");
+    }
+    m_graphicsReady = true;
+    return true;
+}
+
+bool RenderSystem::SetOutput(unsigned framebuffer, int width, int height, std::string* error)
+{
+    if (!m_graphicsReady) {
+        if (m_graphicsFailed) {
+            if (error != nullptr) *error = "graphics failed to start earlier";
+            return false;
+        }
+        std::string detail;
+        if (!InitGraphics(&detail)) {
+            m_graphicsFailed = true;
+            Log::Error("render: " + detail);
+            if (error != nullptr) *error = detail;
+            return false;
+        }
+    }
+    m_framebuffer = framebuffer;
+    m_size = {width, height};
+    m_hasOutput = width > 0 && height > 0;
+    return m_hasOutput;
+}
+
+void RenderSystem::Render()
+{
+    m_stats.Reset();
+    if (!HasOutput()) return;
+    m_scene.BeginFrame();
+    for (const MeshRenderer* r : m_renderers) {
+        const Mesh& mesh = m_meshes[static_cast<std::size_t>(r->Shape())];
+        const Material& material = r->SharedMaterial() ? *r->SharedMaterial() : m_defaultMaterial;
+        const PropertyBlock& block = r->Properties();
+        const glm::vec4 tint = r->color.ToVec4() * block.GetColor(ShaderProperty::ColorId(), glm::vec4(1.0f));
+        const float glow = block.GetFloat(ShaderProperty::OverrideId(), 0.0f);
+        m_scene.Submit(mesh, material, r->GetTransform().LocalToWorld(), tint, glow);
+    }
+    for (const ParticleSystem* p : m_particleSystems) m_scene.SubmitParticles(p->Emitter());
+
+    const Camera* camera = MainCamera();
+    CameraView view;
+    if (camera != nullptr) {
+        view = camera->View();
+    } else {
+        // Nothing to look through: a plain background behind the UI.
+        view.clearMode = ClearMode::Color;
+        m_scene.BeginFrame();
+    }
+    const Lighting lighting = m_lights.empty() ? Lighting{} : m_lights.front()->ToLighting();
+    m_scene.Render(view, lighting, m_framebuffer, m_size.x, m_size.y, m_stats);
+}
+
+} // namespace eng
