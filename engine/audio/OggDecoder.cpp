@@ -1,70 +1,109 @@
 #include "engine/audio/OggDecoder.h"
 
-#include <climits>
-#include <memory>
-#include <string>
+#include <vorbis/vorbisfile.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace eng {
 
 namespace {
 
-struct VorbisCloser {
-    void operator()(stb_vorbis* decoder) const { stb_vorbis_close(decoder); }
+// The file's bytes as a read-only stream for libvorbisfile (not seekable:
+// the whole sound is decoded front to back once).
+struct MemoryStream {
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
 };
 
-constexpr int ChunkFrames = 4096;
+std::size_t ReadMemory(void* destination, std::size_t size, std::size_t count, void* source) {
+    auto* stream = static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const std::size_t left = stream->bytes.size() - stream->offset;
+    const std::size_t items = std::min(count, left / size);
+    std::memcpy(destination, stream->bytes.data() + stream->offset, items * size);
+    stream->offset += items * size;
+    return items;
+}
+
+// Owns an opened decoder; ov_clear only after a successful open.
+class VorbisFile {
+public:
+    explicit VorbisFile(MemoryStream& stream) {
+        const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
+        m_openResult = ov_open_callbacks(&stream, &m_file, nullptr, 0, callbacks);
+    }
+    ~VorbisFile() {
+        if (m_openResult == 0) ov_clear(&m_file);
+    }
+    VorbisFile(const VorbisFile&) = delete;
+    VorbisFile& operator=(const VorbisFile&) = delete;
+
+    [[nodiscard]] int OpenResult() const { return m_openResult; }
+    OggVorbis_File* Get() { return &m_file; }
+
+private:
+    OggVorbis_File m_file{};
+    int m_openResult = -1;
+};
+
+constexpr int ChunkBytes = 16384;
 
 } // namespace
 
 AudioDecodeResult DecodeOgg(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 4 || bytes[0] != 'O' || bytes[1] != 'g' || bytes[2] != 'g' || bytes[3] != 'S') {
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "OggS", 4) != 0) {
         return AudioDecodeResult::Failure("not an Ogg file");
     }
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        return AudioDecodeResult::Failure("file is too large");
-    }
 
-    int error = 0;
-    std::unique_ptr<stb_vorbis, VorbisCloser> decoder(
-        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr));
-    if (!decoder) {
-        return AudioDecodeResult::Failure("cannot read the Vorbis headers (error " + std::to_string(error) + ")");
+    MemoryStream stream{bytes, 0};
+    VorbisFile file(stream);
+    if (file.OpenResult() != 0) {
+        return AudioDecodeResult::Failure("cannot read the Vorbis headers (error " +
+                                          std::to_string(file.OpenResult()) + ")");
     }
-
-    const stb_vorbis_info info = stb_vorbis_get_info(decoder.get());
-    if (info.channels != 1 && info.channels != 2) {
-        return AudioDecodeResult::Failure("unsupported channel count " + std::to_string(info.channels));
+    const vorbis_info* info = ov_info(file.Get(), -1);
+    if (info == nullptr) return AudioDecodeResult::Failure("cannot read the Vorbis headers");
+    if (info->channels != 1 && info->channels != 2) {
+        return AudioDecodeResult::Failure("unsupported channel count " + std::to_string(info->channels));
     }
-    if (info.sample_rate == 0 || info.sample_rate > static_cast<unsigned>(MaxAudioSampleRate)) {
-        return AudioDecodeResult::Failure("unsupported sample rate " + std::to_string(info.sample_rate));
+    if (info->rate <= 0 || info->rate > MaxAudioSampleRate) {
+        return AudioDecodeResult::Failure("unsupported sample rate " + std::to_string(info->rate));
     }
 
     AudioDecodeResult result;
-    result.pcm.sampleRate = static_cast<int>(info.sample_rate);
-    result.pcm.channels = info.channels;
-
-    // Decode chunk by chunk instead of trusting any length the stream states;
-    // a damaged packet makes stb_vorbis report 0 frames, which ends the loop.
-    const std::size_t channels = static_cast<std::size_t>(info.channels);
+    result.pcm.sampleRate = static_cast<int>(info->rate);
+    result.pcm.channels = info->channels;
+    const std::size_t channels = static_cast<std::size_t>(info->channels);
+    const std::size_t frameBytes = channels * sizeof(std::int16_t);
     auto& samples = result.pcm.samples;
+
+    int firstStream = -1;
     for (;;) {
         const std::size_t before = samples.size();
-        if (before / channels + ChunkFrames > MaxAudioFrames) {
+        if (before / channels + ChunkBytes / frameBytes > MaxAudioFrames) {
             return AudioDecodeResult::Failure("longer than " + std::to_string(MaxAudioFrames) + " frames");
         }
-        samples.resize(before + ChunkFrames * channels);
-        const int frames = stb_vorbis_get_samples_short_interleaved(
-            decoder.get(), info.channels, samples.data() + before, ChunkFrames * info.channels);
-        const std::size_t got = frames > 0 ? static_cast<std::size_t>(frames) : 0;
-        samples.resize(before + got * channels);
-        if (got == 0) break;
-    }
-    if (samples.empty() && stb_vorbis_get_error(decoder.get()) != VORBIS__no_error) {
-        return AudioDecodeResult::Failure("no audio could be decoded (error " +
-                                          std::to_string(stb_vorbis_get_error(decoder.get())) + ")");
+        samples.resize(before + ChunkBytes / sizeof(std::int16_t));
+        int streamIndex = 0;
+        // Little-endian, 16-bit, signed: the layout of PcmData.
+        const long got = ov_read(file.Get(), reinterpret_cast<char*>(samples.data() + before), ChunkBytes, 0, 2, 1,
+                                 &streamIndex);
+        if (got == OV_HOLE) {
+            // A gap in the pages: skip it, as players do.
+            samples.resize(before);
+            continue;
+        }
+        if (firstStream < 0) firstStream = streamIndex;
+        // The end, damage past repair, or a chained stream (which may change
+        // the format): the sound ends here.
+        if (got <= 0 || streamIndex != firstStream) {
+            samples.resize(before);
+            break;
+        }
+        // ov_read returns whole frames.
+        samples.resize(before + static_cast<std::size_t>(got) / frameBytes * channels);
     }
     samples.shrink_to_fit();
     result.ok = true;

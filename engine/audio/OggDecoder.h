@@ -1,7 +1,7 @@
 #pragma once
-// Ogg Vorbis decoding (through stb_vorbis), mono or stereo. Damaged streams
-// end the decode where the damage starts; a stream whose headers cannot be
-// read is an error.
+// Ogg Vorbis decoding through libvorbisfile, mono or stereo, first logical
+// stream only. Damaged audio ends the decode where the damage starts; a
+// stream whose headers cannot be read is an error.
 
 #include <cstdint>
 #include <span>
