@@ -1,0 +1,48 @@
+#pragma once
+// The screen of a headless run: an offscreen render target of any size on
+// the process's offscreen GL context. Attached to an engine it becomes the
+// render output and the game's screen size; after a frame it can be saved
+// as a PNG.
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class RenderTarget;
+
+class HeadlessScreen {
+public:
+    // `samples` > 1 smooths edges (multisampling). Null with `error` when
+    // no GL context or target can be made.
+    [[nodiscard]] static std::unique_ptr<HeadlessScreen> Create(glm::ivec2 size, int samples, std::string* error);
+    ~HeadlessScreen();
+
+    // Makes this target the current engine's render output and sets the
+    // screen size. Call once the engine exists (and again after resizing).
+    [[nodiscard]] bool Attach(std::string* error);
+
+    [[nodiscard]] glm::ivec2 Size() const { return m_size; }
+    // The last rendered frame, RGBA rows from the top.
+    void ReadPixels(std::vector<std::uint8_t>& pixels);
+    [[nodiscard]] bool SavePng(const std::string& path, std::string* error);
+
+private:
+    HeadlessScreen() = default;
+    std::unique_ptr<RenderTarget> m_target;
+    glm::ivec2 m_size{0, 0};
+    std::vector<std::uint8_t> m_pixels;
+};
+
+// "FRAME:FILE" of --screenshot-at.
+struct ScreenshotRequest {
+    std::uint64_t frame = 0;
+    std::string file;
+};
+[[nodiscard]] bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out, std::string* error);
+
+} // namespace eng
