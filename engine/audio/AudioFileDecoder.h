@@ -4,16 +4,11 @@
 
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include "engine/audio/PcmData.h"
 
 namespace eng {
 
 [[nodiscard]] AudioDecodeResult DecodeAudioFile(std::span<const std::uint8_t> bytes);
-
-// True for the file extensions audio clips are loaded from (".wav", ".ogg",
-// any letter case).
-[[nodiscard]] bool IsAudioFileExtension(std::string_view extension);
 
 } // namespace eng

@@ -136,18 +136,13 @@ TEST(WavDecoder, SurvivesTruncatedAndCorruptFiles) {
     }
 }
 
-TEST(AudioFileDecoder, ChoosesByContentAndRejectsOtherFiles) {
+TEST(AudioFileDecoder, ChoosesByContentAndRejectsOtherKinds) {
     EXPECT_TRUE(DecodeAudioFile(WavBuilder().Format(1, 1, 22050, 16).Data16({1}).Bytes()).ok);
     const std::string text = "{\"name\": \"not a sound\"}";
     const AudioDecodeResult result = DecodeAudioFile(std::vector<std::uint8_t>(text.begin(), text.end()));
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("not a WAV or Ogg"), std::string::npos);
     EXPECT_FALSE(DecodeAudioFile({}).ok);
-
-    EXPECT_TRUE(IsAudioFileExtension(".wav"));
-    EXPECT_TRUE(IsAudioFileExtension(".OGG"));
-    EXPECT_FALSE(IsAudioFileExtension(".json"));
-    EXPECT_FALSE(IsAudioFileExtension("wav"));
 }
 
 } // namespace
