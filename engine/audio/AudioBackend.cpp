@@ -22,12 +22,13 @@ OpenedAudioBackend OpenAudioBackend(const AudioBackendOptions& options) {
     OpenedAudioBackend opened;
     if (options.forceSilent) {
         opened.device = std::make_shared<SilentAudioDevice>();
-        opened.logLine = "audio: silent backend (" + (options.forcedBy.empty() ? std::string("requested")
-                                                                                 : options.forcedBy) + ")";
+        opened.logLine = "audio: silent backend (" +
+                         (options.forcedBy.empty() ? std::string("requested") : options.forcedBy) + ")";
         return opened;
     }
     std::string whyNot;
-    auto openAl = OpenAlAudioDevice::Open(options.deviceName.empty() ? nullptr : options.deviceName.c_str(), &whyNot);
+    auto openAl =
+        OpenAlAudioDevice::Open(options.deviceName.empty() ? nullptr : options.deviceName.c_str(), &whyNot);
     if (!openAl) {
         opened.device = std::make_shared<SilentAudioDevice>();
         opened.logLine = "audio: silent backend (" + whyNot + ")";

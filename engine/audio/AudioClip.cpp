@@ -6,7 +6,9 @@ namespace eng {
 
 AudioClip::AudioClip(PcmData pcm) : m_pcm(std::move(pcm)) {}
 
-AudioClip::~AudioClip() { ReleaseBuffer(); }
+AudioClip::~AudioClip() {
+    ReleaseBuffer();
+}
 
 AudioBufferId AudioClip::BufferOn(const std::shared_ptr<AudioDevice>& device) {
     if (!device) return 0;

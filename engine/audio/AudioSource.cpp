@@ -10,14 +10,17 @@
 
 namespace eng {
 
-AudioSource::~AudioSource() { ReleaseVoice(); }
+AudioSource::~AudioSource() {
+    ReleaseVoice();
+}
 
 void AudioSource::DeclareFields(FieldList<AudioSource>& fields) {
     fields.AddProperty<std::shared_ptr<AudioClip>>(
         "clip", [](const AudioSource& s) { return s.Clip(); },
         [](AudioSource& s, const std::shared_ptr<AudioClip>& clip) { s.SetClip(clip); });
     fields.AddProperty<bool>(
-        "loop", [](const AudioSource& s) { return s.Loop(); }, [](AudioSource& s, const bool& loop) { s.SetLoop(loop); });
+        "loop", [](const AudioSource& s) { return s.Loop(); },
+        [](AudioSource& s, const bool& loop) { s.SetLoop(loop); });
     fields.AddProperty<float>(
         "pitch", [](const AudioSource& s) { return s.Pitch(); },
         [](AudioSource& s, const float& pitch) { s.SetPitch(pitch); });
@@ -29,7 +32,8 @@ void AudioSource::DeclareFields(FieldList<AudioSource>& fields) {
 AudioDevice* AudioSource::Voice() {
     if (auto device = m_device.lock(); device && m_voice != 0) return device.get();
     if (!Engine::Exists()) return nullptr;
-    const std::shared_ptr<AudioDevice>& device = Engine::Get().GetOrCreateSystem<AudioSystem>().SharedDevice();
+    const std::shared_ptr<AudioDevice>& device =
+        Engine::Get().GetOrCreateSystem<AudioSystem>().SharedDevice();
     const AudioVoiceId voice = device->CreateVoice();
     if (voice == 0) {
         Log::Error("audio: no voice left for the audio source on \"" + Object().Name() + "\"");
@@ -97,8 +101,12 @@ float AudioSource::Time() const {
     return device && m_voice != 0 ? static_cast<float>(device->PlayPosition(m_voice)) : 0.0f;
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { ReleaseVoice(); }
+void AudioSource::OnDestroy() {
+    ReleaseVoice();
+}
 
 } // namespace eng

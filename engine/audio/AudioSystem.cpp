@@ -23,9 +23,13 @@ AudioSystem::AudioSystem() {
     m_device = std::move(opened.device);
 }
 
-void AudioSystem::SetBackendOptions(const AudioBackendOptions& options) { ChosenOptions() = options; }
+void AudioSystem::SetBackendOptions(const AudioBackendOptions& options) {
+    ChosenOptions() = options;
+}
 
-void AudioSystem::ResetBackendOptions() { ChosenOptions().reset(); }
+void AudioSystem::ResetBackendOptions() {
+    ChosenOptions().reset();
+}
 
 void AudioSystem::EndOfFrame() {
     // Real devices play in real time, whatever the game's time scale; the
@@ -33,6 +37,8 @@ void AudioSystem::EndOfFrame() {
     m_device->Update(Time::UnscaledDeltaTime());
 }
 
-void AudioSystem::OnApplicationPause(bool paused) { m_device->SetPaused(paused); }
+void AudioSystem::OnApplicationPause(bool paused) {
+    m_device->SetPaused(paused);
+}
 
 } // namespace eng

@@ -88,8 +88,8 @@ AudioDecodeResult DecodeOgg(std::span<const std::uint8_t> bytes) {
         samples.resize(before + ChunkBytes / sizeof(std::int16_t));
         int streamIndex = 0;
         // Little-endian, 16-bit, signed: the layout of PcmData.
-        const long got = ov_read(file.Get(), reinterpret_cast<char*>(samples.data() + before), ChunkBytes, 0, 2, 1,
-                                 &streamIndex);
+        const long got = ov_read(file.Get(), reinterpret_cast<char*>(samples.data() + before), ChunkBytes, 0,
+                                 2, 1, &streamIndex);
         if (got == OV_HOLE) {
             // A gap in the pages: skip it, as players do.
             samples.resize(before);

@@ -27,8 +27,10 @@ OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context)
     : m_device(device), m_context(context) {
     if (const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER)) m_deviceName = name;
     if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE) {
-        m_pauseDevice = reinterpret_cast<DevicePauseFunction>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
-        m_resumeDevice = reinterpret_cast<DevicePauseFunction>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+        m_pauseDevice =
+            reinterpret_cast<DevicePauseFunction>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        m_resumeDevice =
+            reinterpret_cast<DevicePauseFunction>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
         if (!m_pauseDevice || !m_resumeDevice) m_pauseDevice = m_resumeDevice = nullptr;
     }
 }
@@ -39,14 +41,16 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
         alSourceStop(voice.source);
         alDeleteSources(1, &voice.source);
     }
-    for (auto& [id, name] : m_buffers) alDeleteBuffers(1, &name);
+    for (auto& [id, name] : m_buffers)
+        alDeleteBuffers(1, &name);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(m_context);
     alcCloseDevice(m_device);
 }
 
 std::string OpenAlAudioDevice::Description() const {
-    return m_deviceName.empty() ? std::string("OpenAL Soft") : "OpenAL Soft (device \"" + m_deviceName + "\")";
+    return m_deviceName.empty() ? std::string("OpenAL Soft")
+                                : "OpenAL Soft (device \"" + m_deviceName + "\")";
 }
 
 void OpenAlAudioDevice::MakeCurrent() const {

@@ -26,7 +26,9 @@ AudioVoiceId SilentAudioDevice::CreateVoice() {
     return id;
 }
 
-void SilentAudioDevice::DestroyVoice(AudioVoiceId voice) { m_voices.erase(voice); }
+void SilentAudioDevice::DestroyVoice(AudioVoiceId voice) {
+    m_voices.erase(voice);
+}
 
 void SilentAudioDevice::SetBuffer(AudioVoiceId voice, AudioBufferId buffer) {
     auto it = m_voices.find(voice);

@@ -22,7 +22,9 @@ std::uint32_t ReadU32(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-bool HasTag(const std::uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool HasTag(const std::uint8_t* p, const char* tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
 struct WavFormat {
     std::uint16_t encoding = 0; // FormatPcm or FormatFloat once resolved
@@ -54,8 +56,8 @@ std::optional<std::string> ParseFormat(std::span<const std::uint8_t> body, WavFo
     if (sampleRate == 0 || sampleRate > static_cast<std::uint32_t>(MaxAudioSampleRate)) {
         return "unsupported sample rate " + std::to_string(sampleRate);
     }
-    const bool supported = (encoding == FormatPcm && (bits == 8 || bits == 16)) ||
-                           (encoding == FormatFloat && bits == 32);
+    const bool supported =
+        (encoding == FormatPcm && (bits == 8 || bits == 16)) || (encoding == FormatFloat && bits == 32);
     if (!supported) {
         return "unsupported sample size of " + std::to_string(bits) + " bits";
     }

@@ -17,7 +17,8 @@ public:
         U16(value >> 16);
     }
     void Tag(const char* tag) {
-        for (int i = 0; i < 4; ++i) m_out[m_at++] = static_cast<std::uint8_t>(tag[i]);
+        for (int i = 0; i < 4; ++i)
+            m_out[m_at++] = static_cast<std::uint8_t>(tag[i]);
     }
 
 private:
@@ -47,7 +48,8 @@ std::vector<std::uint8_t> EncodeWav16(const PcmData& pcm) {
     writer.U16(16);
     writer.Tag("data");
     writer.U32(dataBytes);
-    for (std::int16_t sample : pcm.samples) writer.U16(static_cast<std::uint16_t>(sample));
+    for (std::int16_t sample : pcm.samples)
+        writer.U16(static_cast<std::uint16_t>(sample));
     return out;
 }
 

@@ -20,7 +20,8 @@ void AppendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Samples>& channels, float quality) {
+std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Samples>& channels,
+                                                         float quality) {
     if (channels.empty()) return std::nullopt;
     const std::size_t frames = channels[0].size();
     for (const Samples& channel : channels) {
@@ -55,7 +56,8 @@ std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Sampl
     ogg_stream_packetin(&stream, &identification);
     ogg_stream_packetin(&stream, &comments);
     ogg_stream_packetin(&stream, &codebooks);
-    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendPage(out, page);
 
     // Feeds the samples in pieces, then an empty write that marks the end.
     std::size_t written = 0;
@@ -86,7 +88,8 @@ std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Sampl
         }
         if (count == 0) finished = true;
     }
-    while (ogg_stream_flush(&stream, &page) != 0) AppendPage(out, page);
+    while (ogg_stream_flush(&stream, &page) != 0)
+        AppendPage(out, page);
 
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);

@@ -14,6 +14,7 @@ namespace sfx {
 // `quality` from -0.1 (smallest) to 1.0 (best). Returns nothing if the
 // encoder refuses the settings. The stream serial number is fixed, so the
 // same samples always give the same bytes.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Samples>& channels, float quality);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Samples>& channels,
+                                                                       float quality);
 
 } // namespace sfx

@@ -74,7 +74,8 @@ bool Prepare(const sfx::Samples& samples, bool loops, bool asOgg, const fs::path
 bool Write(const Output& output) {
     fs::create_directories(output.file.parent_path());
     std::ofstream out(output.file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(output.bytes.data()), static_cast<std::streamsize>(output.bytes.size()));
+    out.write(reinterpret_cast<const char*>(output.bytes.data()),
+              static_cast<std::streamsize>(output.bytes.size()));
     if (!out) {
         std::fprintf(stderr, "%s: cannot write\n", output.file.c_str());
         return false;

@@ -58,10 +58,11 @@ std::string Problems(const SoundReport& report, bool loops) {
 std::string Describe(const SoundReport& report) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%.3f s, peak %.1f dBFS, rms %.1f dBFS, dc %+.4f, start %.4f, end %.4f, seam %.4f (typical step %.4f)",
+                  "%.3f s, peak %.1f dBFS, rms %.1f dBFS, dc %+.4f, start %.4f, end %.4f, seam %.4f (typical "
+                  "step %.4f)",
                   report.seconds, 20.0 * std::log10(std::max(report.peak, 1e-9)),
-                  20.0 * std::log10(std::max(report.rms, 1e-9)), report.dcOffset, report.startStep, report.endStep,
-                  report.seamStep, report.typicalStep);
+                  20.0 * std::log10(std::max(report.rms, 1e-9)), report.dcOffset, report.startStep,
+                  report.endStep, report.seamStep, report.typicalStep);
     return line;
 }
 

@@ -10,14 +10,14 @@ namespace sfx {
 
 struct SoundReport {
     double seconds = 0.0;
-    double peak = 0.0;           // largest |sample|, 1 = full scale
+    double peak = 0.0; // largest |sample|, 1 = full scale
     double rms = 0.0;
-    double dcOffset = 0.0;       // mean sample value
-    int clippedSamples = 0;      // samples at full scale
-    double startStep = 0.0;      // |first sample|: the jump from silence when it starts
-    double endStep = 0.0;        // |last sample|: the jump to silence when it ends
-    double seamStep = 0.0;       // |first - last|: the jump where a loop wraps
-    double typicalStep = 0.0;    // 99.9th percentile of |x[n+1] - x[n]| inside the sound
+    double dcOffset = 0.0;    // mean sample value
+    int clippedSamples = 0;   // samples at full scale
+    double startStep = 0.0;   // |first sample|: the jump from silence when it starts
+    double endStep = 0.0;     // |last sample|: the jump to silence when it ends
+    double seamStep = 0.0;    // |first - last|: the jump where a loop wraps
+    double typicalStep = 0.0; // 99.9th percentile of |x[n+1] - x[n]| inside the sound
 };
 
 [[nodiscard]] SoundReport Measure(const std::vector<std::int16_t>& samples, int sampleRate);

@@ -140,7 +140,7 @@ Samples BoneBroken() {
 Samples DefaultBgm() {
     constexpr double Beat = 0.5; // 120 bpm
     constexpr double Eighth = Beat / 2;
-    constexpr int Beats = 8;     // two bars of 4/4
+    constexpr int Beats = 8; // two bars of 4/4
     Samples out(SecondsToFrames(Beats * Beat));
     auto at = [](double seconds) { return SecondsToFrames(seconds); };
 
@@ -163,7 +163,8 @@ Samples DefaultBgm() {
         // Melody: a bouncing arpeggio two octaves up, one note per eighth.
         const int pattern[] = {chord.root + 24, chord.fifth + 24, chord.third + 24, chord.fifth + 24};
         for (int n = 0; n < 4; ++n) {
-            MixInto(out, Pluck(NoteHz(pattern[n]), Eighth * 1.6, 0.12, 4500.0), at(start + n * Eighth), 0.28f, true);
+            MixInto(out, Pluck(NoteHz(pattern[n]), Eighth * 1.6, 0.12, 4500.0), at(start + n * Eighth), 0.28f,
+                    true);
         }
     }
     // A little lift at the end of the second bar, leading back to the start.
@@ -171,8 +172,10 @@ Samples DefaultBgm() {
 
     // Drums: kick on 1 and 3, clap on 2 and 4, hi-hat on every off-beat.
     for (int beat = 0; beat < Beats; ++beat) {
-        if (beat % 2 == 0) MixInto(out, Kick(), at(beat * Beat), 0.75f, true);
-        else MixInto(out, Clap(0xC1A9u + static_cast<std::uint32_t>(beat)), at(beat * Beat), 0.35f, true);
+        if (beat % 2 == 0)
+            MixInto(out, Kick(), at(beat * Beat), 0.75f, true);
+        else
+            MixInto(out, Clap(0xC1A9u + static_cast<std::uint32_t>(beat)), at(beat * Beat), 0.35f, true);
         MixInto(out, HiHat(0x4A7u + static_cast<std::uint32_t>(beat)), at(beat * Beat + Eighth), 0.25f, true);
     }
     Normalize(out, 0.7f); // headroom for lossy encoding

@@ -29,15 +29,23 @@ std::size_t SecondsToFrames(double seconds) {
     return seconds <= 0.0 ? 0 : static_cast<std::size_t>(std::llround(seconds * SampleRate));
 }
 
-double NoteHz(int midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
+double NoteHz(int midiNote) {
+    return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0);
+}
 
-float Sine(double phase) { return static_cast<float>(std::sin(TwoPi * phase)); }
+float Sine(double phase) {
+    return static_cast<float>(std::sin(TwoPi * phase));
+}
 
 // Unscaled, the band-limited square sits at about +-0.8 and peaks near 0.93
 // where it overshoots at the edges.
-float SoftSquare(double phase, double hz) { return OddHarmonics(phase, hz, 1, 1.0); }
+float SoftSquare(double phase, double hz) {
+    return OddHarmonics(phase, hz, 1, 1.0);
+}
 
-float SoftTriangle(double phase, double hz) { return OddHarmonics(phase, hz, 2, 8.0 / (std::numbers::pi * std::numbers::pi)); }
+float SoftTriangle(double phase, double hz) {
+    return OddHarmonics(phase, hz, 2, 8.0 / (std::numbers::pi * std::numbers::pi));
+}
 
 float Envelope(double t, double attack, double decay, double length) {
     if (t < 0.0 || t >= length) return 0.0f;
@@ -78,10 +86,12 @@ void MixInto(Samples& track, const Samples& sound, std::size_t startFrame, float
 
 void Normalize(Samples& samples, float peak) {
     float largest = 0.0f;
-    for (float s : samples) largest = std::max(largest, std::abs(s));
+    for (float s : samples)
+        largest = std::max(largest, std::abs(s));
     if (largest <= 0.0f) return;
     const float scale = peak / largest;
-    for (float& s : samples) s *= scale;
+    for (float& s : samples)
+        s *= scale;
 }
 
 std::vector<std::int16_t> ToPcm16(const Samples& samples) {

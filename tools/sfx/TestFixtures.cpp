@@ -1,7 +1,7 @@
 #include "TestFixtures.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "OggWriter.h"

@@ -16,8 +16,10 @@ public:
         if (const char* value = std::getenv("RUNNER_AUDIO")) m_saved = value;
     }
     ~RunnerAudioGuard() {
-        if (m_saved) ::setenv("RUNNER_AUDIO", m_saved->c_str(), 1);
-        else ::unsetenv("RUNNER_AUDIO");
+        if (m_saved)
+            ::setenv("RUNNER_AUDIO", m_saved->c_str(), 1);
+        else
+            ::unsetenv("RUNNER_AUDIO");
     }
     RunnerAudioGuard(const RunnerAudioGuard&) = delete;
     RunnerAudioGuard& operator=(const RunnerAudioGuard&) = delete;

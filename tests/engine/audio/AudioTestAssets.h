@@ -57,7 +57,8 @@ protected:
     // 1/64 s frames add up exactly, so the frame in which a sound ends is known.
     static constexpr double Frame = 1.0 / 64.0;
     void RunFrames(int count) {
-        for (int i = 0; i < count; ++i) engine.RunFrame(Frame);
+        for (int i = 0; i < count; ++i)
+            engine.RunFrame(Frame);
     }
 
     Engine engine;

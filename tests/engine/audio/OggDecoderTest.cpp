@@ -22,7 +22,8 @@ std::vector<std::uint8_t> ReadFixture(const std::string& name) {
 double MeasuredHz(const PcmData& pcm, int channel) {
     const std::size_t frames = pcm.FrameCount();
     const auto at = [&](std::size_t frame) {
-        return pcm.samples[frame * static_cast<std::size_t>(pcm.channels) + static_cast<std::size_t>(channel)];
+        return pcm
+            .samples[frame * static_cast<std::size_t>(pcm.channels) + static_cast<std::size_t>(channel)];
     };
     std::size_t first = 0;
     std::size_t last = 0;
@@ -33,8 +34,9 @@ double MeasuredHz(const PcmData& pcm, int channel) {
             last = i;
         }
     }
-    return crossings > 1 ? (crossings - 1) * static_cast<double>(pcm.sampleRate) / static_cast<double>(last - first)
-                         : 0.0;
+    return crossings > 1
+               ? (crossings - 1) * static_cast<double>(pcm.sampleRate) / static_cast<double>(last - first)
+               : 0.0;
 }
 
 TEST(OggDecoder, DecodesMonoAndStereoWithExactLength) {
@@ -44,7 +46,8 @@ TEST(OggDecoder, DecodesMonoAndStereoWithExactLength) {
         std::size_t frames;
         std::vector<double> hzPerChannel;
     };
-    for (const Case& c : {Case{"tone_mono.ogg", 1, 11025, {440.0}}, Case{"tone_stereo.ogg", 2, 5513, {440.0, 660.0}}}) {
+    for (const Case& c :
+         {Case{"tone_mono.ogg", 1, 11025, {440.0}}, Case{"tone_stereo.ogg", 2, 5513, {440.0, 660.0}}}) {
         SCOPED_TRACE(c.file);
         const AudioDecodeResult result = DecodeAudioFile(ReadFixture(c.file));
         ASSERT_TRUE(result.ok) << result.error;
@@ -53,7 +56,8 @@ TEST(OggDecoder, DecodesMonoAndStereoWithExactLength) {
         EXPECT_EQ(result.pcm.FrameCount(), c.frames);
         EXPECT_DOUBLE_EQ(result.pcm.LengthSeconds(), static_cast<double>(c.frames) / 22050.0);
         for (int channel = 0; channel < c.channels; ++channel) {
-            EXPECT_NEAR(MeasuredHz(result.pcm, channel), c.hzPerChannel[static_cast<std::size_t>(channel)], 2.0);
+            EXPECT_NEAR(MeasuredHz(result.pcm, channel), c.hzPerChannel[static_cast<std::size_t>(channel)],
+                        2.0);
         }
     }
 }
@@ -84,13 +88,15 @@ TEST(OggDecoder, SurvivesTruncatedAndCorruptFiles) {
         EXPECT_LE(result.pcm.FrameCount(), MaxAudioFrames);
     };
     for (std::size_t length = 0; length <= valid.size(); length += 7) {
-        checkSane(std::vector<std::uint8_t>(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length)));
+        checkSane(
+            std::vector<std::uint8_t>(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length)));
     }
     std::mt19937 random(99);
     for (int round = 0; round < 1500; ++round) {
         std::vector<std::uint8_t> bytes = valid;
         const int changes = 1 + static_cast<int>(random() % 8);
-        for (int i = 0; i < changes; ++i) bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        for (int i = 0; i < changes; ++i)
+            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
         checkSane(bytes);
     }
 }

@@ -13,7 +13,8 @@ PcmData Silence(double seconds, int channels = 1, int sampleRate = 22050) {
     PcmData pcm;
     pcm.sampleRate = sampleRate;
     pcm.channels = channels;
-    pcm.samples.assign(static_cast<std::size_t>(seconds * sampleRate) * static_cast<std::size_t>(channels), 0);
+    pcm.samples.assign(static_cast<std::size_t>(seconds * sampleRate) * static_cast<std::size_t>(channels),
+                       0);
     return pcm;
 }
 
@@ -38,7 +39,8 @@ protected:
         return -1;
     }
     void Advance(int frames) {
-        for (int i = 0; i < frames; ++i) device.Update(Frame);
+        for (int i = 0; i < frames; ++i)
+            device.Update(Frame);
     }
 
     SilentAudioDevice device;
@@ -108,7 +110,8 @@ TEST_F(SilentAudioDeviceTest, PitchChangeWhilePlayingActsFromThen) {
 TEST_F(SilentAudioDeviceTest, InvalidPitchIsIgnored) {
     const AudioVoiceId voice = VoiceWith(0.5);
     device.SetPitch(voice, 2.0f);
-    for (float bad : {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    for (float bad :
+         {-1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         device.SetPitch(voice, bad);
     }
     device.Play(voice);
@@ -190,7 +193,8 @@ TEST_F(SilentAudioDeviceTest, UnknownIdsAndBadInputAreHarmless) {
 
     const AudioVoiceId voice = VoiceWith(1.0);
     device.Play(voice);
-    for (double dt : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    for (double dt :
+         {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         device.Update(dt);
     }
     EXPECT_EQ(device.PlayPosition(voice), 0.0);

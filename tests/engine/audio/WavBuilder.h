@@ -11,9 +11,14 @@ namespace eng::test {
 
 class WavBuilder {
 public:
-    WavBuilder() { Tag("RIFF"); U32(0); Tag("WAVE"); }
+    WavBuilder() {
+        Tag("RIFF");
+        U32(0);
+        Tag("WAVE");
+    }
 
-    WavBuilder& Format(std::uint16_t encoding, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+    WavBuilder& Format(std::uint16_t encoding, std::uint16_t channels, std::uint32_t rate,
+                       std::uint16_t bits) {
         Tag("fmt ");
         U32(16);
         U16(encoding);
@@ -67,7 +72,8 @@ public:
         for (float s : samples) {
             std::uint32_t bits = 0;
             std::memcpy(&bits, &s, 4);
-            for (int i = 0; i < 4; ++i) body[at++] = static_cast<std::uint8_t>(bits >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                body[at++] = static_cast<std::uint8_t>(bits >> (8 * i));
         }
         return Data(body);
     }
@@ -90,7 +96,8 @@ public:
     std::vector<std::uint8_t> Bytes() const {
         std::vector<std::uint8_t> out = m_bytes;
         const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
-        for (int i = 0; i < 4; ++i) out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riffSize >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            out[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(riffSize >> (8 * i));
         return out;
     }
 

@@ -25,23 +25,46 @@ struct GoodWavCase {
 TEST(WavDecoder, DecodesEverySupportedLayout) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<GoodWavCase> cases = {
-        {"16-bit mono", WavBuilder().Format(1, 1, 22050, 16).Data16({0, 32767, -32768, 1000}).Bytes(), 1, 22050,
+        {"16-bit mono",
+         WavBuilder().Format(1, 1, 22050, 16).Data16({0, 32767, -32768, 1000}).Bytes(),
+         1,
+         22050,
          {0, 32767, -32768, 1000}},
-        {"16-bit stereo", WavBuilder().Format(1, 2, 44100, 16).Data16({1, -1, 2, -2}).Bytes(), 2, 44100,
+        {"16-bit stereo",
+         WavBuilder().Format(1, 2, 44100, 16).Data16({1, -1, 2, -2}).Bytes(),
+         2,
+         44100,
          {1, -1, 2, -2}},
-        {"8-bit unsigned", WavBuilder().Format(1, 1, 8000, 8).Data({128, 255, 0, 129}).Bytes(), 1, 8000,
+        {"8-bit unsigned",
+         WavBuilder().Format(1, 1, 8000, 8).Data({128, 255, 0, 129}).Bytes(),
+         1,
+         8000,
          {0, 127 * 256, -32768, 256}},
         {"32-bit float, clamped, NaN silenced",
-         WavBuilder().Format(3, 1, 48000, 32).DataFloat({0.0f, 1.0f, -1.0f, 0.25f, 2.0f, -7.0f, nan}).Bytes(), 1,
-         48000, {0, 32767, -32767, 8192, 32767, -32767, 0}},
-        {"extensible float stereo", WavBuilder().ExtensibleFormat(3, 2, 22050, 32).DataFloat({0.5f, -0.5f}).Bytes(),
-         2, 22050, {16384, -16384}},
-        {"extensible 16-bit", WavBuilder().ExtensibleFormat(1, 1, 22050, 16).Data16({7}).Bytes(), 1, 22050, {7}},
+         WavBuilder().Format(3, 1, 48000, 32).DataFloat({0.0f, 1.0f, -1.0f, 0.25f, 2.0f, -7.0f, nan}).Bytes(),
+         1,
+         48000,
+         {0, 32767, -32767, 8192, 32767, -32767, 0}},
+        {"extensible float stereo",
+         WavBuilder().ExtensibleFormat(3, 2, 22050, 32).DataFloat({0.5f, -0.5f}).Bytes(),
+         2,
+         22050,
+         {16384, -16384}},
+        {"extensible 16-bit",
+         WavBuilder().ExtensibleFormat(1, 1, 22050, 16).Data16({7}).Bytes(),
+         1,
+         22050,
+         {7}},
         {"odd-sized chunk before the format, data before format",
-         WavBuilder().Chunk("LIST", {1, 2, 3}).Data16({5, 6}).Format(1, 1, 11025, 16).Bytes(), 1, 11025, {5, 6}},
+         WavBuilder().Chunk("LIST", {1, 2, 3}).Data16({5, 6}).Format(1, 1, 11025, 16).Bytes(),
+         1,
+         11025,
+         {5, 6}},
         {"data chunk claims more than the file holds: whole frames kept",
-         WavBuilder().Format(1, 2, 22050, 16).Tag("data").U32(1000).Raw({1, 0, 2, 0, 3, 0, 4, 0, 5}).Bytes(), 2,
-         22050, {1, 2, 3, 4}},
+         WavBuilder().Format(1, 2, 22050, 16).Tag("data").U32(1000).Raw({1, 0, 2, 0, 3, 0, 4, 0, 5}).Bytes(),
+         2,
+         22050,
+         {1, 2, 3, 4}},
         {"no frames at all", WavBuilder().Format(1, 1, 22050, 16).Data({}).Bytes(), 1, 22050, {}},
     };
     for (const auto& c : cases) {
@@ -52,7 +75,8 @@ TEST(WavDecoder, DecodesEverySupportedLayout) {
         EXPECT_EQ(result.pcm.sampleRate, c.sampleRate);
         EXPECT_EQ(result.pcm.samples, c.samples);
         EXPECT_DOUBLE_EQ(result.pcm.LengthSeconds(),
-                         static_cast<double>(c.samples.size() / static_cast<std::size_t>(c.channels)) / c.sampleRate);
+                         static_cast<double>(c.samples.size() / static_cast<std::size_t>(c.channels)) /
+                             c.sampleRate);
     }
 }
 
@@ -64,7 +88,12 @@ TEST(WavDecoder, RejectsWhatItCannotPlay) {
     };
     const std::vector<BadCase> cases = {
         {"empty", {}, "not a RIFF/WAVE"},
-        {"big-endian RIFX", [] { auto b = WavBuilder().Format(1, 1, 22050, 16).Data16({1}).Bytes(); b[3] = 'X'; return b; }(),
+        {"big-endian RIFX",
+         [] {
+             auto b = WavBuilder().Format(1, 1, 22050, 16).Data16({1}).Bytes();
+             b[3] = 'X';
+             return b;
+         }(),
          "not a RIFF/WAVE"},
         {"no format chunk", WavBuilder().Data16({1, 2}).Bytes(), "no format chunk"},
         {"no data chunk", WavBuilder().Format(1, 1, 22050, 16).Bytes(), "no data chunk"},
@@ -82,7 +111,8 @@ TEST(WavDecoder, RejectsWhatItCannotPlay) {
          WavBuilder()
              .Chunk("fmt ", {0xFE, 0xFF, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 0, 0})
              .Data16({1})
-             .Bytes(), "too short"},
+             .Bytes(),
+         "too short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +126,8 @@ TEST(WavDecoder, EncodedFileDecodesToTheSameSound) {
     PcmData pcm;
     pcm.sampleRate = 22050;
     pcm.channels = 2;
-    for (int i = 0; i < 200; ++i) pcm.samples.push_back(static_cast<std::int16_t>(i * 300 - 30000));
+    for (int i = 0; i < 200; ++i)
+        pcm.samples.push_back(static_cast<std::int16_t>(i * 300 - 30000));
     const AudioDecodeResult result = DecodeAudioFile(EncodeWav16(pcm));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.pcm.samples, pcm.samples);
@@ -123,7 +154,8 @@ TEST(WavDecoder, SurvivesTruncatedAndCorruptFiles) {
         EXPECT_LE(result.pcm.samples.size(), bytes.size());
     };
     for (std::size_t length = 0; length <= valid.size(); ++length) {
-        checkSane(std::vector<std::uint8_t>(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length)));
+        checkSane(
+            std::vector<std::uint8_t>(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(length)));
     }
     std::mt19937 random(1234);
     for (int round = 0; round < 5000; ++round) {

@@ -84,7 +84,8 @@ TEST(OpenAlWaveOutput, PlaysAGeneratedToneIntoTheFile) {
     }
 
     std::ifstream in(output, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const AudioDecodeResult written = DecodeWav(bytes);
     ASSERT_TRUE(written.ok) << written.error;
     ASSERT_EQ(written.pcm.channels, 2);
@@ -124,7 +125,8 @@ TEST(OpenAlWaveOutput, PlaysAGeneratedToneIntoTheFile) {
         channelDifference = std::max(channelDifference, std::abs(left(i) - right(i)));
     }
     ASSERT_GT(crossings, 10);
-    const double cycleSeconds = static_cast<double>(lastCrossing - firstCrossing) / pcm.sampleRate / (crossings - 1);
+    const double cycleSeconds =
+        static_cast<double>(lastCrossing - firstCrossing) / pcm.sampleRate / (crossings - 1);
     EXPECT_NEAR(1.0 / cycleSeconds, ToneHz, 2.0);
     // A centred mono source reaches both channels alike, panned down but not
     // above its own level.
