@@ -1,0 +1,92 @@
+#include "sound/Sound.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "sound/ServiceLocator.h"
+
+namespace Game {
+
+std::shared_ptr<ISoundService> Sound::soundService;
+bool Sound::missingServiceReported = false;
+
+namespace {
+
+[[noreturn]] void ThrowOutOfRange(const char* enumeration, std::int32_t value) {
+    throw std::out_of_range(std::string("self: ") + std::to_string(value) + " is not a " + enumeration + " value");
+}
+
+// Runs a sound request; a failure is logged instead of unwinding through the gameplay that asked.
+template <class Request> void Guarded(const char* what, Request&& request) {
+    try {
+        request();
+    } catch (const std::exception& e) {
+        eng::Log::Error(std::string("Sound.") + what + ": " + e.what());
+    }
+}
+
+} // namespace
+
+std::string Sound::FileName(Se self) {
+    switch (self) {
+    case Se::bone_get: return "bone_get";
+    case Se::bone_broken: return "bone_broken";
+    }
+    ThrowOutOfRange("Sound::Se", static_cast<std::int32_t>(self));
+}
+
+std::string Sound::FilePath(Se self) { return "Sounds/Se/" + FileName(self); }
+
+std::string Sound::FileName(Bgm self) {
+    switch (self) {
+    case Bgm::Default: return "default";
+    }
+    ThrowOutOfRange("Sound::Bgm", static_cast<std::int32_t>(self));
+}
+
+std::string Sound::FilePath(Bgm self) { return "Sounds/Bgm/" + FileName(self); }
+
+std::shared_ptr<ISoundService> Sound::SoundService() {
+    if (!soundService) soundService = ServiceLocator::Resolve<ISoundService>();
+    if (!soundService && !missingServiceReported) {
+        missingServiceReported = true;
+        eng::Log::Error("Sound: no ISoundService is registered; sounds are skipped");
+    }
+    return soundService;
+}
+
+void Sound::ResetSoundService() {
+    soundService.reset();
+    missingServiceReported = false;
+}
+
+void Sound::Play(Se self) {
+    Guarded("Play", [self] {
+        const std::string path = FilePath(self);
+        if (auto service = SoundService()) service->PlaySe(path, false);
+    });
+}
+
+void Sound::PlayLoop(Se self) {
+    Guarded("PlayLoop", [self] {
+        const std::string path = FilePath(self);
+        if (auto service = SoundService()) service->PlaySe(path, true);
+    });
+}
+
+void Sound::PlayLoop(Bgm self) {
+    Guarded("PlayLoop", [self] {
+        const std::string path = FilePath(self);
+        if (auto service = SoundService()) service->PlaySe(path, true);
+    });
+}
+
+void Sound::Stop(Se self) {
+    Guarded("Stop", [self] {
+        const std::string path = FilePath(self);
+        if (auto service = SoundService()) service->StopSe(path);
+    });
+}
+
+} // namespace Game
