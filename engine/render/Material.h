@@ -2,7 +2,7 @@
 // How a surface looks. Materials are shared between renderers and never
 // changed per renderer: per-renderer differences go into a PropertyBlock.
 // Saved as data assets: {"kind": "data", "type": "eng::Material",
-// "baseColor": [r, g, b], "emission": [r, g, b], "unlit": false, ...}.
+// "fields": {"baseColor": [r, g, b], "emission": [r, g, b], "unlit": false}}.
 
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"

@@ -10,6 +10,7 @@ namespace eng {
 void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f)
 {
     f.Add("playOnEnable", &ParticleSystem::playOnEnable);
+    f.Add("randomSeed", &ParticleSystem::randomSeed);
     auto add = [&f](const char* name, auto ParticleSettings::*member) {
         using M = std::remove_reference_t<decltype(std::declval<ParticleSettings&>().*member)>;
         f.template AddProperty<M>(
@@ -42,16 +43,13 @@ void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f)
     add("bursts", &ParticleSettings::bursts);
 }
 
-void ParticleSystem::OnCreate()
-{
-    m_emitter.Configure(settings);
-    m_configured = true;
-}
+void ParticleSystem::OnCreate() { SetSettings(settings); }
 
 void ParticleSystem::SetSettings(const ParticleSettings& s)
 {
     settings = s;
     m_emitter.Configure(settings);
+    if (randomSeed != 0) m_emitter.Seed(static_cast<std::uint32_t>(randomSeed));
     m_configured = true;
 }
 

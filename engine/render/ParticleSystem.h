@@ -29,6 +29,8 @@ public:
     void SetSettings(const ParticleSettings& settings);
 
     bool playOnEnable = false;
+    // Non-zero: the same particles every run (tests, reference images).
+    int randomSeed = 0;
     ParticleSettings settings;
 
     static void DeclareFields(FieldList<ParticleSystem>& f);
