@@ -1,0 +1,7 @@
+#include "engine/tween/TweenTypes.h"
+
+namespace eng {
+
+void RegisterTweenTypes() {}
+
+} // namespace eng
