@@ -1,0 +1,160 @@
+#include "GlTestContext.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PropertyBlock.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/ShaderProperty.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SceneRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GL_CONTEXT();
+        std::string error;
+        ASSERT_TRUE(renderer.Init(&error)) << error;
+        ASSERT_TRUE(box.Upload(eng::MakeBoxMesh()));
+        ASSERT_TRUE(sphere.Upload(eng::MakeSphereMesh()));
+        ASSERT_TRUE(target.Create(64, 64));
+        camera.position = {0, 0, -5};
+        camera.clearMode = eng::ClearMode::Color;
+        camera.clearColor = {0, 0, 0, 1};
+    }
+
+    eng::FrameStats Draw(const eng::Lighting& lighting = {})
+    {
+        eng::FrameStats stats;
+        renderer.Render(camera, lighting, target.DrawFramebuffer(), target.Width(), target.Height(), stats);
+        return stats;
+    }
+
+    // Boxes in a grid in front of the camera, all visible.
+    void SubmitBoxes(int count, const eng::Material& material)
+    {
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(i % 40) * 0.1f - 2.0f;
+            const float y = static_cast<float>(i / 40) * 0.1f - 1.2f;
+            renderer.Submit(box, material, glm::scale(glm::translate(glm::mat4(1), {x, y, 2}), glm::vec3(0.05f)));
+        }
+    }
+
+    glm::ivec4 CentrePixel()
+    {
+        target.ReadPixels(pixels);
+        const std::size_t i = (static_cast<std::size_t>(32) * 64 + 32) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+
+    eng::SceneRenderer renderer;
+    eng::Mesh box;
+    eng::Mesh sphere;
+    eng::RenderTarget target;
+    eng::CameraView camera;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(SceneRendererTest, IdenticalBoxesDrawInAConstantNumberOfCalls)
+{
+    eng::Material material;
+    eng::Lighting noShadows;
+    noShadows.shadows = false;
+    int calls[3] = {};
+    const int counts[3] = {1, 10, 1000};
+    for (int k = 0; k < 3; ++k) {
+        renderer.BeginFrame();
+        SubmitBoxes(counts[k], material);
+        const eng::FrameStats stats = Draw(noShadows);
+        calls[k] = stats.drawCalls;
+        EXPECT_EQ(stats.meshInstances, counts[k]);
+        EXPECT_EQ(stats.triangles, 12 * counts[k]);
+    }
+    EXPECT_EQ(calls[0], calls[1]);
+    EXPECT_EQ(calls[1], calls[2]);
+    EXPECT_EQ(calls[2], 1); // no sky with a flat clear colour
+}
+
+TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchPerPass)
+{
+    eng::Material red;
+    eng::Material blue;
+    renderer.BeginFrame();
+    SubmitBoxes(500, red);
+    SubmitBoxes(500, blue);
+    SubmitBoxes(10, red); // interleaved submissions still join their batch
+    renderer.Submit(sphere, red, glm::translate(glm::mat4(1), {0, 0, 2}));
+    const eng::FrameStats stats = Draw();
+    EXPECT_EQ(stats.shadowDrawCalls, 3);
+    EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3);
+}
+
+TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn)
+{
+    eng::Material material;
+    eng::Lighting noShadows;
+    noShadows.shadows = false;
+    renderer.BeginFrame();
+    renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 2}));
+    renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, -20})); // behind the camera
+    renderer.Submit(box, material, glm::translate(glm::mat4(1), {50, 0, 2}));  // far to the side
+    const eng::FrameStats stats = Draw(noShadows);
+    EXPECT_EQ(stats.meshInstances, 1);
+    EXPECT_EQ(stats.culledInstances, 2);
+}
+
+TEST_F(SceneRendererTest, OverrideGlowBrightensOneRendererWithoutTouchingTheMaterial)
+{
+    eng::Material material;
+    material.baseColor = eng::Color(0.2f, 0.2f, 0.6f, 1.0f);
+    material.unlit = true;
+    material.glowColor = eng::Color(1.0f, 0.8f, 0.0f, 1.0f);
+    const eng::Material before = material;
+
+    renderer.BeginFrame();
+    renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 0}));
+    Draw();
+    const glm::ivec4 plain = CentrePixel();
+
+    eng::PropertyBlock block;
+    block.SetFloat(eng::ShaderProperty::ToId("_Override"), 0.5f);
+    renderer.BeginFrame();
+    renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 0}), &block);
+    Draw();
+    const glm::ivec4 glowing = CentrePixel();
+
+    EXPECT_NEAR(plain.r, 51, 2);
+    EXPECT_NEAR(glowing.r, 51 + 128, 3); // base + glow * 0.5
+    EXPECT_NEAR(glowing.g, 51 + 102, 3);
+    EXPECT_NEAR(glowing.b, plain.b, 2);
+    EXPECT_EQ(material.baseColor, before.baseColor);
+    EXPECT_EQ(material.glowColor, before.glowColor);
+}
+
+TEST(PropertyBlock, HoldsFloatsAndColoursByIdUpToItsCapacity)
+{
+    eng::PropertyBlock block;
+    const int overrideId = eng::ShaderProperty::ToId("_Override");
+    EXPECT_EQ(overrideId, eng::ShaderProperty::OverrideId());
+    EXPECT_EQ(block.GetFloat(overrideId, -1.0f), -1.0f);
+    EXPECT_TRUE(block.SetFloat(overrideId, 0.25f));
+    EXPECT_TRUE(block.SetFloat(overrideId, 0.75f));
+    EXPECT_EQ(block.GetFloat(overrideId), 0.75f);
+    // A float and a colour of the same id are separate entries.
+    EXPECT_TRUE(block.SetColor(overrideId, {1, 0, 0, 1}));
+    EXPECT_EQ(block.GetFloat(overrideId), 0.75f);
+    for (int i = 0; i < eng::PropertyBlock::Capacity - 2; ++i) {
+        EXPECT_TRUE(block.SetFloat(eng::ShaderProperty::ToId("_P" + std::to_string(i)), 1.0f));
+    }
+    EXPECT_FALSE(block.SetFloat(eng::ShaderProperty::ToId("_OneTooMany"), 1.0f));
+    EXPECT_TRUE(block.SetFloat(overrideId, 0.5f)); // updating stays possible
+    block.Clear();
+    EXPECT_TRUE(block.IsEmpty());
+    EXPECT_FALSE(block.HasFloat(overrideId));
+}
+
+} // namespace
