@@ -90,15 +90,13 @@ AudioDecodeResult DecodeOgg(std::span<const std::uint8_t> bytes) {
         // Little-endian, 16-bit, signed: the layout of PcmData.
         const long got = ov_read(file.Get(), reinterpret_cast<char*>(samples.data() + before), ChunkBytes, 0,
                                  2, 1, &streamIndex);
-        if (got == OV_HOLE) {
-            // A gap in the pages: skip it, as players do.
-            samples.resize(before);
-            continue;
-        }
         if (firstStream < 0) firstStream = streamIndex;
-        // The end, damage past repair, or a chained stream (which may change
-        // the format): the sound ends here.
-        if (got <= 0 || streamIndex != firstStream) {
+        // The end, damage (a gap in the pages, a bad packet), or a chained
+        // stream (which may change the format): the sound ends here.
+        const vorbis_info* now = got > 0 ? ov_info(file.Get(), -1) : nullptr;
+        const bool sameFormat =
+            now != nullptr && now->channels == result.pcm.channels && now->rate == result.pcm.sampleRate;
+        if (got <= 0 || streamIndex != firstStream || !sameFormat) {
             samples.resize(before);
             break;
         }

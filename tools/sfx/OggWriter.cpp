@@ -10,7 +10,6 @@ namespace sfx {
 
 namespace {
 
-constexpr int StreamSerial = 0x52554E;
 constexpr int FramesPerWrite = 1024;
 
 void AppendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
@@ -20,8 +19,8 @@ void AppendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Samples>& channels,
-                                                         float quality) {
+std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Samples>& channels, float quality,
+                                                         int serialNumber) {
     if (channels.empty()) return std::nullopt;
     const std::size_t frames = channels[0].size();
     for (const Samples& channel : channels) {
@@ -42,7 +41,7 @@ std::optional<std::vector<std::uint8_t>> EncodeOggVorbis(const std::vector<Sampl
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, StreamSerial);
+    ogg_stream_init(&stream, serialNumber);
 
     std::vector<std::uint8_t> out;
     ogg_page page;

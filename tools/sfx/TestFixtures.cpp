@@ -22,9 +22,9 @@ Samples Tone(double hz, double seconds) {
     return out;
 }
 
-bool WriteOgg(const std::filesystem::path& file, const std::vector<Samples>& channels) {
+bool WriteOgg(const std::filesystem::path& file, const std::vector<Samples>& channels, int serialNumber) {
 #ifdef RUNNER_SFX_HAS_VORBIS
-    const auto bytes = EncodeOggVorbis(channels, 0.3f);
+    const auto bytes = EncodeOggVorbis(channels, 0.3f, serialNumber);
     if (!bytes) return false;
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
@@ -32,6 +32,7 @@ bool WriteOgg(const std::filesystem::path& file, const std::vector<Samples>& cha
     return static_cast<bool>(out);
 #else
     (void)channels;
+    (void)serialNumber;
     std::fprintf(stderr, "%s: this build has no Vorbis encoder\n", file.c_str());
     return false;
 #endif
@@ -41,8 +42,8 @@ bool WriteOgg(const std::filesystem::path& file, const std::vector<Samples>& cha
 
 bool WriteTestFixtures(const std::filesystem::path& directory) {
     std::filesystem::create_directories(directory);
-    const bool mono = WriteOgg(directory / "tone_mono.ogg", {Tone(440.0, 0.5)});
-    const bool stereo = WriteOgg(directory / "tone_stereo.ogg", {Tone(440.0, 0.25), Tone(660.0, 0.25)});
+    const bool mono = WriteOgg(directory / "tone_mono.ogg", {Tone(440.0, 0.5)}, 1);
+    const bool stereo = WriteOgg(directory / "tone_stereo.ogg", {Tone(440.0, 0.25), Tone(660.0, 0.25)}, 2);
     return mono && stereo;
 }
 

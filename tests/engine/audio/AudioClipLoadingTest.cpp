@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AudioTestAssets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"

@@ -73,6 +73,22 @@ TEST(OggDecoder, RejectsWhatIsNotVorbis) {
     EXPECT_NE(result.error.find("Vorbis headers"), std::string::npos) << result.error;
 }
 
+// A second stream after the first, whether a proper chain in another format
+// or a copy of the first (a gap in its pages): the clip is the first stream.
+TEST(OggDecoder, WhatFollowsTheFirstStreamIsNotPartOfTheClip) {
+    const std::vector<std::uint8_t> mono = ReadFixture("tone_mono.ogg");
+    for (const char* second : {"tone_stereo.ogg", "tone_mono.ogg"}) {
+        SCOPED_TRACE(second);
+        std::vector<std::uint8_t> chained = mono;
+        const std::vector<std::uint8_t> next = ReadFixture(second);
+        chained.insert(chained.end(), next.begin(), next.end());
+        const AudioDecodeResult result = DecodeOgg(chained);
+        ASSERT_TRUE(result.ok) << result.error;
+        EXPECT_EQ(result.pcm.channels, 1);
+        EXPECT_EQ(result.pcm.FrameCount(), 11025u);
+    }
+}
+
 // Damaged files: every prefix and many random byte changes of a valid one.
 TEST(OggDecoder, SurvivesTruncatedAndCorruptFiles) {
     const std::vector<std::uint8_t> valid = ReadFixture("tone_stereo.ogg");
