@@ -137,5 +137,42 @@ TEST(OpenAlWaveOutput, PlaysAGeneratedToneIntoTheFile) {
     fs::remove_all(output.parent_path());
 }
 
+// Pausing the application holds a sound where it is, still playing, and
+// resuming goes on from there. (OpenAL Soft 1.19's wave writer rewrites the
+// file header on pause, so the file is not checked here.)
+TEST(OpenAlWaveOutput, PauseHoldsTheSoundAndResumeContinuesIt) {
+    const fs::path output = ConfigureWaveOutput();
+    {
+        OpenedAudioBackend opened = OpenAudioBackend(AudioBackendOptions{});
+        ASSERT_FALSE(opened.device->IsSilent()) << opened.logLine;
+        AudioDevice& device = *opened.device;
+        const AudioVoiceId voice = device.CreateVoice();
+        device.SetBuffer(voice, device.CreateBuffer(Tone()));
+        device.SetLoop(voice, true);
+        device.Play(voice);
+
+        auto waitUntil = [](auto condition) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!condition() && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return condition();
+        };
+        ASSERT_TRUE(waitUntil([&] { return device.PlayPosition(voice) > 0.05; }));
+
+        device.SetPaused(true);
+        EXPECT_TRUE(device.IsPaused());
+        const double heldAt = device.PlayPosition(voice);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_TRUE(device.IsPlaying(voice));
+        EXPECT_EQ(device.PlayPosition(voice), heldAt);
+
+        device.SetPaused(false);
+        EXPECT_TRUE(waitUntil([&] { return device.PlayPosition(voice) != heldAt; }));
+        EXPECT_TRUE(device.IsPlaying(voice));
+    }
+    fs::remove_all(output.parent_path());
+}
+
 } // namespace
 } // namespace eng
