@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {
@@ -23,11 +25,21 @@ TEST(OpenAlNoDevice, FallsBackToTheSilentDeviceWithOneLogLine) {
     std::ofstream(config) << "[general]\ndrivers=wave\n";
     ::setenv("ALSOFT_CONF", config.c_str(), 1);
     ::unsetenv("ALSOFT_DRIVERS");
+    // Ask for real output, whatever RUNNER_AUDIO says in the test environment.
+    AudioSystem::SetBackendOptions(AudioBackendOptions{});
 
-    const OpenedAudioBackend opened = OpenAudioBackend(AudioBackendOptions{});
-    ASSERT_NE(opened.device, nullptr);
-    EXPECT_TRUE(opened.device->IsSilent());
-    EXPECT_EQ(opened.logLine, "audio: silent backend (no audio device could be opened)");
+    LogCapture log;
+    {
+        Engine engine;
+        const AudioSystem& audio = engine.GetOrCreateSystem<AudioSystem>();
+        EXPECT_TRUE(audio.Device().IsSilent());
+        engine.RunFrame(1.0 / 60);
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, LogLevel::Info);
+    EXPECT_EQ(log.Lines()[0].text, "audio: silent backend (no audio device could be opened)");
+
+    AudioSystem::ResetBackendOptions();
     fs::remove(config);
 }
 
