@@ -1,0 +1,81 @@
+#pragma once
+// A smooth curve through control points, as a component. The control points
+// are local positions in the spline object's space: either the list
+// `points`, or (with `useChildren`) the local positions of the object's
+// direct children in child order, so that moving a child moves the curve.
+// The handles are automatic and smooth (see BezierCurve.h).
+//
+// Positions along the curve are given by normalised length: t = 0 is the
+// first point, t = 1 the last, and t = 0.5 lies half the curve's length from
+// the first point, so equal t means the same fraction of the length on any
+// two splines. Length, positions and tangents are in world space through the
+// object's transform. The arc-length table (kSamplesPerSegment samples per
+// segment) is rebuilt only when a control point or the object's rotation or
+// scale changed since the last query; moving the object does not rebuild it.
+//
+// Degenerate curves: with no point every position is the object's own, with
+// one point (or with every point in one place) it is that point; the length
+// is then 0 and the tangent is the object's forward direction.
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/MathUtil.h"
+#include "engine/spline/BezierCurve.h"
+
+#include <vector>
+
+namespace eng {
+
+class BezierSpline : public Component {
+public:
+    static constexpr int kSamplesPerSegment = 32;
+
+    // Control points, in local space. GetControlPoint and SetControlPoint
+    // throw EngineError for an index out of range.
+    [[nodiscard]] int ControlPointCount() const;
+    [[nodiscard]] Vec3 GetControlPoint(int index) const;
+    void SetControlPoint(int index, const Vec3& localPosition);
+    // Adds a point at the end (with useChildren: a new child object "Point N").
+    void AddControlPoint(const Vec3& localPosition);
+    // Replaces the list of points (the list is kept with useChildren too, and used when it is switched off).
+    void SetControlPoints(std::vector<Vec3> localPositions);
+    [[nodiscard]] const std::vector<Vec3>& Points() const { return m_points; }
+
+    [[nodiscard]] bool UsesChildren() const { return m_useChildren; }
+    void SetUseChildren(bool useChildren) { m_useChildren = useChildren; }
+
+    // The curve's length in world units.
+    [[nodiscard]] float Length() const;
+    // World position at normalised length `t` (clamped to [0, 1]; NaN reads as 0).
+    [[nodiscard]] Vec3 PositionAt(float t) const;
+    // World direction of travel at `t`, of unit length.
+    [[nodiscard]] Vec3 TangentAt(float t) const;
+    // The object's world rotation turned so that its forward axis runs along the tangent at `t`.
+    [[nodiscard]] Quat RotationAt(float t) const;
+
+    static void DeclareFields(FieldList<BezierSpline>& f);
+
+private:
+    struct Location {
+        int segment = -1; // -1: the curve is degenerate
+        float u = 0;
+    };
+
+    void GatherPoints(std::vector<Vec3>& out) const;
+    void Refresh() const;
+    [[nodiscard]] Location Locate(float t) const;
+
+    std::vector<Vec3> m_points;
+    bool m_useChildren = false;
+
+    // Cache: what the table was built from, and the table.
+    mutable std::vector<Vec3> m_gathered;
+    mutable std::vector<Vec3> m_builtFrom;
+    mutable glm::mat3 m_builtLinear{0.0f};
+    mutable bool m_built = false;
+    mutable std::vector<BezierSegment> m_segments;
+    // World arc length from the first point to each sample; kSamplesPerSegment per segment, plus the end.
+    mutable std::vector<float> m_arcLengths;
+};
+
+} // namespace eng
