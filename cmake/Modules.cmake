@@ -2,6 +2,11 @@
 
 set(RUNNER_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wno-missing-field-initializers)
+# g++ 12 reports false positives of these two in optimised builds of plain
+# std::string concatenation and vector copies (known compiler bugs).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND RUNNER_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+endif()
 if(RUNNER_WERROR)
   list(APPEND RUNNER_WARNINGS -Werror)
 endif()
