@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
 #include "sound/ServiceLocator.h"
 
 namespace Game {
@@ -87,6 +88,12 @@ void Sound::Stop(Se self) {
         const std::string path = FilePath(self);
         if (auto service = SoundService()) service->StopSe(path);
     });
+}
+
+std::shared_ptr<eng::Sequence> Sound::Play(Se self, int count, float interval) {
+    std::shared_ptr<eng::Sequence> sequence = eng::MakeSequence();
+    for (int i = 0; i < count; ++i) sequence->AppendCallback([self] { Play(self); }).AppendInterval(interval);
+    return sequence;
 }
 
 } // namespace Game

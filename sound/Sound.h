@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/tween/Sequence.h"
 #include "sound/ISoundService.h"
 
 namespace Game {
@@ -38,6 +39,10 @@ public:
     // The music file plays as a looping effect on an effect channel.
     static void PlayLoop(Bgm self);
     static void Stop(Se self);
+    // A sequence that plays the effect `count` times, `interval` seconds
+    // apart: the first play when it starts, the end `interval` seconds after
+    // the last play. A count of 0 or less gives an empty sequence.
+    static std::shared_ptr<eng::Sequence> Play(Se self, int count, float interval);
 
 private:
     static std::shared_ptr<ISoundService> soundService;
