@@ -16,9 +16,15 @@
 # Environment:
 #   BUILD_DIR   build folder (default build-arm64)
 #   JOBS        parallel compile and test jobs (default: the number of cores)
-#   CTEST_ARGS  extra ctest arguments, e.g. "-R test_core" or "-E Screenshot"
-# Tests labelled "native-only" are left out: give that label to a test that
-# cannot work under emulation (none needs it so far).
+#   CTEST_ARGS  extra ctest arguments, e.g. "-R Template"
+#
+# Left out under emulation (EMULATION_EXCLUDE, a ctest -E pattern): tests that
+# draw into multisampled targets. Mesa's llvmpipe crashes (SIGSEGV in its
+# generated code) on the first draw into a 2x or 4x multisampled renderbuffer
+# under qemu-aarch64 7.2, with the most trivial shader too; single-sample
+# drawing, depth textures and shadow samplers work and stay in the run.
+# The same tests pass in the native suite.
+#   DemoScene.*  renders the demo scene through a 4x multisampled screen
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +32,7 @@ cd "$(dirname "$0")/.."
 
 BUILD=${BUILD_DIR:-build-arm64}
 JOBS=${JOBS:-$(nproc)}
+EMULATION_EXCLUDE='^DemoScene\.'
 
 start=$(date +%s)
 cmake -S . -B "$BUILD" -G Ninja \
@@ -41,7 +48,7 @@ export RUNNER_AUDIO=silent
 status=0
 # shellcheck disable=SC2086
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 900 \
-  -LE native-only ${CTEST_ARGS:-} || status=$?
+  -E "$EMULATION_EXCLUDE" ${CTEST_ARGS:-} || status=$?
 done_at=$(date +%s)
 
 echo "arm64: build $((built - start)) s, tests $((done_at - built)) s under qemu-aarch64" >&2
