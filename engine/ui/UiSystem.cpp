@@ -61,9 +61,18 @@ void UiSystem::Remove(Canvas* canvas)
 
 void UiSystem::SortCanvases()
 {
+    // Insertion sort: stable, and unlike std::stable_sort it needs no
+    // temporary buffer, so a steady frame does not allocate.
     m_sorted.assign(m_canvases.begin(), m_canvases.end());
-    std::stable_sort(m_sorted.begin(), m_sorted.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (std::size_t i = 1; i < m_sorted.size(); ++i) {
+        Canvas* item = m_sorted[i];
+        std::size_t j = i;
+        while (j > 0 && m_sorted[j - 1]->sortingOrder > item->sortingOrder) {
+            m_sorted[j] = m_sorted[j - 1];
+            --j;
+        }
+        m_sorted[j] = item;
+    }
 }
 
 void UiSystem::LayoutNow()

@@ -1,0 +1,229 @@
+// A frame of the runner's size at 720 x 1280 on the offscreen context
+// (Mesa's software renderer when headless): 1000 boxes of five materials,
+// shadows, a particle burst and 50 UI elements (25 images, 25 texts).
+// Reports time per frame (GPU work included: each frame ends with
+// glFinish), draw calls, triangles, and heap allocations made on the main
+// thread during a steady frame.
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/HeadlessScreen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlFunctions.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Counting malloc calls of the main thread: glibc's allocator is reached
+// through its __libc_ entry points, so C and C++ allocations (operator new
+// ends in malloc) are both seen. Not under the address sanitizer, which
+// owns malloc itself.
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" void* __libc_malloc(std::size_t);
+extern "C" void* __libc_calloc(std::size_t, std::size_t);
+extern "C" void* __libc_realloc(void*, std::size_t);
+extern "C" char __executable_start;
+extern "C" char etext;
+namespace {
+thread_local bool t_counting = false;
+std::uint64_t g_mainThreadMallocs = 0;
+// Of those, the ones called from this executable's own code (the engine
+// is linked in statically; operator new lands here too).
+std::uint64_t g_engineMallocs = 0;
+} // namespace
+extern "C" void* malloc(std::size_t size)
+{
+    if (t_counting) {
+        ++g_mainThreadMallocs;
+        const char* caller = static_cast<const char*>(__builtin_return_address(0));
+        if (caller >= &__executable_start && caller < &etext) ++g_engineMallocs;
+    }
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size)
+{
+    if (t_counting) ++g_mainThreadMallocs;
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t size)
+{
+    if (t_counting) ++g_mainThreadMallocs;
+    return __libc_realloc(p, size);
+}
+#define ENG_COUNTS_MALLOC 1
+#else
+namespace {
+bool t_counting = false;
+std::uint64_t g_mainThreadMallocs = 0;
+std::uint64_t g_engineMallocs = 0;
+} // namespace
+#define ENG_COUNTS_MALLOC 0
+#endif
+
+namespace {
+
+void BuildScene(int boxes, int uiElements)
+{
+    auto* camera = eng::SceneObject::Create("Camera");
+    camera->GetTransform().SetPosition({0, 9, -8});
+    camera->GetTransform().SetEulerAngles({35, 0, 0});
+    camera->AddComponent<eng::Camera>();
+    auto* sun = eng::SceneObject::Create("Sun");
+    sun->GetTransform().SetEulerAngles({50, -30, 0});
+    sun->AddComponent<eng::Light>();
+
+    static std::shared_ptr<eng::Material> materials[5];
+    const eng::Color colors[5] = {{1, 0.8f, 0.15f}, {1, 0.36f, 0.55f}, {0.2f, 0.8f, 0.95f}, {1, 0.5f, 0.15f},
+                                  {0.55f, 0.35f, 1}};
+    for (int i = 0; i < 5; ++i) {
+        materials[i] = std::make_shared<eng::Material>();
+        materials[i]->baseColor = colors[i];
+    }
+    auto* road = eng::SceneObject::Create("Road");
+    road->GetTransform().SetLocalPosition({0, -0.5f, 20});
+    road->GetTransform().SetLocalScale({12, 1, 60});
+    road->AddComponent<eng::MeshRenderer>();
+    // 25 across, 40 deep: all of them within the view.
+    for (int i = 0; i < boxes; ++i) {
+        auto* box = eng::SceneObject::Create("Box");
+        box->GetTransform().SetLocalPosition({-6.0f + static_cast<float>(i % 25) * 0.5f, 0.2f,
+                                              static_cast<float>(i / 25) * 0.9f});
+        box->GetTransform().SetLocalScale({0.3f, 0.4f, 0.3f});
+        box->AddComponent<eng::MeshRenderer>()->material = materials[i % 5];
+    }
+    auto* burst = eng::SceneObject::Create("Burst");
+    burst->GetTransform().SetLocalPosition({0, 1, 5});
+    auto* particles = burst->AddComponent<eng::ParticleSystem>();
+    particles->settings.looping = true;
+    particles->settings.rateOverTime = 100;
+    particles->settings.bursts.push_back({0, 40});
+    particles->playOnEnable = true;
+    particles->OnCreate();
+    particles->Play();
+
+    auto* canvasObject = eng::SceneObject::Create("Canvas");
+    canvasObject->AddComponent<eng::Canvas>();
+    auto* scaler = canvasObject->AddComponent<eng::CanvasScaler>();
+    scaler->uiScaleMode = eng::UiScaleMode::ScaleWithScreenSize;
+    for (int i = 0; i < uiElements; ++i) {
+        auto* element = eng::SceneObject::Create("Element", &canvasObject->GetTransform());
+        auto* rect = element->AddComponent<eng::RectTransform>();
+        rect->anchoredPosition = {-400.0f + static_cast<float>(i % 5) * 200.0f, 700.0f - static_cast<float>(i / 5) * 150.0f};
+        rect->sizeDelta = {180, 120};
+        if (i % 2 == 0) {
+            element->AddComponent<eng::UiImage>()->color = eng::Color(0, 0, 0, 0.3f);
+        } else {
+            auto* text = element->AddComponent<eng::UiText>();
+            text->text = "Score " + std::to_string(i);
+            text->fontSize = 40;
+            text->outline = true;
+        }
+    }
+}
+
+// state.range(0): 1 with shadows, 0 without.
+void BM_Frame1000BoxesAnd50UiElements(benchmark::State& state)
+{
+    eng::Engine engine;
+    std::string error;
+    auto screen = eng::HeadlessScreen::Create({720, 1280}, 0, &error);
+    if (screen == nullptr || !screen->Attach(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    BuildScene(1000, 50);
+    for (eng::SceneObject* sun = engine.FindObject("Sun"); sun != nullptr; sun = nullptr) {
+        sun->GetComponent<eng::Light>()->shadows = state.range(0) != 0;
+    }
+    // Warm up: shaders compiled, lists grown to their steady size.
+    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+    glFinish();
+
+    const std::uint64_t allBefore = g_mainThreadMallocs;
+    const std::uint64_t engineBefore = g_engineMallocs;
+    for (auto _ : state) {
+        t_counting = true;
+        engine.RunFrame(1.0 / 60.0);
+        t_counting = false;
+        glFinish();
+    }
+    const eng::FrameStats& stats = engine.GetOrCreateSystem<eng::RenderSystem>().Stats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["shadowCalls"] = stats.shadowDrawCalls;
+    state.counters["uiCalls"] = stats.uiDrawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["instances"] = stats.meshInstances;
+    state.counters["particles"] = stats.particles;
+    if (ENG_COUNTS_MALLOC) {
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["engineAllocs/frame"] = static_cast<double>(g_engineMallocs - engineBefore) / frames;
+        state.counters["driverAllocs/frame"] =
+            static_cast<double>((g_mainThreadMallocs - allBefore) - (g_engineMallocs - engineBefore)) / frames;
+    }
+}
+BENCHMARK(BM_Frame1000BoxesAnd50UiElements)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same boxes drawn one call each, the cost instancing saves: every box
+// gets its own material, so no two share a batch.
+void BM_Frame1000BoxesOneCallEach(benchmark::State& state)
+{
+    eng::Engine engine;
+    std::string error;
+    auto screen = eng::HeadlessScreen::Create({720, 1280}, 0, &error);
+    if (screen == nullptr || !screen->Attach(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    BuildScene(1000, 50);
+    std::vector<std::shared_ptr<eng::Material>> own;
+    for (const auto& root : engine.Roots()) {
+        if (auto* r = root->GetComponent<eng::MeshRenderer>(); r != nullptr && root->Name() == "Box") {
+            auto m = std::make_shared<eng::Material>(*r->material);
+            r->material = m;
+            own.push_back(m);
+        }
+    }
+    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+    glFinish();
+    for (auto _ : state) {
+        engine.RunFrame(1.0 / 60.0);
+        glFinish();
+    }
+    state.counters["drawCalls"] = engine.GetOrCreateSystem<eng::RenderSystem>().Stats().drawCalls;
+}
+BENCHMARK(BM_Frame1000BoxesOneCallEach)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ExperimentNoOutput(benchmark::State& state)
+{
+    eng::Engine engine;
+    BuildScene(1000, 50);
+    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+    std::uint64_t mallocs = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = g_mainThreadMallocs;
+        t_counting = true;
+        engine.RunFrame(1.0 / 60.0);
+        t_counting = false;
+        mallocs += g_mainThreadMallocs - before;
+    }
+    state.counters["mallocs/frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ExperimentNoOutput)->Unit(benchmark::kMillisecond);
+
+} // namespace
