@@ -15,7 +15,8 @@ bool Sound::missingServiceReported = false;
 namespace {
 
 [[noreturn]] void ThrowOutOfRange(const char* enumeration, std::int32_t value) {
-    throw std::out_of_range(std::string("self: ") + std::to_string(value) + " is not a " + enumeration + " value");
+    throw std::out_of_range(std::string("self: ") + std::to_string(value) + " is not a " + enumeration +
+                            " value");
 }
 
 // Runs a sound request; a failure is logged instead of unwinding through the gameplay that asked.
@@ -31,22 +32,29 @@ template <class Request> void Guarded(const char* what, Request&& request) {
 
 std::string Sound::FileName(Se self) {
     switch (self) {
-    case Se::bone_get: return "bone_get";
-    case Se::bone_broken: return "bone_broken";
+    case Se::bone_get:
+        return "bone_get";
+    case Se::bone_broken:
+        return "bone_broken";
     }
     ThrowOutOfRange("Sound::Se", static_cast<std::int32_t>(self));
 }
 
-std::string Sound::FilePath(Se self) { return "Sounds/Se/" + FileName(self); }
+std::string Sound::FilePath(Se self) {
+    return "Sounds/Se/" + FileName(self);
+}
 
 std::string Sound::FileName(Bgm self) {
     switch (self) {
-    case Bgm::Default: return "default";
+    case Bgm::Default:
+        return "default";
     }
     ThrowOutOfRange("Sound::Bgm", static_cast<std::int32_t>(self));
 }
 
-std::string Sound::FilePath(Bgm self) { return "Sounds/Bgm/" + FileName(self); }
+std::string Sound::FilePath(Bgm self) {
+    return "Sounds/Bgm/" + FileName(self);
+}
 
 std::shared_ptr<ISoundService> Sound::SoundService() {
     if (!soundService) soundService = ServiceLocator::Resolve<ISoundService>();
@@ -92,7 +100,8 @@ void Sound::Stop(Se self) {
 
 std::shared_ptr<eng::Sequence> Sound::Play(Se self, int count, float interval) {
     std::shared_ptr<eng::Sequence> sequence = eng::MakeSequence();
-    for (int i = 0; i < count; ++i) sequence->AppendCallback([self] { Play(self); }).AppendInterval(interval);
+    for (int i = 0; i < count; ++i)
+        sequence->AppendCallback([self] { Play(self); }).AppendInterval(interval);
     return sequence;
 }
 

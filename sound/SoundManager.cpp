@@ -24,11 +24,15 @@ eng::Ref<SoundManager>& InstanceRef() {
 constexpr int SoundManagerUpdateOrder = 1000;
 } // namespace
 
-SoundManager::SoundManager() { SetUpdateOrder(SoundManagerUpdateOrder); }
+SoundManager::SoundManager() {
+    SetUpdateOrder(SoundManagerUpdateOrder);
+}
 
 SoundManager::~SoundManager() = default;
 
-SoundManager* SoundManager::Instance() { return InstanceRef().Get(); }
+SoundManager* SoundManager::Instance() {
+    return InstanceRef().Get();
+}
 
 void SoundManager::DeclareFields(eng::FieldList<SoundManager>& f) {
     f.Add("seChannelCount", &SoundManager::seChannelCount);
@@ -52,7 +56,8 @@ void SoundManager::OnCreate() {
                         " is negative; no effect channels are made");
         seChannelCount = 0;
     }
-    for (std::int32_t i = 0; i < seChannelCount; ++i) seChannels.push_back(CreateChannel("SeChannel" + std::to_string(i)));
+    for (std::int32_t i = 0; i < seChannelCount; ++i)
+        seChannels.push_back(CreateChannel("SeChannel" + std::to_string(i)));
     clipManager = std::make_unique<ClipManager>(assetRootPath, clipCacheSize);
     InstanceRef().Reset(this);
 }
@@ -69,9 +74,11 @@ void SoundManager::OnDestroy() {
 void SoundManager::Dispose() {
     if (disposed) return;
     disposed = true;
-    for (auto& channel : bgmChannels) channel->Dispose();
+    for (auto& channel : bgmChannels)
+        channel->Dispose();
     bgmChannels.clear();
-    for (auto& channel : seChannels) channel->Dispose();
+    for (auto& channel : seChannels)
+        channel->Dispose();
     seChannels.clear();
     if (clipManager) clipManager->Dispose();
     clipManager.reset();
@@ -84,8 +91,12 @@ std::unique_ptr<SoundManager::Channel> SoundManager::CreateChannel(const std::st
 
 // --- queries ------------------------------------------------------------------
 
-SoundManager::Channel& SoundManager::CurrentBgmChannel() const { return *bgmChannels[1 - nextBgmChannelIndex]; }
-SoundManager::Channel& SoundManager::NextBgmChannel() const { return *bgmChannels[nextBgmChannelIndex]; }
+SoundManager::Channel& SoundManager::CurrentBgmChannel() const {
+    return *bgmChannels[1 - nextBgmChannelIndex];
+}
+SoundManager::Channel& SoundManager::NextBgmChannel() const {
+    return *bgmChannels[nextBgmChannelIndex];
+}
 
 bool SoundManager::BgmPlaying() const {
     if (!Usable()) return false;
@@ -120,7 +131,9 @@ float SoundManager::ToDecibel(float value) {
     return 20.0f * std::log10(value);
 }
 
-float SoundManager::FromDecibel(float decibel) { return std::pow(10.0f, decibel / 20.0f); }
+float SoundManager::FromDecibel(float decibel) {
+    return std::pow(10.0f, decibel / 20.0f);
+}
 
 // --- music --------------------------------------------------------------------
 
@@ -168,7 +181,8 @@ void SoundManager::PlayBgmInternal(const std::optional<std::string>& clipName, f
 
     if (clipName && !clipName->empty()) {
         NextBgmChannel().RequestPlay(clipManager->Load(*clipName), volume, BgmVolumeModifier(), loop, 1.0f,
-                                     fadeOutDuration - overlapDuration, fadeInDuration, bgmReserved, silenceDb);
+                                     fadeOutDuration - overlapDuration, fadeInDuration, bgmReserved,
+                                     silenceDb);
     }
     nextBgmChannelIndex = 1 - nextBgmChannelIndex;
 }
@@ -219,7 +233,8 @@ void SoundManager::StopAllLoopSe() {
 
 void SoundManager::StopAllSe() {
     if (!Usable()) return;
-    for (auto& channel : seChannels) channel->StopImmediately();
+    for (auto& channel : seChannels)
+        channel->StopImmediately();
 }
 
 void SoundManager::StopAll(bool immediately) {
@@ -233,8 +248,10 @@ void SoundManager::StopAll(bool immediately) {
 void SoundManager::ManualUpdate(float deltaTime) {
     if (!Usable()) return;
     clipManager->ManualUpdate(deltaTime);
-    for (auto& channel : seChannels) channel->ManualUpdate(deltaTime, SeVolumeModifier(), silenceDb);
-    for (auto& channel : bgmChannels) channel->ManualUpdate(deltaTime, BgmVolumeModifier(), silenceDb);
+    for (auto& channel : seChannels)
+        channel->ManualUpdate(deltaTime, SeVolumeModifier(), silenceDb);
+    for (auto& channel : bgmChannels)
+        channel->ManualUpdate(deltaTime, BgmVolumeModifier(), silenceDb);
 
     // Release a reservation once the track that played before it has stopped;
     // the released track starts in the next update.

@@ -62,8 +62,8 @@ public:
     void PlayBgm(const std::string& name, float volume = 0.0f, bool loop = true, float fadeOutDuration = 0.5f,
                  float fadeInDuration = 0.0f, float overlapDuration = 0.0f, bool ignoreSame = true);
     // Plays `name` once the current track has stopped (ended or been stopped).
-    void ReserveBgm(const std::string& name, float volume = 0.0f, bool loop = true, float fadeInDuration = 0.0f,
-                    bool ignoreSame = true);
+    void ReserveBgm(const std::string& name, float volume = 0.0f, bool loop = true,
+                    float fadeInDuration = 0.0f, bool ignoreSame = true);
     void PlaySe(const std::string& name, float volume = 0.0f, bool loop = false, bool stopSame = true,
                 float pitch = 1.0f, float delay = 0.0f);
     void StopBgm(float fadeDuration = 0.5f);
@@ -103,8 +103,8 @@ private:
 
     using TimePoint = std::chrono::system_clock::time_point;
 
-    void PlayBgmInternal(const std::optional<std::string>& clipName, float volume, bool loop, float fadeOutDuration,
-                         float fadeInDuration, float overlapDuration, bool ignoreSame);
+    void PlayBgmInternal(const std::optional<std::string>& clipName, float volume, bool loop,
+                         float fadeOutDuration, float fadeInDuration, float overlapDuration, bool ignoreSame);
     [[nodiscard]] std::unique_ptr<Channel> CreateChannel(const std::string& channelName);
     // Whether a request of `volume` on a channel with modifier `channelVolume` would be heard.
     [[nodiscard]] bool PassesGate(float channelVolume, float volume) const;

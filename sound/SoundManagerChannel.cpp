@@ -63,7 +63,8 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<Clip>& requested, 
         estimatedEndTime = TimePoint::max();
     } else {
         const auto length = std::chrono::duration<double>(static_cast<double>(clip ? clip->Length() : 0.0f));
-        estimatedEndTime = std::chrono::system_clock::now() + std::chrono::duration_cast<TimePoint::duration>(length);
+        estimatedEndTime =
+            std::chrono::system_clock::now() + std::chrono::duration_cast<TimePoint::duration>(length);
     }
 }
 

@@ -13,7 +13,9 @@ SoundManager::Clip::Clip(std::shared_ptr<eng::AsyncLoad> request, std::string cl
 
 SoundManager::Clip::~Clip() = default;
 
-float SoundManager::Clip::Length() const { return audioClip ? audioClip->Length() : 0.0f; }
+float SoundManager::Clip::Length() const {
+    return audioClip ? audioClip->Length() : 0.0f;
+}
 
 void SoundManager::Clip::Release() {
     if (referenceCount > 0) --referenceCount;
@@ -28,7 +30,8 @@ void SoundManager::Clip::ManualUpdate(float /*deltaTime*/) {
         audioClip = std::move(loaded);
         return;
     } else {
-        exception = std::make_shared<std::runtime_error>("the asset is not AudioClip type=" + asset->TypeName());
+        exception =
+            std::make_shared<std::runtime_error>("the asset is not AudioClip type=" + asset->TypeName());
     }
     eng::Log::Error(exception->what());
 }

@@ -11,7 +11,9 @@ namespace Velto {
 SoundManager::ClipManager::ClipManager(const std::string& root, std::int32_t size)
     : cacheSize(size), rootPath(root.empty() ? std::string() : root + "/") {}
 
-SoundManager::ClipManager::~ClipManager() { Dispose(); }
+SoundManager::ClipManager::~ClipManager() {
+    Dispose();
+}
 
 std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::string& name) {
     if (auto found = clips.find(name); found != clips.end()) {
@@ -27,7 +29,8 @@ std::shared_ptr<SoundManager::Clip> SoundManager::ClipManager::Load(const std::s
 }
 
 void SoundManager::ClipManager::ManualUpdate(float deltaTime) {
-    for (Clip* clip : rankedClips) clip->ManualUpdate(deltaTime);
+    for (Clip* clip : rankedClips)
+        clip->ManualUpdate(deltaTime);
 
     // Trim from the least recently requested entry towards the front.
     // `behind` is the node after the entry looked at; it stays valid when
@@ -70,14 +73,16 @@ void SoundManager::ClipManager::TryUnload(const std::string& name) {
 }
 
 void SoundManager::ClipManager::Dispose() {
-    for (Clip* clip : rankedClips) clip->Dispose();
+    for (Clip* clip : rankedClips)
+        clip->Dispose();
     rankedClips.clear();
     clips.clear();
 }
 
 std::list<std::string> SoundManager::ClipManager::RankedNames() const {
     std::list<std::string> names;
-    for (const Clip* clip : rankedClips) names.push_back(clip->Name());
+    for (const Clip* clip : rankedClips)
+        names.push_back(clip->Name());
     return names;
 }
 

@@ -5,6 +5,8 @@
 
 namespace Velto {
 
-void RegisterSoundTypes() { eng::TypeRegistry::RegisterComponent<SoundManager>("Velto::SoundManager"); }
+void RegisterSoundTypes() {
+    eng::TypeRegistry::RegisterComponent<SoundManager>("Velto::SoundManager");
+}
 
 } // namespace Velto

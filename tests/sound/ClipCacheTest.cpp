@@ -14,7 +14,8 @@ class ClipCacheTest : public SoundTest {
 protected:
     static std::string Name(int i) { return "Sounds/s" + std::to_string(i); }
     void WriteNumberedClips(int count, double seconds) {
-        for (int i = 0; i < count; ++i) WriteClip(Name(i), seconds);
+        for (int i = 0; i < count; ++i)
+            WriteClip(Name(i), seconds);
     }
     static bool Holds(Access::ClipManager& cache, const std::string& name) {
         const auto names = cache.RankedNames();
@@ -42,7 +43,8 @@ TEST_F(ClipCacheTest, HeldClipsStayUntilTheirChannelLetsGo) {
     WriteNumberedClips(33, 0.5);
     SoundManager* manager = CreateManager({{"seChannelCount", 33}});
     auto& cache = Access::Cache(*manager);
-    for (int i = 0; i < 33; ++i) manager->PlaySe(Name(i), 0.0f, true);
+    for (int i = 0; i < 33; ++i)
+        manager->PlaySe(Name(i), 0.0f, true);
     RunFrames(3);
     EXPECT_EQ(cache.Count(), 33u);
     EXPECT_EQ(BusySeChannels(*manager), 33);
@@ -91,7 +93,8 @@ TEST_F(ClipCacheTest, AFailedLoadIsLoggedOnceWithItsMessage) {
         manager->PlaySe(c.name); // the failed entry answers, and nothing plays
         RunFrames(3);
         int lines = 0;
-        for (const auto& line : log.Lines()) lines += line.text.find(c.message) != std::string::npos ? 1 : 0;
+        for (const auto& line : log.Lines())
+            lines += line.text.find(c.message) != std::string::npos ? 1 : 0;
         EXPECT_EQ(lines, 1) << c.name;
         EXPECT_EQ(log.CountOf(eng::LogLevel::Error), 1) << c.name;
         EXPECT_EQ(BusySeChannels(*manager), 0) << c.name;
@@ -132,7 +135,8 @@ TEST_F(ClipCacheTest, UnloadUnusedKeepsOnlyHeldAndLoadingEntries) {
     WriteClip("held", 2.0);
     SoundManager* manager = CreateManager();
     auto& cache = Access::Cache(*manager);
-    for (int i = 0; i < 6; ++i) (void)cache.Load(Name(i));
+    for (int i = 0; i < 6; ++i)
+        (void)cache.Load(Name(i));
     manager->PlaySe("held", 0.0f, true);
     RunFrames(1);
     (void)cache.Load("Sounds/s-late"); // still loading

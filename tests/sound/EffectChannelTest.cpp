@@ -22,12 +22,14 @@ protected:
 };
 
 TEST_F(EffectChannelTest, FillsChannelsInOrderThenReusesTheEarliestEnding) {
-    for (const char* name : {"a", "b", "c", "d"}) manager->PlaySe(name);
+    for (const char* name : {"a", "b", "c", "d"})
+        manager->PlaySe(name);
     EXPECT_EQ(SeChannelOf(*manager, "a"), 0);
     EXPECT_EQ(SeChannelOf(*manager, "b"), 1);
     EXPECT_EQ(SeChannelOf(*manager, "c"), 2);
     EXPECT_EQ(SeChannelOf(*manager, "d"), 3);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_TRUE(Access::Se(*manager, i).Playing()) << i;
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(Access::Se(*manager, i).Playing()) << i;
 
     manager->PlaySe("e");
     EXPECT_EQ(SeChannelOf(*manager, "e"), 1);
@@ -38,7 +40,8 @@ TEST_F(EffectChannelTest, FillsChannelsInOrderThenReusesTheEarliestEnding) {
 }
 
 TEST_F(EffectChannelTest, FourLoopsDropTheFifthRequest) {
-    for (const char* name : {"a", "b", "c", "d"}) manager->PlaySe(name, 0.0f, true);
+    for (const char* name : {"a", "b", "c", "d"})
+        manager->PlaySe(name, 0.0f, true);
     manager->PlaySe("e");
     manager->PlaySe("e", 0.0f, true);
     EXPECT_EQ(SeChannelOf(*manager, "e"), -1);
@@ -74,9 +77,9 @@ TEST_F(EffectChannelTest, GateIgnoresMutedAndSilentRequests) {
         bool plays;
     };
     const Case cases[] = {
-        {0, 0, 0, false, true},        {-50, -30, 0, false, false}, {-50, -29.9f, 0, false, true},
-        {0, 0, -80, false, false},     {10, 0, -89, false, true},   {0, 0, 0, true, false},
-        {0, -100, 30, false, true},    {0, 0, 0, true, false},
+        {0, 0, 0, false, true},     {-50, -30, 0, false, false}, {-50, -29.9f, 0, false, true},
+        {0, 0, -80, false, false},  {10, 0, -89, false, true},   {0, 0, 0, true, false},
+        {0, -100, 30, false, true}, {0, 0, 0, true, false},
     };
     for (const Case& c : cases) {
         manager->StopAllSe();
@@ -132,12 +135,8 @@ TEST_F(EffectChannelTest, StopWithoutAFadeToRunStopsAtTheNextUpdate) {
         float master, volume; // volume below silence, made audible by the master volume
     };
     const Case cases[] = {
-        {0.0f, 0, 0},
-        {-1.0f, 0, 0},
-        {std::numeric_limits<float>::quiet_NaN(), 0, 0},
-        {1e-45f, 0, 0},
-        {1.0f, 20, -90},
-        {1.0f, 20, -80},
+        {0.0f, 0, 0},   {-1.0f, 0, 0},   {std::numeric_limits<float>::quiet_NaN(), 0, 0},
+        {1e-45f, 0, 0}, {1.0f, 20, -90}, {1.0f, 20, -80},
     };
     for (const Case& c : cases) {
         manager->StopAllSe();

@@ -89,7 +89,8 @@ TEST_F(ManagerLifecycleTest, DecibelConversions) {
     struct Case {
         float decibel, linear;
     };
-    const Case cases[] = {{0.0f, 1.0f}, {-20.0f, 0.1f}, {-80.0f, 0.0001f}, {-6.0f, 0.50118723f}, {20.0f, 10.0f}};
+    const Case cases[] = {
+        {0.0f, 1.0f}, {-20.0f, 0.1f}, {-80.0f, 0.0001f}, {-6.0f, 0.50118723f}, {20.0f, 10.0f}};
     for (const Case& c : cases) {
         EXPECT_NEAR(Access::FromDecibel(c.decibel), c.linear, c.linear * 1e-6f) << c.decibel;
         EXPECT_NEAR(Access::ToDecibel(c.linear), c.decibel, 1e-4f) << c.linear;

@@ -16,8 +16,12 @@ namespace {
 
 struct RecordingService : ISoundService {
     std::vector<std::string> calls;
-    void PlayBgm(const std::string& name, bool loop) override { calls.push_back("bgm " + name + (loop ? " loop" : "")); }
-    void PlaySe(const std::string& name, bool loop) override { calls.push_back("se " + name + (loop ? " loop" : "")); }
+    void PlayBgm(const std::string& name, bool loop) override {
+        calls.push_back("bgm " + name + (loop ? " loop" : ""));
+    }
+    void PlaySe(const std::string& name, bool loop) override {
+        calls.push_back("se " + name + (loop ? " loop" : ""));
+    }
     void StopSe(const std::string& name) override { calls.push_back("stop " + name); }
 };
 
@@ -52,8 +56,9 @@ TEST_F(SoundFacadeTest, EachCallReachesTheServiceWithItsPath) {
     Sound::PlayLoop(Sound::Se::bone_broken);
     Sound::PlayLoop(Sound::Bgm::Default);
     Sound::Stop(Sound::Se::bone_get);
-    EXPECT_EQ(service->calls, (std::vector<std::string>{"se Sounds/Se/bone_get", "se Sounds/Se/bone_broken loop",
-                                                        "se Sounds/Bgm/default loop", "stop Sounds/Se/bone_get"}));
+    EXPECT_EQ(service->calls,
+              (std::vector<std::string>{"se Sounds/Se/bone_get", "se Sounds/Se/bone_broken loop",
+                                        "se Sounds/Bgm/default loop", "stop Sounds/Se/bone_get"}));
     EXPECT_EQ(Sound::SoundService(), service);
 }
 
@@ -106,10 +111,10 @@ TEST_F(SoundFacadeTest, RepeatedPlaySequence) {
         engine.RunFrame(1.0 / 60);
         playsAtFrame.push_back(static_cast<int>(service->calls.size()));
     }
-    EXPECT_EQ(playsAtFrame[0], 1);   // the first play when the sequence starts
-    EXPECT_EQ(playsAtFrame[10], 1);  // 0.18 s in
-    EXPECT_EQ(playsAtFrame[13], 2);  // 0.23 s in
-    EXPECT_EQ(playsAtFrame[26], 3);  // 0.45 s in
+    EXPECT_EQ(playsAtFrame[0], 1);  // the first play when the sequence starts
+    EXPECT_EQ(playsAtFrame[10], 1); // 0.18 s in
+    EXPECT_EQ(playsAtFrame[13], 2); // 0.23 s in
+    EXPECT_EQ(playsAtFrame[26], 3); // 0.45 s in
     EXPECT_EQ(playsAtFrame[39], 3);
     EXPECT_TRUE(sequence->IsDone());
     EXPECT_EQ(service->calls[2], "se Sounds/Se/bone_get");

@@ -1,11 +1,11 @@
 // Game::SoundService over the manager made from "Prefabs/SoundManager", with
 // the game's own clips.
 
+#include "sound/SoundService.h"
 #include "SoundTestFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "sound/ServiceLocator.h"
 #include "sound/Sound.h"
-#include "sound/SoundService.h"
 
 namespace Velto::test {
 namespace {
@@ -43,7 +43,8 @@ TEST_F(SoundServiceTest, TemplateGivesTheDefaultsAndTheGameClipsLoad) {
                           {Game::Sound::FilePath(Game::Sound::Se::bone_broken), 0.1f, 1.0f},
                           {Game::Sound::FilePath(Game::Sound::Bgm::Default), 2.0f, 30.0f}};
     auto& cache = Access::Cache(*manager);
-    for (const Case& c : cases) (void)cache.Load(c.path);
+    for (const Case& c : cases)
+        (void)cache.Load(c.path);
     RunFrames(1);
     for (const Case& c : cases) {
         EXPECT_FALSE(manager->IsClipLoading(c.path)) << c.path;
@@ -82,7 +83,8 @@ TEST_F(SoundServiceTest, LoopedMusicOnAnEffectChannelIsNeverTakenOver) {
     Game::Sound::Play(Game::Sound::Se::bone_get);
     Game::Sound::Play(Game::Sound::Se::bone_broken);
     manager->PlaySe(get, 0.0f, false, false);
-    for (int i = 0; i < 5; ++i) manager->PlaySe(broken, 0.0f, false, false);
+    for (int i = 0; i < 5; ++i)
+        manager->PlaySe(broken, 0.0f, false, false);
     RunFrames(2);
     EXPECT_EQ(Access::Se(*manager, 0).ClipName(), music);
     EXPECT_TRUE(Access::Se(*manager, 0).Looping());

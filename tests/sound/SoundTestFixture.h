@@ -76,12 +76,14 @@ protected:
 
     // Starts the loads of `names` and runs a frame so they are in the cache, loaded.
     void Preload(SoundManager& manager, std::initializer_list<const char*> names) {
-        for (const char* name : names) (void)Access::Cache(manager).Load(name);
+        for (const char* name : names)
+            (void)Access::Cache(manager).Load(name);
         RunFrames(1);
     }
 
     void RunFrames(int count) {
-        for (int i = 0; i < count; ++i) engine.RunFrame(Frame);
+        for (int i = 0; i < count; ++i)
+            engine.RunFrame(Frame);
     }
 
     // The index of the effect channel holding `name`, or -1.
@@ -92,7 +94,8 @@ protected:
     }
     static int BusySeChannels(SoundManager& manager) {
         int busy = 0;
-        for (std::size_t i = 0; i < Access::SeCount(manager); ++i) busy += Access::Se(manager, i).Busy() ? 1 : 0;
+        for (std::size_t i = 0; i < Access::SeCount(manager); ++i)
+            busy += Access::Se(manager, i).Busy() ? 1 : 0;
         return busy;
     }
 

@@ -72,7 +72,8 @@ Match BestMatch(const std::vector<double>& recording, const std::vector<double>&
                 std::size_t to) {
     Match best;
     double soundEnergy = 0.0;
-    for (double v : sound) soundEnergy += v * v;
+    for (double v : sound)
+        soundEnergy += v * v;
     for (std::size_t at = from; at < to && at + sound.size() <= recording.size(); ++at) {
         double dot = 0.0;
         double energy = 0.0;
@@ -151,7 +152,8 @@ TEST(SoundManagerWaveOutput, RecordingHoldsThePickUpAndTheCrackWhereTheyWerePlay
     eng::AudioSystem::ResetBackendOptions();
 
     std::ifstream in(output, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     const eng::AudioDecodeResult written = eng::DecodeWav(bytes);
     ASSERT_TRUE(written.ok) << written.error;
     const int rate = written.pcm.sampleRate;
