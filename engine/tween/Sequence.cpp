@@ -92,6 +92,8 @@ void Sequence::ApplyLoopTime(double timeInLoop, double loop) {
 
 void Sequence::PlayTo(double time) {
     for (Entry& e : m_entries) {
+        // A callback may have killed or completed the sequence.
+        if (IsDone()) return;
         if (time + kTimeEpsilon < e.start) continue;
         if (e.tween) {
             Tween& t = *e.tween;

@@ -125,7 +125,8 @@ void Tween::ApplyLoopTime(double timeInLoop, double loop) {
 }
 
 void Tween::Complete() {
-    if (IsDone()) return;
+    // Already done, or completing now and asked again from a callback on the way.
+    if (IsDone() || m_completing) return;
     struct ClearOnExit {
         bool& flag;
         ~ClearOnExit() { flag = false; }
@@ -164,6 +165,8 @@ void Tween::Rewind() {
 }
 
 void Tween::Finish() {
+    // A callback run on the way here may already have completed or killed it.
+    if (IsDone()) return;
     m_state = State::Completed;
     if (m_onComplete) RunTweenCallback(*this, m_onComplete, "OnComplete");
 }

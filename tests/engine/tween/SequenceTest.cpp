@@ -165,4 +165,19 @@ TEST_F(SequenceTest, RefusesTweensThatRanOrNeverEndAndAdditionsAfterItStarted) {
     EXPECT_THROW(seq->AppendCallback([] {}), EngineError);
 }
 
+TEST_F(SequenceTest, CallbackThatKillsItsSequenceStopsTheRest) {
+    std::shared_ptr<Sequence> seq = MakeSequence();
+    int calls = 0;
+    seq->AppendCallback([&] { ++calls; })
+        .AppendCallback([&] {
+            ++calls;
+            seq->Kill();
+        })
+        .AppendCallback([&] { ++calls; });
+    Frames(2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(seq->IsKilled());
+    seq.reset();
+}
+
 } // namespace

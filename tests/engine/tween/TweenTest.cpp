@@ -297,4 +297,19 @@ TEST_F(TweenTest, TweenMadeInACallbackStartsInTheNextFrame) {
     EXPECT_NEAR(secondValue, 0.5f, 1e-4f);
 }
 
+TEST_F(TweenTest, CompletingOrKillingFromItsOwnUpdateRunsOnCompleteAtMostOnce) {
+    int completions = 0;
+    auto completes = Float(1.0f, 1.0f / 60.0f);
+    completes->OnUpdate([&] { completes->Complete(); }).OnComplete([&] { ++completions; });
+    float other = 0.0f;
+    auto kills = TweenFloat([&] { return other; }, [&](float v) { other = v; }, 1.0f, 1.0f / 60.0f);
+    kills->OnUpdate([&] { kills->Kill(); }).OnComplete([&] { ++completions; });
+    Frames(2);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(completes->IsCompleted());
+    EXPECT_TRUE(kills->IsKilled());
+    completes->OnUpdate(nullptr);
+    kills->OnUpdate(nullptr);
+}
+
 } // namespace
