@@ -2,16 +2,12 @@
 # Cross-builds the project for 64-bit ARM Linux and runs the whole test suite
 # under qemu's user-mode emulator through CTest.
 #
-# No sanitizers (they do not run under qemu-user) and an optimised build: the
-# emulator is about 16 times slower than the host. RelWithDebInfo (-O2) rather
-# than Release (-O3), where g++ 12 reports more false warnings. Two of g++ 12's
-# warnings from its optimiser stay warnings, not errors: -Wrestrict inside
-# std::string and -Wstringop-overflow inside std::vector::insert fire on
-# correct code once inlining is on, on x86-64 too; the Debug builds of the
-# native suite never inline enough to see them. Tests get the same
-# environment as the native suite: SDL's offscreen video driver (an OpenGL
-# ES context on Mesa's software device, which works under emulation) and the
-# silent audio backend.
+# No sanitizers (they do not run under qemu-user) and an optimised build
+# with debug information (RelWithDebInfo: the emulator is about 16 times
+# slower than the host, and a crash that only ARM shows can be read with
+# gdb-multiarch through qemu's -g port). Tests get the same environment as the
+# native suite: SDL's offscreen video driver (an OpenGL ES context on Mesa's
+# software device, which works under emulation) and the silent audio backend.
 #
 # Environment:
 #   BUILD_DIR   build folder (default build-arm64)
@@ -38,7 +34,6 @@ start=$(date +%s)
 cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-Wno-error=restrict -Wno-error=stringop-overflow" \
   -DRUNNER_SANITIZE=OFF -DRUNNER_BUILD_TESTS=ON -DRUNNER_BUILD_BENCH=OFF
 cmake --build "$BUILD" -j "$JOBS"
 built=$(date +%s)
