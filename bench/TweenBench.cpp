@@ -38,7 +38,8 @@ void BM_StepTransformTweens(benchmark::State& state) {
         eng::ShakePosition(object->GetTransform(), 0.5f, 1.0f, 8)->SetLoops(-1);
     }
     eng::TweenSystem& system = eng::TweenSystem::Get();
-    for (auto _ : state) system.StepTweens(1.0f / 60, 1.0f / 60);
+    for (auto _ : state)
+        system.StepTweens(1.0f / 60, 1.0f / 60);
     state.SetItemsProcessed(state.iterations() * count * 2);
 }
 BENCHMARK(BM_StepTransformTweens)->Arg(100);

@@ -9,11 +9,12 @@
 namespace eng {
 
 void RegisterAnimTypes() {
-    Resources::RegisterJsonKind("clip", [](const std::string& path, const std::string& file, const JsonDocument& doc) {
-        auto clip = ParseAnimationClip(file, doc.root);
-        clip->path = path;
-        return std::static_pointer_cast<Asset>(clip);
-    });
+    Resources::RegisterJsonKind(
+        "clip", [](const std::string& path, const std::string& file, const JsonDocument& doc) {
+            auto clip = ParseAnimationClip(file, doc.root);
+            clip->path = path;
+            return std::static_pointer_cast<Asset>(clip);
+        });
     TypeRegistry::RegisterComponent<Animator>("eng::Animator");
 }
 

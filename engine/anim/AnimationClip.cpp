@@ -27,7 +27,8 @@ public:
             if (!root["loop"].is_boolean()) Fail("loop", "expected true or false");
             clip->loop = root["loop"].get<bool>();
         }
-        if (!root.contains("tracks") || !root["tracks"].is_array()) Fail("tracks", "expected an array of tracks");
+        if (!root.contains("tracks") || !root["tracks"].is_array())
+            Fail("tracks", "expected an array of tracks");
         const Json& tracks = root["tracks"];
         for (std::size_t i = 0; i < tracks.size(); ++i)
             clip->tracks.push_back(Track(tracks[i], "tracks[" + std::to_string(i) + "]", clip->length));
@@ -82,10 +83,12 @@ private:
             Keyframe key;
             key.time = Number(k["time"], here + ".time");
             if (key.time < 0.0f || key.time > length) Fail(here + ".time", "outside the clip's length");
-            if (!keys.empty() && key.time < keys.back().time) Fail(here + ".time", "keys must be in time order");
+            if (!keys.empty() && key.time < keys.back().time)
+                Fail(here + ".time", "keys must be in time order");
             const Json& v = k["value"];
             if (!v.is_array() || v.size() != 3) Fail(here + ".value", "expected three numbers");
-            key.value = Vec3(Number(v[0], here + ".value"), Number(v[1], here + ".value"), Number(v[2], here + ".value"));
+            key.value = Vec3(Number(v[0], here + ".value"), Number(v[1], here + ".value"),
+                             Number(v[2], here + ".value"));
             keys.push_back(key);
         }
         return keys;

@@ -57,6 +57,7 @@ public:
 
 // Builds a clip from the JSON of a "clip" file; throws EngineError naming
 // `file` and the place in it for anything malformed.
-[[nodiscard]] std::shared_ptr<AnimationClip> ParseAnimationClip(const std::string& file, const nlohmann::json& root);
+[[nodiscard]] std::shared_ptr<AnimationClip> ParseAnimationClip(const std::string& file,
+                                                                const nlohmann::json& root);
 
 } // namespace eng

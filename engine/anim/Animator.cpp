@@ -50,7 +50,8 @@ void Animator::Bind() {
         const std::string& path = m_clip->tracks[i].path;
         Transform* target = path.empty() ? &GetTransform() : GetTransform().Find(path);
         if (!target) {
-            const std::string clipName = m_clip->path.empty() ? "state \"" + m_state + "\"" : "clip " + m_clip->path;
+            const std::string clipName =
+                m_clip->path.empty() ? "state \"" + m_state + "\"" : "clip " + m_clip->path;
             Log::Warning("'" + Object().Path() + "' (Animator): " + clipName + " animates \"" + path +
                          "\", which is not there");
             continue;
@@ -80,7 +81,9 @@ void Animator::ApplyPose() {
     }
 }
 
-const std::string& Animator::CurrentState() const { return m_state; }
+const std::string& Animator::CurrentState() const {
+    return m_state;
+}
 
 double Animator::NormalizedTime() const {
     if (!m_clip || !(m_clip->length > 0.0f)) return 0.0;

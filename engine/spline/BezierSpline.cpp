@@ -51,14 +51,17 @@ void BezierSpline::SetControlPoint(int index, const Vec3& localPosition) {
 
 void BezierSpline::AddControlPoint(const Vec3& localPosition) {
     if (m_useChildren) {
-        SceneObject* point = SceneObject::Create("Point " + std::to_string(ControlPointCount()), &GetTransform());
+        SceneObject* point =
+            SceneObject::Create("Point " + std::to_string(ControlPointCount()), &GetTransform());
         point->GetTransform().SetLocalPosition(localPosition);
     } else {
         m_points.push_back(localPosition);
     }
 }
 
-void BezierSpline::SetControlPoints(std::vector<Vec3> localPositions) { m_points = std::move(localPositions); }
+void BezierSpline::SetControlPoints(std::vector<Vec3> localPositions) {
+    m_points = std::move(localPositions);
+}
 
 void BezierSpline::GatherPoints(std::vector<Vec3>& out) const {
     out.clear();
@@ -66,7 +69,8 @@ void BezierSpline::GatherPoints(std::vector<Vec3>& out) const {
         out.insert(out.end(), m_points.begin(), m_points.end());
         return;
     }
-    for (const Transform* child : GetTransform().Children()) out.push_back(child->LocalPosition());
+    for (const Transform* child : GetTransform().Children())
+        out.push_back(child->LocalPosition());
 }
 
 void BezierSpline::Refresh() const {
@@ -105,7 +109,8 @@ BezierSpline::Location BezierSpline::Locate(float t) const {
     const float target = ClampT(t) * m_arcLengths.back();
     // The last sample at or before the target length, kept off the final one.
     auto it = std::upper_bound(m_arcLengths.begin(), m_arcLengths.end(), target);
-    std::size_t sample = it == m_arcLengths.begin() ? 0 : static_cast<std::size_t>(it - m_arcLengths.begin()) - 1;
+    std::size_t sample =
+        it == m_arcLengths.begin() ? 0 : static_cast<std::size_t>(it - m_arcLengths.begin()) - 1;
     sample = std::min(sample, m_arcLengths.size() - 2);
     const float span = m_arcLengths[sample + 1] - m_arcLengths[sample];
     const float within = span > 0.0f ? std::clamp((target - m_arcLengths[sample]) / span, 0.0f, 1.0f) : 0.0f;
@@ -118,7 +123,8 @@ BezierSpline::Location BezierSpline::Locate(float t) const {
 Vec3 BezierSpline::PositionAt(float t) const {
     const Location at = Locate(t);
     const Transform& transform = GetTransform();
-    if (at.segment < 0) return m_builtFrom.empty() ? transform.Position() : transform.TransformPoint(m_builtFrom.front());
+    if (at.segment < 0)
+        return m_builtFrom.empty() ? transform.Position() : transform.TransformPoint(m_builtFrom.front());
     return transform.TransformPoint(m_segments[static_cast<std::size_t>(at.segment)].Position(at.u));
 }
 

@@ -62,9 +62,9 @@ private:
     void RewindEntries();
 
     std::vector<Entry> m_entries;
-    double m_end = 0;           // where Append puts the next entry
-    double m_lastStart = 0;     // start of the tween appended or joined last
-    double m_loop = 0;          // the loop being played
+    double m_end = 0;       // where Append puts the next entry
+    double m_lastStart = 0; // start of the tween appended or joined last
+    double m_loop = 0;      // the loop being played
 };
 
 } // namespace eng

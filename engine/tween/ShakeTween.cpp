@@ -30,7 +30,8 @@ Vec3 TurnRandomly(const Vec3& direction, float degrees) {
 }
 
 Vec3 FiniteOrZero(const Vec3& v) {
-    return {std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f, std::isfinite(v.z) ? v.z : 0.0f};
+    return {std::isfinite(v.x) ? v.x : 0.0f, std::isfinite(v.y) ? v.y : 0.0f,
+            std::isfinite(v.z) ? v.z : 0.0f};
 }
 
 } // namespace
@@ -38,7 +39,8 @@ Vec3 FiniteOrZero(const Vec3& v) {
 ShakeTween::ShakeTween(Transform& transform, const ShakeSettings& settings)
     : TweenOf<ShakeTween>(settings.duration), m_object(&transform.Object()), m_settings(settings) {
     m_settings.vibrato = std::max(1, m_settings.vibrato);
-    m_settings.randomness = std::isfinite(m_settings.randomness) ? std::clamp(m_settings.randomness, 0.0f, 180.0f) : 0.0f;
+    m_settings.randomness =
+        std::isfinite(m_settings.randomness) ? std::clamp(m_settings.randomness, 0.0f, 180.0f) : 0.0f;
     m_settings.strength = FiniteOrZero(m_settings.strength);
     Tween::SetEase(Ease::Linear);
     Tween::SetTarget(&transform.Object());
@@ -56,8 +58,11 @@ void ShakeTween::BuildPath() {
     m_path.emplace_back(0.0f);
     Vec3 direction = RandomDirection();
     for (int i = 0; i < count; ++i) {
-        if (i > 0) direction = TurnRandomly(-direction, Random::Range(-m_settings.randomness, m_settings.randomness));
-        const float fade = m_settings.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(count) : 1.0f;
+        if (i > 0)
+            direction =
+                TurnRandomly(-direction, Random::Range(-m_settings.randomness, m_settings.randomness));
+        const float fade =
+            m_settings.fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(count) : 1.0f;
         m_path.push_back(direction * m_settings.strength * fade);
     }
     m_path.emplace_back(0.0f);
@@ -75,11 +80,14 @@ void ShakeTween::ApplyProgress(float eased) {
     const std::size_t index = std::min(static_cast<std::size_t>(along), segments - 1);
     const float within = along - static_cast<float>(index);
     Vec3 position = m_origin + m_path[index] + (m_path[index + 1] - m_path[index]) * within;
-    if (m_settings.snapping) position = {std::round(position.x), std::round(position.y), std::round(position.z)};
+    if (m_settings.snapping)
+        position = {std::round(position.x), std::round(position.y), std::round(position.z)};
     SetLocalPosition(position);
 }
 
-void ShakeTween::OnKilled() { SetLocalPosition(m_origin); }
+void ShakeTween::OnKilled() {
+    SetLocalPosition(m_origin);
+}
 
 void ShakeTween::SetLocalPosition(const Vec3& position) const {
     if (SceneObject* object = m_object.Get()) object->GetTransform().SetLocalPosition(position);

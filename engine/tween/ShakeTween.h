@@ -28,8 +28,8 @@ class Transform;
 struct ShakeSettings {
     float duration = 1;
     Vec3 strength{1, 1, 1};
-    int vibrato = 10;         // number of offsets over the whole shake (at least 1)
-    float randomness = 90;    // degrees, 0..180
+    int vibrato = 10;      // number of offsets over the whole shake (at least 1)
+    float randomness = 90; // degrees, 0..180
     bool snapping = false;
     bool fadeOut = true;
 };

@@ -17,7 +17,9 @@ namespace {
 // deciding that a tween has reached a point in time.
 constexpr double kTimeEpsilon = 1e-6;
 
-float NonNegativeSeconds(float seconds) { return (seconds > 0.0f && std::isfinite(seconds)) ? seconds : 0.0f; }
+float NonNegativeSeconds(float seconds) {
+    return (seconds > 0.0f && std::isfinite(seconds)) ? seconds : 0.0f;
+}
 
 } // namespace
 

@@ -62,7 +62,9 @@ public:
     // Stops where it is, without OnComplete (with `complete`: Complete()).
     void Kill(bool complete = false);
 
-    [[nodiscard]] bool IsDone() const override { return m_state == State::Completed || m_state == State::Killed; }
+    [[nodiscard]] bool IsDone() const override {
+        return m_state == State::Completed || m_state == State::Killed;
+    }
     [[nodiscard]] bool IsCompleted() const { return m_state == State::Completed; }
     [[nodiscard]] bool IsKilled() const { return m_state == State::Killed; }
     // Started (its delay is over) and not done.

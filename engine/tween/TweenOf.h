@@ -11,7 +11,9 @@ template <class Self> class TweenOf : public Tween {
 public:
     Self& SetEase(Ease ease) { return Chain(Tween::SetEase(ease)); }
     Self& SetDelay(float seconds) { return Chain(Tween::SetDelay(seconds)); }
-    Self& SetLoops(int loops, LoopType type = LoopType::Restart) { return Chain(Tween::SetLoops(loops, type)); }
+    Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        return Chain(Tween::SetLoops(loops, type));
+    }
     Self& SetUnscaledTime(bool unscaled) { return Chain(Tween::SetUnscaledTime(unscaled)); }
     Self& SetTarget(SceneObject* object) { return Chain(Tween::SetTarget(object)); }
     Self& SetTarget(Component* component) { return Chain(Tween::SetTarget(component)); }

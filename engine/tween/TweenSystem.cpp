@@ -20,7 +20,9 @@ void ReportFailure(const Tween& tween, const char* message) {
 
 } // namespace
 
-TweenSystem& TweenSystem::Get() { return Engine::Get().GetOrCreateSystem<TweenSystem>(); }
+TweenSystem& TweenSystem::Get() {
+    return Engine::Get().GetOrCreateSystem<TweenSystem>();
+}
 
 void TweenSystem::Add(std::shared_ptr<Tween> tween) {
     if (tween) m_added.push_back(std::move(tween));
@@ -70,8 +72,12 @@ template <class Match> int TweenSystem::EndMatching(const Match& match, bool com
     return ended;
 }
 
-int TweenSystem::CompleteAll(const SceneObject& target) { return KillAll(target, true); }
-int TweenSystem::CompleteAll(const Component& target) { return KillAll(target, true); }
+int TweenSystem::CompleteAll(const SceneObject& target) {
+    return KillAll(target, true);
+}
+int TweenSystem::CompleteAll(const Component& target) {
+    return KillAll(target, true);
+}
 
 int TweenSystem::KillAll(const SceneObject& target, bool complete) {
     return EndMatching([&target](const Tween& t) { return t.IsBoundTo(&target); }, complete);

@@ -11,7 +11,8 @@ namespace {
 
 // A transform's value through its object, so that a destroyed object is never touched.
 template <class Get, class Set>
-std::shared_ptr<Vec3Tween> TransformTween(Transform& transform, const Vec3& end, float duration, Get get, Set set) {
+std::shared_ptr<Vec3Tween> TransformTween(Transform& transform, const Vec3& end, float duration, Get get,
+                                          Set set) {
     Ref<SceneObject> object(&transform.Object());
     auto tween = std::make_shared<Vec3Tween>(
         [object, get]() -> Vec3 {
@@ -44,7 +45,8 @@ std::shared_ptr<Vec3Tween> TweenLocalPosition(Transform& transform, const Vec3& 
 std::shared_ptr<FloatTween> TweenFloat(std::function<float()> getter, std::function<void(float)> setter,
                                        float endValue, float duration) {
     auto tween = std::make_shared<FloatTween>(
-        std::move(getter), [set = std::move(setter)](const float& v) {
+        std::move(getter),
+        [set = std::move(setter)](const float& v) {
             if (set) set(v);
         },
         endValue, duration);
@@ -62,8 +64,8 @@ std::shared_ptr<FloatTween> TweenFade(std::function<float()> getter, std::functi
         endAlpha, duration);
 }
 
-std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, const Vec3& strength, int vibrato,
-                                          float randomness, bool snapping, bool fadeOut) {
+std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, const Vec3& strength,
+                                          int vibrato, float randomness, bool snapping, bool fadeOut) {
     ShakeSettings settings;
     settings.duration = duration;
     settings.strength = strength;
@@ -87,11 +89,23 @@ std::shared_ptr<Sequence> MakeSequence() {
     return sequence;
 }
 
-int CompleteTweens(const SceneObject& target) { return TweenSystem::Get().CompleteAll(target); }
-int CompleteTweens(const Transform& target) { return TweenSystem::Get().CompleteAll(target.Object()); }
-int CompleteTweens(const Component& target) { return TweenSystem::Get().CompleteAll(target); }
-int KillTweens(const SceneObject& target) { return TweenSystem::Get().KillAll(target); }
-int KillTweens(const Transform& target) { return TweenSystem::Get().KillAll(target.Object()); }
-int KillTweens(const Component& target) { return TweenSystem::Get().KillAll(target); }
+int CompleteTweens(const SceneObject& target) {
+    return TweenSystem::Get().CompleteAll(target);
+}
+int CompleteTweens(const Transform& target) {
+    return TweenSystem::Get().CompleteAll(target.Object());
+}
+int CompleteTweens(const Component& target) {
+    return TweenSystem::Get().CompleteAll(target);
+}
+int KillTweens(const SceneObject& target) {
+    return TweenSystem::Get().KillAll(target);
+}
+int KillTweens(const Transform& target) {
+    return TweenSystem::Get().KillAll(target.Object());
+}
+int KillTweens(const Component& target) {
+    return TweenSystem::Get().KillAll(target);
+}
 
 } // namespace eng

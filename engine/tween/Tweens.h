@@ -53,8 +53,9 @@ std::shared_ptr<ValueTween<T>> TweenValue(std::function<T()> getter, std::functi
 std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, const Vec3& strength,
                                           int vibrato = 10, float randomness = 90, bool snapping = false,
                                           bool fadeOut = true);
-std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, float strength, int vibrato = 10,
-                                          float randomness = 90, bool snapping = false, bool fadeOut = true);
+std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, float strength,
+                                          int vibrato = 10, float randomness = 90, bool snapping = false,
+                                          bool fadeOut = true);
 
 // An empty sequence (see Sequence.h).
 std::shared_ptr<Sequence> MakeSequence();

@@ -12,10 +12,18 @@
 
 namespace eng {
 
-inline float TweenLerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec2 TweenLerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * t; }
-inline Vec3 TweenLerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-inline Vec4 TweenLerp(const Vec4& a, const Vec4& b, float t) { return a + (b - a) * t; }
+inline float TweenLerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec2 TweenLerp(const Vec2& a, const Vec2& b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 TweenLerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec4 TweenLerp(const Vec4& a, const Vec4& b, float t) {
+    return a + (b - a) * t;
+}
 inline Color TweenLerp(const Color& a, const Color& b, float t) {
     return {TweenLerp(a.r, b.r, t), TweenLerp(a.g, b.g, t), TweenLerp(a.b, b.b, t), TweenLerp(a.a, b.a, t)};
 }

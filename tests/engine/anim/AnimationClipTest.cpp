@@ -1,5 +1,5 @@
-#include "engine/anim/AnimTypes.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Log.h"
@@ -17,7 +17,9 @@ using namespace eng;
 
 namespace {
 
-nlohmann::json Parse(const std::string& text) { return nlohmann::json::parse(text); }
+nlohmann::json Parse(const std::string& text) {
+    return nlohmann::json::parse(text);
+}
 
 TEST(AnimationClipTest, ParsesTracksAndSamplesLinearlyHoldingTheEnds) {
     auto clip = ParseAnimationClip("Walk.json", Parse(R"({
@@ -36,8 +38,12 @@ TEST(AnimationClipTest, ParsesTracksAndSamplesLinearlyHoldingTheEnds) {
         float time;
         Vec3 expected;
     };
-    for (const Case& c : std::vector<Case>{{0.0f, {0, 0, 0}}, {0.5f, {0, 0, 0}}, {1.0f, {1, 2, -1}},
-                                           {1.25f, {1.5f, 3, -1.5f}}, {1.5f, {2, 4, -2}}, {2.0f, {2, 4, -2}}}) {
+    for (const Case& c : std::vector<Case>{{0.0f, {0, 0, 0}},
+                                           {0.5f, {0, 0, 0}},
+                                           {1.0f, {1, 2, -1}},
+                                           {1.25f, {1.5f, 3, -1.5f}},
+                                           {1.5f, {2, 4, -2}},
+                                           {2.0f, {2, 4, -2}}}) {
         const Vec3 v = AnimationClip::Sample(track.position, c.time);
         EXPECT_NEAR(glm::length(v - c.expected), 0.0f, 1e-5f) << "at " << c.time;
     }
@@ -53,7 +59,7 @@ TEST(AnimationClipTest, ClipTimeWrapsWhenLoopingAndHoldsOtherwise) {
         float expected;
     };
     const std::vector<Case> cases = {
-        {true, 0.5, 0.5f},  {true, 2.0, 0.0f},  {true, 5.5, 1.5f},  {true, -0.5, 1.5f},
+        {true, 0.5, 0.5f},  {true, 2.0, 0.0f},  {true, 5.5, 1.5f},   {true, -0.5, 1.5f},
         {false, 0.5, 0.5f}, {false, 5.5, 2.0f}, {false, -1.0, 0.0f}, {true, std::nan(""), 0.0f},
     };
     for (const Case& c : cases) {
@@ -77,8 +83,10 @@ TEST(AnimationClipTest, MalformedClipsAreRefusedNamingTheFileAndPlace) {
                                                    {"time": 0.2, "value": [0,0,0]}]}]})",
          "tracks[0].position[1].time: keys must be in time order"},
         {R"({"length": 1, "tracks": [{"scale": [{"time": 1.5, "value": [1,1,1]}]}]})", "outside the clip"},
-        {R"({"length": 1, "tracks": [{"rotation": [{"time": 0, "value": [1,1]}]}]})", "expected three numbers"},
-        {R"({"length": 1, "tracks": [{"position": [{"time": 0, "value": [1,"x",1]}]}]})", "expected a number"},
+        {R"({"length": 1, "tracks": [{"rotation": [{"time": 0, "value": [1,1]}]}]})",
+         "expected three numbers"},
+        {R"({"length": 1, "tracks": [{"position": [{"time": 0, "value": [1,"x",1]}]}]})",
+         "expected a number"},
         {R"({"length": 1, "tracks": [{"position": [], "path": "A"}]})", "non-empty array"},
         {R"({"length": 1, "loop": 1, "tracks": []})", "loop: expected true or false"},
     };

@@ -1,11 +1,11 @@
-#include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
-#include "engine/core/Resources.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,8 @@ namespace {
 // degrees over a clip of 2 s.
 std::shared_ptr<AnimationClip> SwingClip(bool loop) {
     return ParseAnimationClip("Swing.json", Json::parse(std::string(R"({
-        "length": 2, "loop": )") + (loop ? "true" : "false") + R"(,
+        "length": 2, "loop": )") + (loop ? "true" : "false") +
+                                                        R"(,
         "tracks": [{"path": "Body/Leg",
                     "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [2, 0, 0]}],
                     "rotation": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [0, 270, 0]}]},
@@ -46,7 +47,8 @@ protected:
     }
     float LegX() const { return leg->GetTransform().LocalPosition().x; }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(1.0 / 60);
     }
     Engine engine;
     SceneObject* character = nullptr;
@@ -61,8 +63,12 @@ TEST_F(AnimatorTest, PlayStartsAtTheNormalisedTimeAndShowsThatPoseAtOnce) {
         float normalizedTime;
         float legX;
     };
-    for (const Case& c : std::vector<Case>{{"Run", 0.0f, 0.0f}, {"Run", 0.25f, 0.5f}, {"Run", 0.9f, 1.8f},
-                                           {"Run", 1.0f, 0.0f}, {"Fall", 1.0f, 2.0f}, {"Fall", 0.5f, 1.0f}}) {
+    for (const Case& c : std::vector<Case>{{"Run", 0.0f, 0.0f},
+                                           {"Run", 0.25f, 0.5f},
+                                           {"Run", 0.9f, 1.8f},
+                                           {"Run", 1.0f, 0.0f},
+                                           {"Fall", 1.0f, 2.0f},
+                                           {"Fall", 0.5f, 1.0f}}) {
         ASSERT_TRUE(animator->Play(c.state, 0, c.normalizedTime));
         EXPECT_NEAR(LegX(), c.legX, 1e-5f) << c.state << " " << c.normalizedTime;
         EXPECT_NEAR(animator->NormalizedTime(), c.normalizedTime, 1e-6);

@@ -1,7 +1,7 @@
+#include "engine/spline/BezierSpline.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/SceneObject.h"
-#include "engine/spline/BezierSpline.h"
 
 #include <gtest/gtest.h>
 

@@ -36,12 +36,24 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     ++g_allocations;
     return std::malloc(size == 0 ? 1 : size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -70,7 +82,8 @@ TEST_F(TweenAllocationTest, SteppingRunningTweensAndSequencesAllocatesNothing) {
     system.StepTweens(1.0f / 60, 1.0f / 60); // takes the new tweens in
     const std::uint64_t before = g_allocations;
     ASSERT_GT(before, 0u); // the counter counts
-    for (int frame = 0; frame < 120; ++frame) system.StepTweens(1.0f / 60, 1.0f / 60);
+    for (int frame = 0; frame < 120; ++frame)
+        system.StepTweens(1.0f / 60, 1.0f / 60);
     EXPECT_EQ(g_allocations - before, 0u);
     EXPECT_EQ(system.RunningCount(), 150u);
 }

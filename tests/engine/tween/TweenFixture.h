@@ -10,7 +10,8 @@ class TweenFixture : public ::testing::Test {
 protected:
     static constexpr double kFrame = 1.0 / 60.0;
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(kFrame);
     }
     eng::Engine engine;
 };

@@ -70,7 +70,8 @@ TEST_F(TweenTest, TwoLoopsRestartOrComeBack) {
         auto tween = Float(1.0f, 1.0f);
         tween->SetEase(Ease::Linear).SetLoops(2, c.type);
         Frames(c.frames);
-        EXPECT_NEAR(value, c.expected, 1e-4f) << "type " << static_cast<int>(c.type) << " frames " << c.frames;
+        EXPECT_NEAR(value, c.expected, 1e-4f)
+            << "type " << static_cast<int>(c.type) << " frames " << c.frames;
         EXPECT_EQ(tween->IsDone(), c.done);
         tween->Kill();
     }
@@ -151,7 +152,8 @@ TEST_F(TweenTest, FadeFromZeroKeepsAlphaWithinZeroAndOne) {
     Frames(30);
     EXPECT_TRUE(fade->IsCompleted());
     EXPECT_EQ(alpha, 1.0f);
-    for (float a : written) EXPECT_TRUE(a >= 0.0f && a <= 1.0f) << a;
+    for (float a : written)
+        EXPECT_TRUE(a >= 0.0f && a <= 1.0f) << a;
 }
 
 // --- targets -------------------------------------------------------------------
