@@ -209,7 +209,9 @@ void BM_Frame1000BoxesOneCallEach(benchmark::State& state)
 }
 BENCHMARK(BM_Frame1000BoxesOneCallEach)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ExperimentNoOutput(benchmark::State& state)
+// The same scene with no render output (a logic-only headless run): the
+// frame's own cost and its allocations, none expected.
+void BM_FrameWithoutRenderOutput(benchmark::State& state)
 {
     eng::Engine engine;
     BuildScene(1000, 50);
@@ -222,8 +224,10 @@ void BM_ExperimentNoOutput(benchmark::State& state)
         t_counting = false;
         mallocs += g_mainThreadMallocs - before;
     }
-    state.counters["mallocs/frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+    if (ENG_COUNTS_MALLOC) {
+        state.counters["allocs/frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+    }
 }
-BENCHMARK(BM_ExperimentNoOutput)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWithoutRenderOutput)->Unit(benchmark::kMicrosecond);
 
 } // namespace
