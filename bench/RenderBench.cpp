@@ -47,8 +47,7 @@ std::uint64_t g_mainThreadMallocs = 0;
 // is linked in statically; operator new lands here too).
 std::uint64_t g_engineMallocs = 0;
 } // namespace
-extern "C" void* malloc(std::size_t size)
-{
+extern "C" void* malloc(std::size_t size) {
     if (t_counting) {
         ++g_mainThreadMallocs;
         const char* caller = static_cast<const char*>(__builtin_return_address(0));
@@ -56,13 +55,11 @@ extern "C" void* malloc(std::size_t size)
     }
     return __libc_malloc(size);
 }
-extern "C" void* calloc(std::size_t n, std::size_t size)
-{
+extern "C" void* calloc(std::size_t n, std::size_t size) {
     if (t_counting) ++g_mainThreadMallocs;
     return __libc_calloc(n, size);
 }
-extern "C" void* realloc(void* p, std::size_t size)
-{
+extern "C" void* realloc(void* p, std::size_t size) {
     if (t_counting) ++g_mainThreadMallocs;
     return __libc_realloc(p, size);
 }
@@ -78,8 +75,7 @@ std::uint64_t g_engineMallocs = 0;
 
 namespace {
 
-void BuildScene(int boxes, int uiElements)
-{
+void BuildScene(int boxes, int uiElements) {
     auto* camera = eng::SceneObject::Create("Camera");
     camera->GetTransform().SetPosition({0, 9, -8});
     camera->GetTransform().SetEulerAngles({35, 0, 0});
@@ -89,8 +85,8 @@ void BuildScene(int boxes, int uiElements)
     sun->AddComponent<eng::Light>();
 
     static std::shared_ptr<eng::Material> materials[5];
-    const eng::Color colors[5] = {{1, 0.8f, 0.15f}, {1, 0.36f, 0.55f}, {0.2f, 0.8f, 0.95f}, {1, 0.5f, 0.15f},
-                                  {0.55f, 0.35f, 1}};
+    const eng::Color colors[5] = {
+        {1, 0.8f, 0.15f}, {1, 0.36f, 0.55f}, {0.2f, 0.8f, 0.95f}, {1, 0.5f, 0.15f}, {0.55f, 0.35f, 1}};
     for (int i = 0; i < 5; ++i) {
         materials[i] = std::make_shared<eng::Material>();
         materials[i]->baseColor = colors[i];
@@ -102,8 +98,8 @@ void BuildScene(int boxes, int uiElements)
     // 25 across, 40 deep: all of them within the view.
     for (int i = 0; i < boxes; ++i) {
         auto* box = eng::SceneObject::Create("Box");
-        box->GetTransform().SetLocalPosition({-6.0f + static_cast<float>(i % 25) * 0.5f, 0.2f,
-                                              static_cast<float>(i / 25) * 0.9f});
+        box->GetTransform().SetLocalPosition(
+            {-6.0f + static_cast<float>(i % 25) * 0.5f, 0.2f, static_cast<float>(i / 25) * 0.9f});
         box->GetTransform().SetLocalScale({0.3f, 0.4f, 0.3f});
         box->AddComponent<eng::MeshRenderer>()->material = materials[i % 5];
     }
@@ -124,7 +120,8 @@ void BuildScene(int boxes, int uiElements)
     for (int i = 0; i < uiElements; ++i) {
         auto* element = eng::SceneObject::Create("Element", &canvasObject->GetTransform());
         auto* rect = element->AddComponent<eng::RectTransform>();
-        rect->anchoredPosition = {-400.0f + static_cast<float>(i % 5) * 200.0f, 700.0f - static_cast<float>(i / 5) * 150.0f};
+        rect->anchoredPosition = {-400.0f + static_cast<float>(i % 5) * 200.0f,
+                                  700.0f - static_cast<float>(i / 5) * 150.0f};
         rect->sizeDelta = {180, 120};
         if (i % 2 == 0) {
             element->AddComponent<eng::UiImage>()->color = eng::Color(0, 0, 0, 0.3f);
@@ -138,8 +135,7 @@ void BuildScene(int boxes, int uiElements)
 }
 
 // state.range(0): 1 with shadows, 0 without.
-void BM_Frame1000BoxesAnd50UiElements(benchmark::State& state)
-{
+void BM_Frame1000BoxesAnd50UiElements(benchmark::State& state) {
     eng::Engine engine;
     std::string error;
     auto screen = eng::HeadlessScreen::Create({720, 1280}, 0, &error);
@@ -152,7 +148,8 @@ void BM_Frame1000BoxesAnd50UiElements(benchmark::State& state)
         sun->GetComponent<eng::Light>()->shadows = state.range(0) != 0;
     }
     // Warm up: shaders compiled, lists grown to their steady size.
-    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
     glFinish();
 
     const std::uint64_t allBefore = g_mainThreadMallocs;
@@ -174,15 +171,20 @@ void BM_Frame1000BoxesAnd50UiElements(benchmark::State& state)
         const auto frames = static_cast<double>(state.iterations());
         state.counters["engineAllocs/frame"] = static_cast<double>(g_engineMallocs - engineBefore) / frames;
         state.counters["driverAllocs/frame"] =
-            static_cast<double>((g_mainThreadMallocs - allBefore) - (g_engineMallocs - engineBefore)) / frames;
+            static_cast<double>((g_mainThreadMallocs - allBefore) - (g_engineMallocs - engineBefore)) /
+            frames;
     }
 }
-BENCHMARK(BM_Frame1000BoxesAnd50UiElements)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Frame1000BoxesAnd50UiElements)
+    ->ArgName("shadows")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same boxes drawn one call each, the cost instancing saves: every box
 // gets its own material, so no two share a batch.
-void BM_Frame1000BoxesOneCallEach(benchmark::State& state)
-{
+void BM_Frame1000BoxesOneCallEach(benchmark::State& state) {
     eng::Engine engine;
     std::string error;
     auto screen = eng::HeadlessScreen::Create({720, 1280}, 0, &error);
@@ -199,7 +201,8 @@ void BM_Frame1000BoxesOneCallEach(benchmark::State& state)
             own.push_back(m);
         }
     }
-    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
     glFinish();
     for (auto _ : state) {
         engine.RunFrame(1.0 / 60.0);
@@ -211,11 +214,11 @@ BENCHMARK(BM_Frame1000BoxesOneCallEach)->Unit(benchmark::kMillisecond)->MinTime(
 
 // The same scene with no render output (a logic-only headless run): the
 // frame's own cost and its allocations, none expected.
-void BM_FrameWithoutRenderOutput(benchmark::State& state)
-{
+void BM_FrameWithoutRenderOutput(benchmark::State& state) {
     eng::Engine engine;
     BuildScene(1000, 50);
-    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
     std::uint64_t mallocs = 0;
     for (auto _ : state) {
         const std::uint64_t before = g_mainThreadMallocs;
@@ -225,7 +228,8 @@ void BM_FrameWithoutRenderOutput(benchmark::State& state)
         mallocs += g_mainThreadMallocs - before;
     }
     if (ENG_COUNTS_MALLOC) {
-        state.counters["allocs/frame"] = static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+        state.counters["allocs/frame"] =
+            static_cast<double>(mallocs) / static_cast<double>(state.iterations());
     }
 }
 BENCHMARK(BM_FrameWithoutRenderOutput)->Unit(benchmark::kMicrosecond);

@@ -8,28 +8,33 @@
 namespace eng {
 
 namespace {
-const InputState& State()
-{
+const InputState& State() {
     static const InputState none;
     const InputSystem* system = InputSystem::Current();
     return system != nullptr ? system->State() : none;
 }
 } // namespace
 
-bool Input::GetMouseButtonDown(int button) { return State().GetMouseButtonDown(button); }
-bool Input::GetMouseButton(int button) { return State().GetMouseButton(button); }
-bool Input::GetMouseButtonUp(int button) { return State().GetMouseButtonUp(button); }
+bool Input::GetMouseButtonDown(int button) {
+    return State().GetMouseButtonDown(button);
+}
+bool Input::GetMouseButton(int button) {
+    return State().GetMouseButton(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return State().GetMouseButtonUp(button);
+}
 
-glm::vec3 Input::MousePosition()
-{
+glm::vec3 Input::MousePosition() {
     const glm::vec2 p = State().MousePosition();
     return {p.x, p.y, 0.0f};
 }
 
-int Input::TouchCount() { return State().TouchCount(); }
+int Input::TouchCount() {
+    return State().TouchCount();
+}
 
-Touch Input::GetTouch(int index)
-{
+Touch Input::GetTouch(int index) {
     const Touch* touch = State().GetTouch(index);
     if (touch == nullptr) {
         throw EngineError("Input::GetTouch: index " + std::to_string(index) + " out of range (" +
@@ -38,8 +43,14 @@ Touch Input::GetTouch(int index)
     return *touch;
 }
 
-bool Input::GetKeyDown(Key key) { return State().GetKeyDown(key); }
-bool Input::GetKey(Key key) { return State().GetKey(key); }
-bool Input::GetKeyUp(Key key) { return State().GetKeyUp(key); }
+bool Input::GetKeyDown(Key key) {
+    return State().GetKeyDown(key);
+}
+bool Input::GetKey(Key key) {
+    return State().GetKey(key);
+}
+bool Input::GetKeyUp(Key key) {
+    return State().GetKeyUp(key);
+}
 
 } // namespace eng

@@ -6,8 +6,8 @@
 
 namespace eng {
 
-void InputRecorder::Capture(std::uint64_t frame, const InputState& state, glm::ivec2 screenSize, std::string& out)
-{
+void InputRecorder::Capture(std::uint64_t frame, const InputState& state, glm::ivec2 screenSize,
+                            std::string& out) {
     const glm::vec2 pos = state.MousePosition();
     const float w = static_cast<float>(std::max(screenSize.x, 1));
     const float h = static_cast<float>(std::max(screenSize.y, 1));

@@ -9,24 +9,26 @@ namespace eng {
 
 namespace {
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
 // Splits on spaces and tabs into at most `max` words; returns the count
 // (max + 1 when there are more).
-int Split(std::string_view s, std::string_view (&words)[5])
-{
+int Split(std::string_view s, std::string_view (&words)[5]) {
     int n = 0;
     std::size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
         if (i >= s.size()) break;
         std::size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t')
+            ++j;
         if (n < 5) words[n] = s.substr(i, j - i);
         ++n;
         i = j;
@@ -34,8 +36,7 @@ int Split(std::string_view s, std::string_view (&words)[5])
     return n;
 }
 
-bool ParseFloat(std::string_view s, float& out)
-{
+bool ParseFloat(std::string_view s, float& out) {
     // from_chars for float is not in every standard library; strtof on a
     // bounded copy is.
     char buf[64] = {};
@@ -48,14 +49,14 @@ bool ParseFloat(std::string_view s, float& out)
 
 } // namespace
 
-InputScriptResult ParseInputScript(std::string_view text, std::string_view sourceName)
-{
+InputScriptResult ParseInputScript(std::string_view text, std::string_view sourceName) {
     InputScriptResult result;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t nl = text.find('\n', pos);
-        const std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        const std::string_view raw =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         ++lineNumber;
         const std::string_view line = Trim(raw);
@@ -93,12 +94,13 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view sourc
     return result;
 }
 
-std::string FormatPointerEvent(const PointerEvent& event)
-{
-    const char* action = event.action == PointerAction::Down ? "down" : event.action == PointerAction::Up ? "up" : "move";
+std::string FormatPointerEvent(const PointerEvent& event) {
+    const char* action = event.action == PointerAction::Down ? "down"
+                         : event.action == PointerAction::Up ? "up"
+                                                             : "move";
     char buf[96];
-    std::snprintf(buf, sizeof(buf), "%llu %s %.5f %.5f\n", static_cast<unsigned long long>(event.frame), action,
-                  static_cast<double>(event.x), static_cast<double>(event.y));
+    std::snprintf(buf, sizeof(buf), "%llu %s %.5f %.5f\n", static_cast<unsigned long long>(event.frame),
+                  action, static_cast<double>(event.x), static_cast<double>(event.y));
     return buf;
 }
 

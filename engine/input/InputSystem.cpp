@@ -9,17 +9,19 @@ namespace {
 InputSystem* g_current = nullptr;
 }
 
-InputSystem::InputSystem() { g_current = this; }
+InputSystem::InputSystem() {
+    g_current = this;
+}
 
-InputSystem::~InputSystem()
-{
+InputSystem::~InputSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-InputSystem* InputSystem::Current() { return g_current; }
+InputSystem* InputSystem::Current() {
+    return g_current;
+}
 
-void InputSystem::PollInput()
-{
+void InputSystem::PollInput() {
     m_state.BeginFrame();
     // The number of the frame being run (the engine counts it before
     // polling, 1 in the first frame), the numbering input scripts use.

@@ -11,8 +11,7 @@ namespace eng {
 namespace {
 
 // Window point to drawable pixel, y flipped to grow upwards.
-glm::vec2 ToPixels(Uint32 windowId, int x, int y)
-{
+glm::vec2 ToPixels(Uint32 windowId, int x, int y) {
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (window == nullptr) return {static_cast<float>(x), static_cast<float>(y)};
     int ww = 1;
@@ -27,32 +26,35 @@ glm::vec2 ToPixels(Uint32 windowId, int x, int y)
     return {static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
 }
 
-glm::vec2 FingerToPixels(Uint32 windowId, float nx, float ny)
-{
+glm::vec2 FingerToPixels(Uint32 windowId, float nx, float ny) {
     int dw = 1;
     int dh = 1;
     if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GL_GetDrawableSize(window, &dw, &dh);
     return {nx * static_cast<float>(dw), (1.0f - ny) * static_cast<float>(dh)};
 }
 
-int MouseButtonIndex(Uint8 sdlButton)
-{
+int MouseButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
-int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x7FFFFFFF); }
+int FingerId(SDL_FingerID id) {
+    return static_cast<int>(id & 0x7FFFFFFF);
+}
 
 } // namespace
 
 SdlInputSource::SdlInputSource(EventHandler onOtherEvent) : m_onOtherEvent(std::move(onOtherEvent)) {}
 
-Key SdlInputSource::KeyFromScancode(int scancode)
-{
+Key SdlInputSource::KeyFromScancode(int scancode) {
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
         return static_cast<Key>(static_cast<int>(Key::A) + (scancode - SDL_SCANCODE_A));
     }
@@ -63,34 +65,50 @@ Key SdlInputSource::KeyFromScancode(int scancode)
         return static_cast<Key>(static_cast<int>(Key::F1) + (scancode - SDL_SCANCODE_F1));
     }
     switch (scancode) {
-    case SDL_SCANCODE_0: return Key::Num0;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Return;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
-    case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
-    case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
-    case SDL_SCANCODE_LALT: return Key::LeftAlt;
-    case SDL_SCANCODE_RALT: return Key::RightAlt;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_0:
+        return Key::Num0;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_RETURN:
+        return Key::Return;
+    case SDL_SCANCODE_ESCAPE:
+        return Key::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+        return Key::Backspace;
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    case SDL_SCANCODE_LSHIFT:
+        return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+        return Key::RightShift;
+    case SDL_SCANCODE_LCTRL:
+        return Key::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+        return Key::RightCtrl;
+    case SDL_SCANCODE_LALT:
+        return Key::LeftAlt;
+    case SDL_SCANCODE_RALT:
+        return Key::RightAlt;
+    default:
+        return Key::Unknown;
     }
 }
 
-void SdlInputSource::Feed(std::uint64_t /*frame*/, InputState& state)
-{
+void SdlInputSource::Feed(std::uint64_t /*frame*/, InputState& state) {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event, state);
+    while (SDL_PollEvent(&event) != 0)
+        Handle(event, state);
 }
 
-void SdlInputSource::Handle(const SDL_Event& event, InputState& state)
-{
+void SdlInputSource::Handle(const SDL_Event& event, InputState& state) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -121,7 +139,8 @@ void SdlInputSource::Handle(const SDL_Event& event, InputState& state)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) state.ReleaseAll();
         break;
-    default: break;
+    default:
+        break;
     }
     if (m_onOtherEvent) m_onOtherEvent(event);
 }

@@ -11,8 +11,7 @@
 
 namespace eng {
 
-std::unique_ptr<HeadlessScreen> HeadlessScreen::Create(glm::ivec2 size, int samples, std::string* error)
-{
+std::unique_ptr<HeadlessScreen> HeadlessScreen::Create(glm::ivec2 size, int samples, std::string* error) {
     if (size.x <= 0 || size.y <= 0 || size.x > 16384 || size.y > 16384) {
         if (error != nullptr) *error = "screen size out of range";
         return nullptr;
@@ -30,28 +29,28 @@ std::unique_ptr<HeadlessScreen> HeadlessScreen::Create(glm::ivec2 size, int samp
 
 HeadlessScreen::~HeadlessScreen() = default;
 
-bool HeadlessScreen::Attach(std::string* error)
-{
+bool HeadlessScreen::Attach(std::string* error) {
     Screen::SetSize(m_size.x, m_size.y);
     if (!Engine::Exists()) {
         if (error != nullptr) *error = "no engine";
         return false;
     }
-    return Engine::Get().GetOrCreateSystem<RenderSystem>().SetOutput(m_target->DrawFramebuffer(), m_size.x, m_size.y,
-                                                                     error);
+    return Engine::Get().GetOrCreateSystem<RenderSystem>().SetOutput(m_target->DrawFramebuffer(), m_size.x,
+                                                                     m_size.y, error);
 }
 
-void HeadlessScreen::ReadPixels(std::vector<std::uint8_t>& pixels) { m_target->ReadPixels(pixels); }
+void HeadlessScreen::ReadPixels(std::vector<std::uint8_t>& pixels) {
+    m_target->ReadPixels(pixels);
+}
 
-bool HeadlessScreen::SavePng(const std::string& path, std::string* error)
-{
+bool HeadlessScreen::SavePng(const std::string& path, std::string* error) {
     ReadPixels(m_pixels);
-    for (std::size_t i = 3; i < m_pixels.size(); i += 4) m_pixels[i] = 255;
+    for (std::size_t i = 3; i < m_pixels.size(); i += 4)
+        m_pixels[i] = 255;
     return eng::SavePng(path, m_size.x, m_size.y, m_pixels.data(), error);
 }
 
-bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out, std::string* error)
-{
+bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out, std::string* error) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
         if (error != nullptr) *error = "expected FRAME:FILE, got '" + text + "'";

@@ -19,7 +19,8 @@ class HeadlessScreen {
 public:
     // `samples` > 1 smooths edges (multisampling). Null with `error` when
     // no GL context or target can be made.
-    [[nodiscard]] static std::unique_ptr<HeadlessScreen> Create(glm::ivec2 size, int samples, std::string* error);
+    [[nodiscard]] static std::unique_ptr<HeadlessScreen> Create(glm::ivec2 size, int samples,
+                                                                std::string* error);
     ~HeadlessScreen();
 
     // Makes this target the current engine's render output and sets the
@@ -43,6 +44,7 @@ struct ScreenshotRequest {
     std::uint64_t frame = 0;
     std::string file;
 };
-[[nodiscard]] bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out, std::string* error);
+[[nodiscard]] bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out,
+                                          std::string* error);
 
 } // namespace eng

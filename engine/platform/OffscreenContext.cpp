@@ -6,8 +6,7 @@
 
 namespace eng {
 
-std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string* error)
-{
+std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string* error) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver == nullptr || driver[0] == '\0') SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     WindowDesc desc;
@@ -22,8 +21,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::Create(std::string* error)
     return std::unique_ptr<OffscreenContext>(new OffscreenContext(std::move(window)));
 }
 
-OffscreenContext* OffscreenContext::Shared(std::string* error)
-{
+OffscreenContext* OffscreenContext::Shared(std::string* error) {
     static OffscreenContext* shared = nullptr;
     static std::string failure;
     if (shared == nullptr && failure.empty()) {

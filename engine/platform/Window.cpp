@@ -20,12 +20,13 @@ constexpr ContextKind kContextKinds[] = {
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
 };
 
-void* GetProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* GetProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 } // namespace
 
-std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* error)
-{
+std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error != nullptr) *error = std::string("SDL video init failed: ") + SDL_GetError();
         return nullptr;
@@ -81,23 +82,25 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc, std::string* erro
     return nullptr;
 }
 
-Window::~Window()
-{
+Window::~Window() {
     if (m_context != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window != nullptr) SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-glm::ivec2 Window::DrawableSize() const
-{
+glm::ivec2 Window::DrawableSize() const {
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     return {w, h};
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(m_window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(m_window);
+}
 
-void Window::MakeCurrent() { SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)); }
+void Window::MakeCurrent() {
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+}
 
 } // namespace eng

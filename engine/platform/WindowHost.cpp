@@ -17,8 +17,7 @@
 
 namespace eng {
 
-std::unique_ptr<WindowHost> WindowHost::Create(const WindowDesc& desc, std::string* error)
-{
+std::unique_ptr<WindowHost> WindowHost::Create(const WindowDesc& desc, std::string* error) {
     std::unique_ptr<Window> window = Window::Create(desc, error);
     if (window == nullptr) return nullptr;
     std::unique_ptr<WindowHost> host(new WindowHost());
@@ -33,8 +32,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const WindowDesc& desc, std::stri
 
 WindowHost::~WindowHost() = default;
 
-void WindowHost::PrepareFrame()
-{
+void WindowHost::PrepareFrame() {
     const glm::ivec2 size = m_window->DrawableSize();
     Screen::SetSize(size.x, size.y);
     Engine& engine = Engine::Get();
@@ -47,17 +45,16 @@ void WindowHost::PrepareFrame()
     }
 }
 
-bool WindowHost::SaveScreenshot(const std::string& path, std::string* error)
-{
+bool WindowHost::SaveScreenshot(const std::string& path, std::string* error) {
     const glm::ivec2 size = m_window->DrawableSize();
     std::vector<std::uint8_t> pixels;
     ReadFramebufferPixels(0, size.x, size.y, pixels);
-    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     return SavePng(path, size.x, size.y, pixels.data(), error);
 }
 
-void WindowHost::PresentFrame()
-{
+void WindowHost::PresentFrame() {
     if (Input::GetKeyDown(Key::F12)) {
         const std::string path = m_prefix + std::to_string(++m_shots) + ".png";
         std::string error;

@@ -6,8 +6,7 @@
 
 namespace eng {
 
-void Camera::DeclareFields(FieldList<Camera>& f)
-{
+void Camera::DeclareFields(FieldList<Camera>& f) {
     f.Add("fieldOfView", &Camera::fieldOfView);
     f.Add("nearClip", &Camera::nearClip);
     f.Add("farClip", &Camera::farClip);
@@ -18,8 +17,7 @@ void Camera::DeclareFields(FieldList<Camera>& f)
     f.Add("skyBottom", &Camera::skyBottom);
 }
 
-CameraView Camera::View() const
-{
+CameraView Camera::View() const {
     CameraView v;
     const Transform& t = GetTransform();
     v.position = t.Position();
@@ -35,22 +33,19 @@ CameraView Camera::View() const
     return v;
 }
 
-Camera* Camera::Main()
-{
+Camera* Camera::Main() {
     if (!Engine::Exists()) return nullptr;
     auto* system = Engine::Get().FindSystem<RenderSystem>();
     return system != nullptr ? system->MainCamera() : nullptr;
 }
 
-void Camera::OnEnable()
-{
+void Camera::OnEnable() {
     if (m_registered) return;
     Engine::Get().GetOrCreateSystem<RenderSystem>().Add(this);
     m_registered = true;
 }
 
-void Camera::OnDisable()
-{
+void Camera::OnDisable() {
     if (!m_registered) return;
     if (Engine::Exists()) {
         if (auto* system = Engine::Get().FindSystem<RenderSystem>()) system->Remove(this);
@@ -58,6 +53,8 @@ void Camera::OnDisable()
     m_registered = false;
 }
 
-void Camera::OnDestroy() { OnDisable(); }
+void Camera::OnDestroy() {
+    OnDisable();
+}
 
 } // namespace eng

@@ -8,10 +8,11 @@
 
 namespace eng {
 
-const char* DefaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"; }
+const char* DefaultFontPath() {
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+}
 
-const FontAtlas* DefaultFont()
-{
+const FontAtlas* DefaultFont() {
     // Baked at 64 px: glyph edges stay crisp from small labels to titles.
     static const std::unique_ptr<FontAtlas> font = [] {
         auto atlas = std::make_unique<FontAtlas>();

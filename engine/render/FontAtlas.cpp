@@ -16,19 +16,18 @@ constexpr std::uint32_t kLast = 255;
 constexpr std::uint32_t kCount = kLast - kFirst + 1;
 } // namespace
 
-bool FontAtlas::BakeFile(const std::string& path, float bakePixelHeight, std::string* error)
-{
+bool FontAtlas::BakeFile(const std::string& path, float bakePixelHeight, std::string* error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (error != nullptr) *error = "cannot open font " + path;
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     return Bake(bytes, bakePixelHeight, error);
 }
 
-bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight, std::string* error)
-{
+bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight, std::string* error) {
     m_pixels.clear();
     m_glyphs.assign(kLast + 1, Glyph{});
     stbtt_fontinfo info;
@@ -65,8 +64,8 @@ bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight
         g.advance = static_cast<float>(advance) * scale;
         Bitmap b;
         b.codepoint = cp;
-        b.data = stbtt_GetGlyphSDF(&info, scale, index, Spread, static_cast<unsigned char>(OnEdge), PerPixel, &b.w,
-                                   &b.h, &b.xoff, &b.yoff);
+        b.data = stbtt_GetGlyphSDF(&info, scale, index, Spread, static_cast<unsigned char>(OnEdge), PerPixel,
+                                   &b.w, &b.h, &b.xoff, &b.yoff);
         if (b.data != nullptr) bitmaps.push_back(b);
     }
     const int width = 1024;
@@ -85,7 +84,8 @@ bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight
         shelf = std::max(shelf, bitmaps[i].h);
     }
     int height = 1;
-    while (height < y + shelf + 1) height *= 2;
+    while (height < y + shelf + 1)
+        height *= 2;
     m_width = width;
     m_height = height;
     m_pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
@@ -124,16 +124,14 @@ bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight
     return true;
 }
 
-const Glyph& FontAtlas::Find(std::uint32_t codepoint) const
-{
+const Glyph& FontAtlas::Find(std::uint32_t codepoint) const {
     static const Glyph empty;
     if (m_glyphs.empty()) return empty;
     if (codepoint <= kLast && m_glyphs[codepoint].present) return m_glyphs[codepoint];
     return m_glyphs['?'];
 }
 
-float FontAtlas::Kerning(std::uint32_t a, std::uint32_t b) const
-{
+float FontAtlas::Kerning(std::uint32_t a, std::uint32_t b) const {
     if (a < kFirst || a > kLast || b < kFirst || b > kLast || m_kerning.empty()) return 0.0f;
     return static_cast<float>(m_kerning[(a - kFirst) * kCount + (b - kFirst)]) * m_kernScale;
 }

@@ -47,7 +47,7 @@ public:
     [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const { return m_pixels; }
 
 private:
-    std::vector<Glyph> m_glyphs; // indexed by code point 0..255
+    std::vector<Glyph> m_glyphs;         // indexed by code point 0..255
     std::vector<std::int16_t> m_kerning; // 224 x 224 table for U+0020..U+00FF
     std::vector<std::uint8_t> m_pixels;
     int m_width = 0;

@@ -10,7 +10,7 @@ struct FrameStats {
     int meshInstances = 0;   // mesh copies drawn in the main pass
     int culledInstances = 0; // mesh copies outside the camera's view
     int particles = 0;
-    int uiDrawCalls = 0;     // of drawCalls: the UI overlay
+    int uiDrawCalls = 0; // of drawCalls: the UI overlay
     int uiQuads = 0;
 
     void Reset() { *this = FrameStats{}; }

@@ -10,14 +10,13 @@ namespace {
 GlCaps g_caps;
 }
 
-bool LoadGlFunctions(GlProcLoader getProc, bool isEs, const char** missing)
-{
+bool LoadGlFunctions(GlProcLoader getProc, bool isEs, const char** missing) {
     g_caps = GlCaps{};
-#define ENG_GL_LOAD(name, type)                                                                   \
-    name = reinterpret_cast<type>(getProc(#name));                                                \
-    if (name == nullptr) {                                                                        \
-        if (missing != nullptr) *missing = #name;                                                 \
-        return false;                                                                             \
+#define ENG_GL_LOAD(name, type)                                                                              \
+    name = reinterpret_cast<type>(getProc(#name));                                                           \
+    if (name == nullptr) {                                                                                   \
+        if (missing != nullptr) *missing = #name;                                                            \
+        return false;                                                                                        \
     }
     ENG_GL_FUNCTIONS(ENG_GL_LOAD)
 #undef ENG_GL_LOAD
@@ -29,6 +28,8 @@ bool LoadGlFunctions(GlProcLoader getProc, bool isEs, const char** missing)
     return true;
 }
 
-const GlCaps& GetGlCaps() { return g_caps; }
+const GlCaps& GetGlCaps() {
+    return g_caps;
+}
 
 } // namespace eng

@@ -10,8 +10,7 @@
 
 namespace eng {
 
-bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error)
-{
+bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         if (error != nullptr) *error = "no image data";
         return false;
@@ -31,14 +30,14 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
     return true;
 }
 
-bool LoadImageFile(const std::string& path, Image& out, std::string* error)
-{
+bool LoadImageFile(const std::string& path, Image& out, std::string* error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (error != nullptr) *error = "cannot open " + path;
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     if (!DecodeImage(bytes.data(), bytes.size(), out, error)) {
         if (error != nullptr) *error = path + ": " + *error;
         return false;
@@ -46,8 +45,7 @@ bool LoadImageFile(const std::string& path, Image& out, std::string* error)
     return true;
 }
 
-bool SavePng(const std::string& path, int width, int height, const std::uint8_t* rgba, std::string* error)
-{
+bool SavePng(const std::string& path, int width, int height, const std::uint8_t* rgba, std::string* error) {
     if (width <= 0 || height <= 0 || rgba == nullptr) {
         if (error != nullptr) *error = "empty image";
         return false;

@@ -6,8 +6,7 @@
 
 namespace eng {
 
-void Light::DeclareFields(FieldList<Light>& f)
-{
+void Light::DeclareFields(FieldList<Light>& f) {
     f.Add("color", &Light::color);
     f.Add("intensity", &Light::intensity);
     f.Add("ambientSky", &Light::ambientSky);
@@ -21,8 +20,7 @@ void Light::DeclareFields(FieldList<Light>& f)
     f.Add("fogEnd", &Light::fogEnd);
 }
 
-Lighting Light::ToLighting() const
-{
+Lighting Light::ToLighting() const {
     Lighting l;
     l.direction = GetTransform().Forward();
     l.color = {color.r, color.g, color.b};
@@ -39,15 +37,13 @@ Lighting Light::ToLighting() const
     return l;
 }
 
-void Light::OnEnable()
-{
+void Light::OnEnable() {
     if (m_registered) return;
     Engine::Get().GetOrCreateSystem<RenderSystem>().Add(this);
     m_registered = true;
 }
 
-void Light::OnDisable()
-{
+void Light::OnDisable() {
     if (!m_registered) return;
     if (Engine::Exists()) {
         if (auto* system = Engine::Get().FindSystem<RenderSystem>()) system->Remove(this);
@@ -55,6 +51,8 @@ void Light::OnDisable()
     m_registered = false;
 }
 
-void Light::OnDestroy() { OnDisable(); }
+void Light::OnDestroy() {
+    OnDisable();
+}
 
 } // namespace eng

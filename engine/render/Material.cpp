@@ -2,8 +2,7 @@
 
 namespace eng {
 
-void Material::DeclareFields(FieldList<Material>& f)
-{
+void Material::DeclareFields(FieldList<Material>& f) {
     f.Add("baseColor", &Material::baseColor);
     f.Add("emission", &Material::emission);
     f.Add("glowColor", &Material::glowColor);

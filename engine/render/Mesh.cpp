@@ -6,10 +6,11 @@
 
 namespace eng {
 
-Mesh::~Mesh() { Release(); }
+Mesh::~Mesh() {
+    Release();
+}
 
-void Mesh::Release()
-{
+void Mesh::Release() {
     if (glDeleteBuffers == nullptr) return;
     if (m_vao != 0) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo != 0) glDeleteBuffers(1, &m_vbo);
@@ -17,14 +18,12 @@ void Mesh::Release()
     m_vao = m_vbo = m_ibo = 0;
 }
 
-void Mesh::SetCpuOnly(const MeshData& data)
-{
+void Mesh::SetCpuOnly(const MeshData& data) {
     m_bounds = data.bounds;
     m_indexCount = static_cast<int>(data.indices.size());
 }
 
-bool Mesh::Upload(const MeshData& data)
-{
+bool Mesh::Upload(const MeshData& data) {
     Release();
     SetCpuOnly(data);
     if (data.vertices.empty() || data.indices.empty()) return false;
@@ -36,8 +35,9 @@ bool Mesh::Upload(const MeshData& data)
                  data.vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &m_ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(attrib::Position);
     glVertexAttribPointer(attrib::Position, 3, GL_FLOAT, GL_FALSE, stride,

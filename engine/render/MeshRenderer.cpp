@@ -8,30 +8,30 @@
 
 namespace eng {
 
-void MeshRenderer::DeclareFields(FieldList<MeshRenderer>& f)
-{
+void MeshRenderer::DeclareFields(FieldList<MeshRenderer>& f) {
     f.AddProperty<std::string>(
         "mesh", [](const MeshRenderer& r) { return std::string(MeshShapeName(r.m_shape)); },
         [](MeshRenderer& r, const std::string& name) {
             const auto shape = MeshShapeFromName(name);
-            if (!shape) throw EngineError("unknown mesh '" + name + "' (Box, Cylinder, Sphere, Capsule or Quad)");
+            if (!shape)
+                throw EngineError("unknown mesh '" + name + "' (Box, Cylinder, Sphere, Capsule or Quad)");
             r.m_shape = *shape;
         });
     f.Add("material", &MeshRenderer::material);
     f.Add("color", &MeshRenderer::color);
 }
 
-Bounds MeshRenderer::WorldBounds() const { return TransformBounds(GetTransform().LocalToWorld(), LocalBounds()); }
+Bounds MeshRenderer::WorldBounds() const {
+    return TransformBounds(GetTransform().LocalToWorld(), LocalBounds());
+}
 
-void MeshRenderer::OnEnable()
-{
+void MeshRenderer::OnEnable() {
     if (m_registered) return;
     Engine::Get().GetOrCreateSystem<RenderSystem>().Add(this);
     m_registered = true;
 }
 
-void MeshRenderer::OnDisable()
-{
+void MeshRenderer::OnDisable() {
     if (!m_registered) return;
     if (Engine::Exists()) {
         if (auto* system = Engine::Get().FindSystem<RenderSystem>()) system->Remove(this);
@@ -39,6 +39,8 @@ void MeshRenderer::OnDisable()
     m_registered = false;
 }
 
-void MeshRenderer::OnDestroy() { OnDisable(); }
+void MeshRenderer::OnDestroy() {
+    OnDisable();
+}
 
 } // namespace eng

@@ -16,15 +16,13 @@ std::uint32_t g_nextSeed = 0x12345u;
 
 ParticleEmitter::ParticleEmitter() : ParticleEmitter(ParticleSettings{}) {}
 
-ParticleEmitter::ParticleEmitter(const ParticleSettings& settings)
-{
+ParticleEmitter::ParticleEmitter(const ParticleSettings& settings) {
     Seed(g_nextSeed);
     g_nextSeed = g_nextSeed * 1664525u + 1013904223u;
     Configure(settings);
 }
 
-void ParticleEmitter::Configure(const ParticleSettings& settings)
-{
+void ParticleEmitter::Configure(const ParticleSettings& settings) {
     m_settings = settings;
     m_settings.maxParticles = std::clamp(m_settings.maxParticles, 0, 100000);
     m_settings.lifetimeMin = std::max(m_settings.lifetimeMin, 0.001f);
@@ -32,28 +30,28 @@ void ParticleEmitter::Configure(const ParticleSettings& settings)
     m_settings.duration = std::max(m_settings.duration, 0.001f);
     m_particles.clear();
     m_particles.reserve(static_cast<std::size_t>(m_settings.maxParticles));
-    for (ParticleBurst& burst : m_settings.bursts) burst.time = std::max(burst.time, 0.0f);
+    for (ParticleBurst& burst : m_settings.bursts)
+        burst.time = std::max(burst.time, 0.0f);
     std::sort(m_settings.bursts.begin(), m_settings.bursts.end(),
               [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
 }
 
-void ParticleEmitter::Play()
-{
+void ParticleEmitter::Play() {
     m_playing = true;
     m_time = 0.0f;
     m_rateCarry = 0.0f;
 }
 
-void ParticleEmitter::Stop(bool clear)
-{
+void ParticleEmitter::Stop(bool clear) {
     m_playing = false;
     if (clear) m_particles.clear();
 }
 
-void ParticleEmitter::Seed(std::uint32_t seed) { m_random = seed != 0 ? seed : 0x9E3779B9u; }
+void ParticleEmitter::Seed(std::uint32_t seed) {
+    m_random = seed != 0 ? seed : 0x9E3779B9u;
+}
 
-float ParticleEmitter::Random01()
-{
+float ParticleEmitter::Random01() {
     // xorshift32: small, fast and repeatable per emitter.
     m_random ^= m_random << 13;
     m_random ^= m_random >> 17;
@@ -61,10 +59,11 @@ float ParticleEmitter::Random01()
     return static_cast<float>(m_random >> 8) * (1.0f / 16777215.0f);
 }
 
-float ParticleEmitter::RandomRange(float a, float b) { return a + (b - a) * Random01(); }
+float ParticleEmitter::RandomRange(float a, float b) {
+    return a + (b - a) * Random01();
+}
 
-void ParticleEmitter::Emit(int count, const glm::vec3& position, const glm::quat& rotation)
-{
+void ParticleEmitter::Emit(int count, const glm::vec3& position, const glm::quat& rotation) {
     const auto capacity = static_cast<std::size_t>(m_settings.maxParticles);
     for (int i = 0; i < count && m_particles.size() < capacity; ++i) {
         glm::vec3 dir{0.0f, 1.0f, 0.0f};
@@ -76,7 +75,8 @@ void ParticleEmitter::Emit(int count, const glm::vec3& position, const glm::quat
             const float a = RandomRange(0.0f, glm::two_pi<float>());
             dir = {r * std::cos(a), y, r * std::sin(a)};
         } else {
-            const float y = m_settings.shape == ParticleEmitShape::Hemisphere ? Random01() : RandomRange(-1.0f, 1.0f);
+            const float y =
+                m_settings.shape == ParticleEmitShape::Hemisphere ? Random01() : RandomRange(-1.0f, 1.0f);
             const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
             const float a = RandomRange(0.0f, glm::two_pi<float>());
             dir = {r * std::cos(a), y, r * std::sin(a)};
@@ -95,8 +95,7 @@ void ParticleEmitter::Emit(int count, const glm::vec3& position, const glm::quat
     }
 }
 
-void ParticleEmitter::Update(float dt, const glm::vec3& position, const glm::quat& rotation)
-{
+void ParticleEmitter::Update(float dt, const glm::vec3& position, const glm::quat& rotation) {
     dt = std::max(dt, 0.0f);
     // Age and move the living particles; drop the dead by swapping in the
     // last one (order does not matter for drawing).
@@ -142,21 +141,19 @@ void ParticleEmitter::Update(float dt, const glm::vec3& position, const glm::qua
     }
 }
 
-void ParticleEmitter::EmitBursts(float start, float end, const glm::vec3& position, const glm::quat& rotation)
-{
+void ParticleEmitter::EmitBursts(float start, float end, const glm::vec3& position,
+                                 const glm::quat& rotation) {
     for (const ParticleBurst& burst : m_settings.bursts) {
         if (burst.time >= start && burst.time < end) Emit(std::max(burst.count, 0), position, rotation);
     }
 }
 
-float ParticleEmitter::SizeOf(const Particle& p) const
-{
+float ParticleEmitter::SizeOf(const Particle& p) const {
     const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     return p.startSize * glm::mix(1.0f, m_settings.endSizeScale, t);
 }
 
-glm::vec4 ParticleEmitter::ColorOf(const Particle& p) const
-{
+glm::vec4 ParticleEmitter::ColorOf(const Particle& p) const {
     const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
     return glm::mix(m_settings.startColor, m_settings.endColor, t);
 }

@@ -19,8 +19,7 @@ struct ParticleBurst {
     float time = 0.0f; // seconds after Play
     int count = 10;
 
-    static void DeclareFields(FieldList<ParticleBurst>& f)
-    {
+    static void DeclareFields(FieldList<ParticleBurst>& f) {
         f.Add("time", &ParticleBurst::time);
         f.Add("count", &ParticleBurst::count);
     }

@@ -7,8 +7,7 @@
 
 namespace eng {
 
-void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f)
-{
+void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f) {
     f.Add("playOnEnable", &ParticleSystem::playOnEnable);
     f.Add("randomSeed", &ParticleSystem::randomSeed);
     auto add = [&f](const char* name, auto ParticleSettings::*member) {
@@ -35,26 +34,34 @@ void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f)
     add("shape", &ParticleSettings::shape);
     add("look", &ParticleSettings::look);
     f.template AddProperty<Color>(
-        "startColor", [](const ParticleSystem& p) { const auto& c = p.settings.startColor; return Color(c.r, c.g, c.b, c.a); },
+        "startColor",
+        [](const ParticleSystem& p) {
+            const auto& c = p.settings.startColor;
+            return Color(c.r, c.g, c.b, c.a);
+        },
         [](ParticleSystem& p, const Color& c) { p.settings.startColor = c.ToVec4(); });
     f.template AddProperty<Color>(
-        "endColor", [](const ParticleSystem& p) { const auto& c = p.settings.endColor; return Color(c.r, c.g, c.b, c.a); },
+        "endColor",
+        [](const ParticleSystem& p) {
+            const auto& c = p.settings.endColor;
+            return Color(c.r, c.g, c.b, c.a);
+        },
         [](ParticleSystem& p, const Color& c) { p.settings.endColor = c.ToVec4(); });
     add("bursts", &ParticleSettings::bursts);
 }
 
-void ParticleSystem::OnCreate() { SetSettings(settings); }
+void ParticleSystem::OnCreate() {
+    SetSettings(settings);
+}
 
-void ParticleSystem::SetSettings(const ParticleSettings& s)
-{
+void ParticleSystem::SetSettings(const ParticleSettings& s) {
     settings = s;
     m_emitter.Configure(settings);
     if (randomSeed != 0) m_emitter.Seed(static_cast<std::uint32_t>(randomSeed));
     m_configured = true;
 }
 
-void ParticleSystem::OnEnable()
-{
+void ParticleSystem::OnEnable() {
     if (!m_configured) OnCreate();
     if (!m_registered) {
         Engine::Get().GetOrCreateSystem<RenderSystem>().Add(this);
@@ -63,8 +70,7 @@ void ParticleSystem::OnEnable()
     if (playOnEnable) Play();
 }
 
-void ParticleSystem::OnDisable()
-{
+void ParticleSystem::OnDisable() {
     if (!m_registered) return;
     if (Engine::Exists()) {
         if (auto* system = Engine::Get().FindSystem<RenderSystem>()) system->Remove(this);
@@ -72,14 +78,19 @@ void ParticleSystem::OnDisable()
     m_registered = false;
 }
 
-void ParticleSystem::OnDestroy() { OnDisable(); }
+void ParticleSystem::OnDestroy() {
+    OnDisable();
+}
 
-void ParticleSystem::Play() { m_emitter.Play(); }
+void ParticleSystem::Play() {
+    m_emitter.Play();
+}
 
-void ParticleSystem::Stop(bool clear) { m_emitter.Stop(clear); }
+void ParticleSystem::Stop(bool clear) {
+    m_emitter.Stop(clear);
+}
 
-void ParticleSystem::Update()
-{
+void ParticleSystem::Update() {
     const Transform& t = GetTransform();
     m_emitter.Update(Time::DeltaTime(), t.Position(), t.Rotation());
 }

@@ -2,8 +2,7 @@
 
 namespace eng {
 
-PropertyBlock::Entry* PropertyBlock::Find(int id, bool isColor)
-{
+PropertyBlock::Entry* PropertyBlock::Find(int id, bool isColor) {
     for (int i = 0; i < m_count; ++i) {
         Entry& e = m_entries[static_cast<std::size_t>(i)];
         if (e.id == id && e.isColor == isColor) return &e;
@@ -11,13 +10,11 @@ PropertyBlock::Entry* PropertyBlock::Find(int id, bool isColor)
     return nullptr;
 }
 
-const PropertyBlock::Entry* PropertyBlock::Find(int id, bool isColor) const
-{
+const PropertyBlock::Entry* PropertyBlock::Find(int id, bool isColor) const {
     return const_cast<PropertyBlock*>(this)->Find(id, isColor);
 }
 
-bool PropertyBlock::Set(int id, bool isColor, const glm::vec4& value)
-{
+bool PropertyBlock::Set(int id, bool isColor, const glm::vec4& value) {
     if (Entry* e = Find(id, isColor)) {
         e->value = value;
         return true;
@@ -27,20 +24,24 @@ bool PropertyBlock::Set(int id, bool isColor, const glm::vec4& value)
     return true;
 }
 
-bool PropertyBlock::SetFloat(int id, float value) { return Set(id, false, glm::vec4(value, 0.0f, 0.0f, 0.0f)); }
+bool PropertyBlock::SetFloat(int id, float value) {
+    return Set(id, false, glm::vec4(value, 0.0f, 0.0f, 0.0f));
+}
 
-bool PropertyBlock::SetColor(int id, const glm::vec4& value) { return Set(id, true, value); }
+bool PropertyBlock::SetColor(int id, const glm::vec4& value) {
+    return Set(id, true, value);
+}
 
-bool PropertyBlock::HasFloat(int id) const { return Find(id, false) != nullptr; }
+bool PropertyBlock::HasFloat(int id) const {
+    return Find(id, false) != nullptr;
+}
 
-float PropertyBlock::GetFloat(int id, float fallback) const
-{
+float PropertyBlock::GetFloat(int id, float fallback) const {
     const Entry* e = Find(id, false);
     return e != nullptr ? e->value.x : fallback;
 }
 
-glm::vec4 PropertyBlock::GetColor(int id, const glm::vec4& fallback) const
-{
+glm::vec4 PropertyBlock::GetColor(int id, const glm::vec4& fallback) const {
     const Entry* e = Find(id, true);
     return e != nullptr ? e->value : fallback;
 }

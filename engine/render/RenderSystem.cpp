@@ -12,8 +12,7 @@
 
 namespace eng {
 
-RenderSystem::RenderSystem()
-{
+RenderSystem::RenderSystem() {
     m_renderers.reserve(1024);
     m_cameras.reserve(4);
     m_lights.reserve(4);
@@ -22,8 +21,7 @@ RenderSystem::RenderSystem()
 
 RenderSystem::~RenderSystem() = default;
 
-bool RenderSystem::InitGraphics(std::string* error)
-{
+bool RenderSystem::InitGraphics(std::string* error) {
     if (m_graphicsReady) return true;
     std::string detail;
     if (!m_scene.Init(&detail) || !m_ui.Init(&detail)) {
@@ -39,14 +37,14 @@ bool RenderSystem::InitGraphics(std::string* error)
         }
     }
     if (const FontAtlas* font = DefaultFont()) {
-        if (!m_ui.SetFont(*font)) Log::Warning("render: the font atlas could not be uploaded; texts stay hidden");
+        if (!m_ui.SetFont(*font))
+            Log::Warning("render: the font atlas could not be uploaded; texts stay hidden");
     }
     m_graphicsReady = true;
     return true;
 }
 
-bool RenderSystem::SetOutput(unsigned framebuffer, int width, int height, std::string* error)
-{
+bool RenderSystem::SetOutput(unsigned framebuffer, int width, int height, std::string* error) {
     if (!m_graphicsReady) {
         if (m_graphicsFailed) {
             if (error != nullptr) *error = "graphics failed to start earlier";
@@ -66,8 +64,7 @@ bool RenderSystem::SetOutput(unsigned framebuffer, int width, int height, std::s
     return m_hasOutput;
 }
 
-void RenderSystem::Render()
-{
+void RenderSystem::Render() {
     m_stats.Reset();
     if (!HasOutput()) return;
     m_scene.BeginFrame();
@@ -79,7 +76,8 @@ void RenderSystem::Render()
         const float glow = block.GetFloat(ShaderProperty::OverrideId(), 0.0f);
         m_scene.Submit(mesh, material, r->GetTransform().LocalToWorld(), tint, glow);
     }
-    for (const ParticleSystem* p : m_particleSystems) m_scene.SubmitParticles(p->Emitter());
+    for (const ParticleSystem* p : m_particleSystems)
+        m_scene.SubmitParticles(p->Emitter());
 
     const Camera* camera = MainCamera();
     CameraView view;

@@ -64,8 +64,7 @@ public:
     [[nodiscard]] int RendererCount() const { return static_cast<int>(m_renderers.size()); }
 
 private:
-    template <class T> static void RemoveFrom(std::vector<T*>& list, T* item)
-    {
+    template <class T> static void RemoveFrom(std::vector<T*>& list, T* item) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             if (list[i] == item) {
                 list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));

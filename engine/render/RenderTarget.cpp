@@ -7,10 +7,11 @@
 
 namespace eng {
 
-RenderTarget::~RenderTarget() { Release(); }
+RenderTarget::~RenderTarget() {
+    Release();
+}
 
-void RenderTarget::Release()
-{
+void RenderTarget::Release() {
     if (glDeleteFramebuffers == nullptr) return;
     if (m_drawFbo != 0) glDeleteFramebuffers(1, &m_drawFbo);
     if (m_resolveFbo != 0) glDeleteFramebuffers(1, &m_resolveFbo);
@@ -21,8 +22,7 @@ void RenderTarget::Release()
     m_drawFbo = m_resolveFbo = m_colorRb = m_depthRb = m_resolveColorRb = 0;
 }
 
-bool RenderTarget::Create(int width, int height, int samples)
-{
+bool RenderTarget::Create(int width, int height, int samples) {
     Release();
     if (width <= 0 || height <= 0) return false;
     m_width = width;
@@ -60,8 +60,7 @@ bool RenderTarget::Create(int width, int height, int samples)
     return true;
 }
 
-void RenderTarget::ReadPixels(std::vector<std::uint8_t>& pixels)
-{
+void RenderTarget::ReadPixels(std::vector<std::uint8_t>& pixels) {
     unsigned source = m_drawFbo;
     if (m_samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_drawFbo);
@@ -72,8 +71,7 @@ void RenderTarget::ReadPixels(std::vector<std::uint8_t>& pixels)
     ReadFramebufferPixels(source, m_width, m_height, pixels);
 }
 
-void ReadFramebufferPixels(unsigned framebuffer, int width, int height, std::vector<std::uint8_t>& pixels)
-{
+void ReadFramebufferPixels(unsigned framebuffer, int width, int height, std::vector<std::uint8_t>& pixels) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     pixels.resize(rowBytes * static_cast<std::size_t>(height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);

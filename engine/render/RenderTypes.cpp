@@ -9,8 +9,7 @@
 
 namespace eng {
 
-void RegisterRenderTypes()
-{
+void RegisterRenderTypes() {
     TypeRegistry::RegisterComponent<MeshRenderer>("eng::MeshRenderer");
     TypeRegistry::RegisterComponent<Camera>("eng::Camera");
     TypeRegistry::RegisterComponent<Light>("eng::Light");

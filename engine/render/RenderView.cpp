@@ -6,8 +6,7 @@
 
 namespace eng {
 
-CameraMatrices ComputeCameraMatrices(const CameraView& camera, float aspect)
-{
+CameraMatrices ComputeCameraMatrices(const CameraView& camera, float aspect) {
     CameraMatrices m;
     const glm::mat3 basis = glm::mat3_cast(camera.rotation);
     m.right = basis[0];

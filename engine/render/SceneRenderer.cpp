@@ -21,8 +21,7 @@ namespace {
 
 // Planes of a view-projection (GL clip space) as (normal, d), normal
 // pointing inside.
-void ExtractPlanes(const glm::mat4& m, glm::vec4 (&planes)[6])
-{
+void ExtractPlanes(const glm::mat4& m, glm::vec4 (&planes)[6]) {
     const glm::vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]};
     const glm::vec4 r1{m[0][1], m[1][1], m[2][1], m[3][1]};
     const glm::vec4 r2{m[0][2], m[1][2], m[2][2], m[3][2]};
@@ -35,8 +34,7 @@ void ExtractPlanes(const glm::mat4& m, glm::vec4 (&planes)[6])
     planes[5] = r3 - r2;
 }
 
-bool BoxVisible(const glm::vec4 (&planes)[6], const Bounds& b)
-{
+bool BoxVisible(const glm::vec4 (&planes)[6], const Bounds& b) {
     for (const glm::vec4& p : planes) {
         const glm::vec3 n{p};
         const float r = glm::dot(glm::abs(n), b.extents);
@@ -45,8 +43,7 @@ bool BoxVisible(const glm::vec4 (&planes)[6], const Bounds& b)
     return true;
 }
 
-void PointInstanceAttributes(unsigned buffer, std::size_t firstByte)
-{
+void PointInstanceAttributes(unsigned buffer, std::size_t firstByte) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     constexpr GLsizei stride = 5 * sizeof(glm::vec4);
     for (unsigned i = 0; i < 5; ++i) {
@@ -57,8 +54,7 @@ void PointInstanceAttributes(unsigned buffer, std::size_t firstByte)
 
 } // namespace
 
-SceneRenderer::~SceneRenderer()
-{
+SceneRenderer::~SceneRenderer() {
     if (glDeleteBuffers == nullptr) return;
     glDeleteBuffers(2, m_instanceBuffers);
     if (m_particleQuad != 0) glDeleteBuffers(1, &m_particleQuad);
@@ -68,8 +64,7 @@ SceneRenderer::~SceneRenderer()
     if (m_whiteShadowTexture != 0) glDeleteTextures(1, &m_whiteShadowTexture);
 }
 
-bool SceneRenderer::Init(std::string* error)
-{
+bool SceneRenderer::Init(std::string* error) {
     m_ready = false;
     if (!GetGlCaps().loaded) {
         if (error != nullptr) *error = "no GL context";
@@ -130,7 +125,8 @@ bool SceneRenderer::Init(std::string* error)
     glGenTextures(1, &m_whiteShadowTexture);
     glBindTexture(GL_TEXTURE_2D, m_whiteShadowTexture);
     const unsigned farDepth = 0xFFFFFFFFu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &farDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 &farDepth);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -145,15 +141,13 @@ bool SceneRenderer::Init(std::string* error)
     return true;
 }
 
-void SceneRenderer::BeginFrame()
-{
+void SceneRenderer::BeginFrame() {
     m_items.clear();
     m_particles.clear();
 }
 
 void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm::mat4& world,
-                           const PropertyBlock* overrides)
-{
+                           const PropertyBlock* overrides) {
     glm::vec4 tint{1.0f};
     float glow = 0.0f;
     if (overrides != nullptr) {
@@ -163,9 +157,8 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
     Submit(mesh, material, world, tint, glow);
 }
 
-void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm::mat4& world, const glm::vec4& tint,
-                           float glow)
-{
+void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm::mat4& world,
+                           const glm::vec4& tint, float glow) {
     if (!mesh.IsUploaded()) return;
     Item item;
     item.mesh = &mesh;
@@ -180,8 +173,7 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
     m_items.push_back(item);
 }
 
-void SceneRenderer::SubmitParticles(const ParticleEmitter& emitter)
-{
+void SceneRenderer::SubmitParticles(const ParticleEmitter& emitter) {
     const float look = emitter.Settings().look == ParticleLook::Square ? 1.0f : 0.0f;
     for (const Particle& p : emitter.Particles()) {
         ParticleInstance inst;
@@ -192,14 +184,14 @@ void SceneRenderer::SubmitParticles(const ParticleEmitter& emitter)
     }
 }
 
-void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6], bool shadowCasters)
-{
+void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6], bool shadowCasters) {
     m_batches.clear();
     m_instances.clear();
     for (const Item& item : m_items) {
         if (shadowCasters && !item.material->castsShadows) continue;
         if (!BoxVisible(planes, item.worldBounds)) continue;
-        if (m_batches.empty() || m_batches.back().mesh != item.mesh || m_batches.back().material != item.material) {
+        if (m_batches.empty() || m_batches.back().mesh != item.mesh ||
+            m_batches.back().material != item.material) {
             m_batches.push_back(Batch{item.mesh, item.material, static_cast<int>(m_instances.size()), 0});
         }
         m_batches.back().count += 1;
@@ -207,16 +199,14 @@ void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6], bool shadowCaster
     }
 }
 
-void SceneRenderer::UploadInstances(unsigned buffer)
-{
+void SceneRenderer::UploadInstances(unsigned buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     // Orphan and refill: the driver need not wait for last frame's draws.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(InstanceData)),
                  m_instances.empty() ? nullptr : m_instances.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, FrameStats& stats)
-{
+void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, FrameStats& stats) {
     for (const Batch& batch : m_batches) {
         const Mesh& mesh = *batch.mesh;
         glBindVertexArray(mesh.Vao());
@@ -237,8 +227,7 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, Fra
 }
 
 void SceneRenderer::RenderShadowMap(const CameraView& camera, const CameraMatrices& matrices, float aspect,
-                                    const Lighting& lighting, FrameStats& stats)
-{
+                                    const Lighting& lighting, FrameStats& stats) {
     m_shadowMap.Fit(camera, matrices, aspect, lighting);
     glm::vec4 planes[6];
     ExtractPlanes(m_shadowMap.LightViewProjection(), planes);
@@ -260,9 +249,8 @@ void SceneRenderer::RenderShadowMap(const CameraView& camera, const CameraMatric
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer, int width,
-                           int height, FrameStats& stats)
-{
+void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer,
+                           int width, int height, FrameStats& stats) {
     if (!m_ready || width <= 0 || height <= 0) return;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
@@ -284,7 +272,8 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
 
-    const bool shadows = lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
+    const bool shadows =
+        lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
     if (shadows) RenderShadowMap(camera, matrices, aspect, lighting, stats);
 
     // Main pass.
@@ -292,7 +281,8 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const glm::vec4 clear = camera.clearMode == ClearMode::Color ? camera.clearColor : glm::vec4(camera.skyHorizon, 1.0f);
+    const glm::vec4 clear =
+        camera.clearMode == ClearMode::Color ? camera.clearColor : glm::vec4(camera.skyHorizon, 1.0f);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -306,14 +296,16 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
         UploadInstances(m_instanceBuffers[0]);
         m_meshShader.Use();
         glUniformMatrix4fv(m_mu.viewProj, 1, GL_FALSE, glm::value_ptr(matrices.viewProjection));
-        glUniformMatrix4fv(m_mu.lightViewProj, 1, GL_FALSE, glm::value_ptr(m_shadowMap.LightViewProjection()));
+        glUniformMatrix4fv(m_mu.lightViewProj, 1, GL_FALSE,
+                           glm::value_ptr(m_shadowMap.LightViewProjection()));
         glm::vec3 toLight = -lighting.direction;
         toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0.0f, 1.0f, 0.0f);
         glUniform3f(m_mu.toLight, toLight.x, toLight.y, toLight.z);
         const glm::vec3 light = lighting.color * lighting.intensity;
         glUniform3f(m_mu.lightColor, light.r, light.g, light.b);
         glUniform3f(m_mu.ambientSky, lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
-        glUniform3f(m_mu.ambientGround, lighting.ambientGround.r, lighting.ambientGround.g, lighting.ambientGround.b);
+        glUniform3f(m_mu.ambientGround, lighting.ambientGround.r, lighting.ambientGround.g,
+                    lighting.ambientGround.b);
         glUniform1f(m_mu.shadowStrength, shadows ? lighting.shadowStrength : 0.0f);
         const float texel = 1.0f / static_cast<float>(std::max(m_shadowMap.Size(), 1));
         glUniform2f(m_mu.shadowTexel, texel, texel);
@@ -336,8 +328,7 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawSky(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats)
-{
+void SceneRenderer::DrawSky(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats) {
     // Drawn after the opaque meshes at the far plane, so only pixels that
     // nothing covered are shaded.
     glDepthMask(GL_FALSE);
@@ -346,8 +337,10 @@ void SceneRenderer::DrawSky(const CameraView& camera, const CameraMatrices& matr
     const glm::mat4 inv = glm::inverse(matrices.viewProjection);
     glUniformMatrix4fv(m_skyShader.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
     glUniform3f(m_skyShader.Uniform("uSkyTop"), camera.skyTop.r, camera.skyTop.g, camera.skyTop.b);
-    glUniform3f(m_skyShader.Uniform("uSkyHorizon"), camera.skyHorizon.r, camera.skyHorizon.g, camera.skyHorizon.b);
-    glUniform3f(m_skyShader.Uniform("uSkyBottom"), camera.skyBottom.r, camera.skyBottom.g, camera.skyBottom.b);
+    glUniform3f(m_skyShader.Uniform("uSkyHorizon"), camera.skyHorizon.r, camera.skyHorizon.g,
+                camera.skyHorizon.b);
+    glUniform3f(m_skyShader.Uniform("uSkyBottom"), camera.skyBottom.r, camera.skyBottom.g,
+                camera.skyBottom.b);
     glBindVertexArray(m_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -357,8 +350,7 @@ void SceneRenderer::DrawSky(const CameraView& camera, const CameraMatrices& matr
     glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::DrawParticles(const CameraMatrices& matrices, FrameStats& stats)
-{
+void SceneRenderer::DrawParticles(const CameraMatrices& matrices, FrameStats& stats) {
     if (m_particles.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particles.size() * sizeof(ParticleInstance)),
@@ -368,8 +360,10 @@ void SceneRenderer::DrawParticles(const CameraMatrices& matrices, FrameStats& st
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     m_particleShader.Use();
-    glUniformMatrix4fv(m_particleShader.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(matrices.viewProjection));
-    glUniform3f(m_particleShader.Uniform("uCameraRight"), matrices.right.x, matrices.right.y, matrices.right.z);
+    glUniformMatrix4fv(m_particleShader.Uniform("uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(matrices.viewProjection));
+    glUniform3f(m_particleShader.Uniform("uCameraRight"), matrices.right.x, matrices.right.y,
+                matrices.right.z);
     glUniform3f(m_particleShader.Uniform("uCameraUp"), matrices.up.x, matrices.up.y, matrices.up.z);
     glBindVertexArray(m_particleVao);
     const auto count = static_cast<GLsizei>(m_particles.size());

@@ -51,8 +51,8 @@ public:
 
     // Draws everything queued since BeginFrame into `framebuffer`
     // (0 = the window) of the given size, adding to `stats`.
-    void Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer, int width, int height,
-                FrameStats& stats);
+    void Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer, int width,
+                int height, FrameStats& stats);
 
     [[nodiscard]] int QueuedCount() const { return static_cast<int>(m_items.size()); }
 
@@ -113,7 +113,8 @@ private:
     struct MeshUniforms {
         int viewProj = -1, lightViewProj = -1, baseColor = -1, emission = -1, glowColor = -1, unlit = -1;
         int receiveShadows = -1, toLight = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
-        int shadowMap = -1, shadowStrength = -1, shadowTexel = -1, cameraPos = -1, fogColor = -1, fogRange = -1;
+        int shadowMap = -1, shadowStrength = -1, shadowTexel = -1, cameraPos = -1, fogColor = -1,
+            fogRange = -1;
     } m_mu;
 };
 

@@ -11,8 +11,7 @@ namespace {
 
 constexpr const char* kEsVersion = "#version 300 es";
 
-std::string ForContext(const char* source)
-{
+std::string ForContext(const char* source) {
     std::string text(source);
     if (!GetGlCaps().isEs && text.rfind(kEsVersion, 0) == 0) {
         text.replace(0, std::strlen(kEsVersion), "#version 330 core");
@@ -20,8 +19,7 @@ std::string ForContext(const char* source)
     return text;
 }
 
-unsigned Compile(GLenum type, const char* source, std::string* error)
-{
+unsigned Compile(GLenum type, const char* source, std::string* error) {
     const std::string text = ForContext(source);
     const char* ptr = text.c_str();
     const GLuint shader = glCreateShader(type);
@@ -43,12 +41,13 @@ unsigned Compile(GLenum type, const char* source, std::string* error)
 
 } // namespace
 
-Shader::~Shader() { Release(); }
+Shader::~Shader() {
+    Release();
+}
 
 Shader::Shader(Shader&& other) noexcept : m_program(std::exchange(other.m_program, 0u)) {}
 
-Shader& Shader::operator=(Shader&& other) noexcept
-{
+Shader& Shader::operator=(Shader&& other) noexcept {
     if (this != &other) {
         Release();
         m_program = std::exchange(other.m_program, 0u);
@@ -56,14 +55,12 @@ Shader& Shader::operator=(Shader&& other) noexcept
     return *this;
 }
 
-void Shader::Release()
-{
+void Shader::Release() {
     if (m_program != 0 && glDeleteProgram != nullptr) glDeleteProgram(m_program);
     m_program = 0;
 }
 
-bool Shader::Build(const char* vertexSource, const char* fragmentSource, std::string* error)
-{
+bool Shader::Build(const char* vertexSource, const char* fragmentSource, std::string* error) {
     Release();
     const unsigned vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
     if (vs == 0) return false;
@@ -91,13 +88,11 @@ bool Shader::Build(const char* vertexSource, const char* fragmentSource, std::st
     return true;
 }
 
-void Shader::Use() const
-{
+void Shader::Use() const {
     if (m_program != 0) glUseProgram(m_program);
 }
 
-int Shader::Uniform(const char* name) const
-{
+int Shader::Uniform(const char* name) const {
     return m_program != 0 ? glGetUniformLocation(m_program, name) : -1;
 }
 

@@ -6,8 +6,7 @@
 
 namespace eng::ShaderProperty {
 
-int ToId(std::string_view name)
-{
+int ToId(std::string_view name) {
     static std::mutex mutex;
     static std::unordered_map<std::string, int> ids;
     const std::lock_guard<std::mutex> lock(mutex);
@@ -15,14 +14,12 @@ int ToId(std::string_view name)
     return it->second;
 }
 
-int OverrideId()
-{
+int OverrideId() {
     static const int id = ToId("_Override");
     return id;
 }
 
-int ColorId()
-{
+int ColorId() {
     static const int id = ToId("_Color");
     return id;
 }

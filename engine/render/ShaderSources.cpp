@@ -3,12 +3,12 @@
 namespace eng::shaders {
 
 // Per-instance world matrix arrives as its three top rows.
-#define ENG_INSTANCE_INPUTS                                                   \
-    "layout(location = 3) in vec4 iRow0;\n"                                   \
-    "layout(location = 4) in vec4 iRow1;\n"                                   \
-    "layout(location = 5) in vec4 iRow2;\n"                                   \
-    "mat4 InstanceModel() {\n"                                                \
-    "    return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0)));\n" \
+#define ENG_INSTANCE_INPUTS                                                                                  \
+    "layout(location = 3) in vec4 iRow0;\n"                                                                  \
+    "layout(location = 4) in vec4 iRow1;\n"                                                                  \
+    "layout(location = 5) in vec4 iRow2;\n"                                                                  \
+    "mat4 InstanceModel() {\n"                                                                               \
+    "    return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0)));\n"                           \
     "}\n"
 
 const char* const MeshVertex = R"(#version 300 es

@@ -10,10 +10,11 @@
 
 namespace eng {
 
-ShadowMap::~ShadowMap() { Release(); }
+ShadowMap::~ShadowMap() {
+    Release();
+}
 
-void ShadowMap::Release()
-{
+void ShadowMap::Release() {
     if (glDeleteFramebuffers == nullptr) return;
     if (m_fbo != 0) glDeleteFramebuffers(1, &m_fbo);
     if (m_texture != 0) glDeleteTextures(1, &m_texture);
@@ -21,8 +22,7 @@ void ShadowMap::Release()
     m_size = 0;
 }
 
-bool ShadowMap::EnsureSize(int size)
-{
+bool ShadowMap::EnsureSize(int size) {
     size = std::clamp(size, 64, 8192);
     if (size == m_size && m_fbo != 0) return true;
     Release();
@@ -53,8 +53,8 @@ bool ShadowMap::EnsureSize(int size)
     return true;
 }
 
-void ShadowMap::Fit(const CameraView& camera, const CameraMatrices& matrices, float aspect, const Lighting& lighting)
-{
+void ShadowMap::Fit(const CameraView& camera, const CameraMatrices& matrices, float aspect,
+                    const Lighting& lighting) {
     // Bounding sphere of the camera's view from the near plane out to the
     // shadow distance.
     const float nearD = std::max(camera.nearClip, 0.01f);
@@ -67,15 +67,18 @@ void ShadowMap::Fit(const CameraView& camera, const CameraMatrices& matrices, fl
         const float w = h * aspect;
         for (float sx : {-1.0f, 1.0f}) {
             for (float sy : {-1.0f, 1.0f}) {
-                corners[n++] = camera.position + matrices.forward * d + matrices.right * (sx * w) + matrices.up * (sy * h);
+                corners[n++] = camera.position + matrices.forward * d + matrices.right * (sx * w) +
+                               matrices.up * (sy * h);
             }
         }
     }
     glm::vec3 centre{0.0f};
-    for (const glm::vec3& c : corners) centre += c;
+    for (const glm::vec3& c : corners)
+        centre += c;
     centre /= 8.0f;
     float radius = 0.0f;
-    for (const glm::vec3& c : corners) radius = std::max(radius, glm::distance(c, centre));
+    for (const glm::vec3& c : corners)
+        radius = std::max(radius, glm::distance(c, centre));
     radius = std::ceil(radius * 4.0f) / 4.0f; // steady size while the camera turns a little
 
     glm::vec3 dir = lighting.direction;

@@ -22,7 +22,8 @@ public:
     // Fits the light's view around the part of the camera's view that lies
     // within `lighting.shadowDistance`; snapped to whole texels so shadows
     // do not shimmer as the camera moves.
-    void Fit(const CameraView& camera, const CameraMatrices& matrices, float aspect, const Lighting& lighting);
+    void Fit(const CameraView& camera, const CameraMatrices& matrices, float aspect,
+             const Lighting& lighting);
 
     [[nodiscard]] const glm::mat4& LightViewProjection() const { return m_lightViewProj; }
     [[nodiscard]] unsigned Framebuffer() const { return m_fbo; }

@@ -6,8 +6,7 @@
 
 namespace eng {
 
-char32_t DecodeUtf8(std::string_view text, std::size_t& i)
-{
+char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char c = byte(i);
     int extra = 0;
@@ -53,14 +52,13 @@ struct Line {
     float width = 0.0f;
 };
 
-float Advance(const FontAtlas& font, char32_t prev, char32_t cp, float scale)
-{
+float Advance(const FontAtlas& font, char32_t prev, char32_t cp, float scale) {
     return (font.Find(cp).advance + (prev != 0 ? font.Kerning(prev, cp) : 0.0f)) * scale;
 }
 
 // Width of text[begin, end) at the given scale.
-float MeasureRun(const FontAtlas& font, std::string_view text, std::size_t begin, std::size_t end, float scale)
-{
+float MeasureRun(const FontAtlas& font, std::string_view text, std::size_t begin, std::size_t end,
+                 float scale) {
     float w = 0.0f;
     char32_t prev = 0;
     for (std::size_t i = begin; i < end;) {
@@ -74,8 +72,8 @@ float MeasureRun(const FontAtlas& font, std::string_view text, std::size_t begin
 } // namespace
 
 TextLayoutResult LayoutText(const FontAtlas& font, std::string_view text, const TextStyle& style,
-                            const glm::vec2& rectMin, const glm::vec2& rectMax, std::vector<PlacedGlyph>& out)
-{
+                            const glm::vec2& rectMin, const glm::vec2& rectMax,
+                            std::vector<PlacedGlyph>& out) {
     out.clear();
     TextLayoutResult result;
     if (!font.IsValid() || style.fontSize <= 0.0f) return result;
@@ -130,7 +128,8 @@ TextLayoutResult LayoutText(const FontAtlas& font, std::string_view text, const 
     pushLine(lineStart, text.size());
 
     result.lines = lineCount;
-    for (int l = 0; l < lineCount; ++l) result.size.x = std::max(result.size.x, lines[l].width);
+    for (int l = 0; l < lineCount; ++l)
+        result.size.x = std::max(result.size.x, lines[l].width);
     result.size.y = lineHeight * static_cast<float>(lineCount);
 
     const int col = static_cast<int>(style.alignment) % 3;

@@ -14,9 +14,15 @@ namespace eng {
 class FontAtlas;
 
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 struct TextStyle {
@@ -39,7 +45,8 @@ struct TextLayoutResult {
 };
 
 TextLayoutResult LayoutText(const FontAtlas& font, std::string_view utf8, const TextStyle& style,
-                            const glm::vec2& rectMin, const glm::vec2& rectMax, std::vector<PlacedGlyph>& out);
+                            const glm::vec2& rectMin, const glm::vec2& rectMax,
+                            std::vector<PlacedGlyph>& out);
 
 // Decodes one UTF-8 code point at `i` and advances `i`; invalid bytes come
 // out as U+FFFD one byte at a time.

@@ -6,15 +6,14 @@
 
 namespace eng {
 
-Texture::~Texture() { Release(); }
-
-Texture::Texture(Texture&& other) noexcept
-    : m_id(std::exchange(other.m_id, 0u)), m_width(other.m_width), m_height(other.m_height)
-{
+Texture::~Texture() {
+    Release();
 }
 
-Texture& Texture::operator=(Texture&& other) noexcept
-{
+Texture::Texture(Texture&& other) noexcept
+    : m_id(std::exchange(other.m_id, 0u)), m_width(other.m_width), m_height(other.m_height) {}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
     if (this != &other) {
         Release();
         m_id = std::exchange(other.m_id, 0u);
@@ -24,14 +23,12 @@ Texture& Texture::operator=(Texture&& other) noexcept
     return *this;
 }
 
-void Texture::Release()
-{
+void Texture::Release() {
     if (m_id != 0 && glDeleteTextures != nullptr) glDeleteTextures(1, &m_id);
     m_id = 0;
 }
 
-bool Texture::Create(int width, int height, TextureFormat format, const std::uint8_t* pixels, bool mipmaps)
-{
+bool Texture::Create(int width, int height, TextureFormat format, const std::uint8_t* pixels, bool mipmaps) {
     Release();
     if (width <= 0 || height <= 0 || pixels == nullptr) return false;
     m_width = width;

@@ -14,19 +14,19 @@ namespace eng {
 
 namespace {
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 } // namespace
 
-UiRenderer::~UiRenderer()
-{
+UiRenderer::~UiRenderer() {
     if (glDeleteBuffers == nullptr) return;
     if (m_vbo != 0) glDeleteBuffers(1, &m_vbo);
     if (m_vao != 0) glDeleteVertexArrays(1, &m_vao);
 }
 
-bool UiRenderer::Init(std::string* error)
-{
+bool UiRenderer::Init(std::string* error) {
     m_ready = false;
     if (!GetGlCaps().loaded) {
         if (error != nullptr) *error = "no GL context";
@@ -49,13 +49,17 @@ bool UiRenderer::Init(std::string* error)
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, params)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, params)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_vertices.reserve(6 * 1024);
@@ -64,16 +68,15 @@ bool UiRenderer::Init(std::string* error)
     return true;
 }
 
-bool UiRenderer::SetFont(const FontAtlas& font)
-{
+bool UiRenderer::SetFont(const FontAtlas& font) {
     if (!font.IsValid()) return false;
-    if (!m_fontTexture.Create(font.Width(), font.Height(), TextureFormat::R8, font.Pixels().data())) return false;
+    if (!m_fontTexture.Create(font.Width(), font.Height(), TextureFormat::R8, font.Pixels().data()))
+        return false;
     m_font = &font;
     return true;
 }
 
-void UiRenderer::Begin(int width, int height)
-{
+void UiRenderer::Begin(int width, int height) {
     m_width = width;
     m_height = height;
     m_vertices.clear();
@@ -81,8 +84,7 @@ void UiRenderer::Begin(int width, int height)
 }
 
 void UiRenderer::PushQuad(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
-                          unsigned texture, const std::uint8_t (&params)[4])
-{
+                          unsigned texture, const std::uint8_t (&params)[4]) {
     if (color.a <= 0.0f) return;
     if (m_runs.empty() || m_runs.back().texture != texture) {
         m_runs.push_back(Run{texture, static_cast<int>(m_vertices.size()), 0});
@@ -92,7 +94,8 @@ void UiRenderer::PushQuad(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[
     v.color[1] = ToByte(color.g);
     v.color[2] = ToByte(color.b);
     v.color[3] = ToByte(color.a);
-    for (int k = 0; k < 4; ++k) v.params[k] = params[k];
+    for (int k = 0; k < 4; ++k)
+        v.params[k] = params[k];
     for (int corner : {0, 1, 2, 0, 2, 3}) {
         v.position = corners[corner];
         v.uv = uvs[corner];
@@ -102,8 +105,7 @@ void UiRenderer::PushQuad(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[
 }
 
 void UiRenderer::DrawQuad(const glm::vec2 (&corners)[4], const glm::vec4& color, const Texture* texture,
-                          const glm::vec2& uvTopLeft, const glm::vec2& uvBottomRight)
-{
+                          const glm::vec2& uvTopLeft, const glm::vec2& uvBottomRight) {
     const glm::vec2 uvs[4] = {{uvTopLeft.x, uvBottomRight.y},
                               {uvBottomRight.x, uvBottomRight.y},
                               {uvBottomRight.x, uvTopLeft.y},
@@ -113,9 +115,8 @@ void UiRenderer::DrawQuad(const glm::vec2 (&corners)[4], const glm::vec4& color,
     PushQuad(corners, uvs, color, id, params);
 }
 
-void UiRenderer::DrawGlyphs(const std::vector<PlacedGlyph>& glyphs, const glm::mat4& toScreen, float pixelScale,
-                            const glm::vec4& color, float fontSize, float outline)
-{
+void UiRenderer::DrawGlyphs(const std::vector<PlacedGlyph>& glyphs, const glm::mat4& toScreen,
+                            float pixelScale, const glm::vec4& color, float fontSize, float outline) {
     if (m_font == nullptr || glyphs.empty() || fontSize <= 0.0f) return;
     // Screen pixels per baked atlas pixel, to turn screen widths into
     // distance-field steps.
@@ -130,14 +131,13 @@ void UiRenderer::DrawGlyphs(const std::vector<PlacedGlyph>& glyphs, const glm::m
                                 toScreen * glm::vec4(g.max.x, g.max.y, 0.0f, 1.0f),
                                 toScreen * glm::vec4(g.min.x, g.max.y, 0.0f, 1.0f)};
         const glm::vec2 corners[4] = {glm::vec2(p[0]), glm::vec2(p[1]), glm::vec2(p[2]), glm::vec2(p[3])};
-        const glm::vec2 uvs[4] = {{g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y},
-                                  {g.uvMin.x, g.uvMax.y}};
+        const glm::vec2 uvs[4] = {
+            {g.uvMin.x, g.uvMin.y}, {g.uvMax.x, g.uvMin.y}, {g.uvMax.x, g.uvMax.y}, {g.uvMin.x, g.uvMax.y}};
         PushQuad(corners, uvs, color, m_white.Id(), params);
     }
 }
 
-void UiRenderer::End(unsigned framebuffer, FrameStats& stats)
-{
+void UiRenderer::End(unsigned framebuffer, FrameStats& stats) {
     if (!m_ready || m_vertices.empty() || m_width <= 0 || m_height <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, m_width, m_height);
@@ -155,8 +155,8 @@ void UiRenderer::End(unsigned framebuffer, FrameStats& stats)
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                 m_vertices.data(), GL_STREAM_DRAW);
     for (const Run& run : m_runs) {
         glBindTexture(GL_TEXTURE_2D, run.texture);
         glDrawArrays(GL_TRIANGLES, run.first, run.count);

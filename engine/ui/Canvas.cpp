@@ -8,10 +8,11 @@
 
 namespace eng {
 
-void Canvas::DeclareFields(FieldList<Canvas>& f) { f.Add("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::DeclareFields(FieldList<Canvas>& f) {
+    f.Add("sortingOrder", &Canvas::sortingOrder);
+}
 
-void Canvas::FitScreen(glm::vec2 screenSize)
-{
+void Canvas::FitScreen(glm::vec2 screenSize) {
     const CanvasScaler* scaler = Object().GetComponent<CanvasScaler>();
     m_scaleFactor = scaler != nullptr && scaler->Enabled() ? scaler->ScaleFactorFor(screenSize) : 1.0f;
     const glm::vec2 size = screenSize / m_scaleFactor;
@@ -24,15 +25,13 @@ void Canvas::FitScreen(glm::vec2 screenSize)
     if (t.LocalRotation() != QuatIdentity()) t.SetLocalRotation(QuatIdentity());
 }
 
-void Canvas::OnEnable()
-{
+void Canvas::OnEnable() {
     if (m_registered) return;
     Engine::Get().GetOrCreateSystem<UiSystem>().Add(this);
     m_registered = true;
 }
 
-void Canvas::OnDisable()
-{
+void Canvas::OnDisable() {
     if (!m_registered) return;
     if (Engine::Exists()) {
         if (auto* system = Engine::Get().FindSystem<UiSystem>()) system->Remove(this);
@@ -40,6 +39,8 @@ void Canvas::OnDisable()
     m_registered = false;
 }
 
-void Canvas::OnDestroy() { OnDisable(); }
+void Canvas::OnDestroy() {
+    OnDisable();
+}
 
 } // namespace eng

@@ -13,8 +13,7 @@ public:
     // False: buttons below it ignore the pointer.
     bool interactable = true;
 
-    static void DeclareFields(FieldList<CanvasGroup>& f)
-    {
+    static void DeclareFields(FieldList<CanvasGroup>& f) {
         f.Add("alpha", &CanvasGroup::alpha);
         f.Add("interactable", &CanvasGroup::interactable);
     }

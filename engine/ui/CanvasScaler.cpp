@@ -5,16 +5,14 @@
 
 namespace eng {
 
-void CanvasScaler::DeclareFields(FieldList<CanvasScaler>& f)
-{
+void CanvasScaler::DeclareFields(FieldList<CanvasScaler>& f) {
     f.Add("uiScaleMode", &CanvasScaler::uiScaleMode);
     f.Add("scaleFactor", &CanvasScaler::scaleFactor);
     f.Add("referenceResolution", &CanvasScaler::referenceResolution);
     f.Add("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
 
-float CanvasScaler::ScaleFactorFor(glm::vec2 screenSize) const
-{
+float CanvasScaler::ScaleFactorFor(glm::vec2 screenSize) const {
     float factor = scaleFactor;
     if (uiScaleMode == UiScaleMode::ScaleWithScreenSize) {
         // A zero or negative reference size would divide by zero; such a

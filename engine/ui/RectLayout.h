@@ -19,8 +19,7 @@ struct UiRect {
     glm::vec2 max{0.0f};
     [[nodiscard]] glm::vec2 Size() const { return max - min; }
     [[nodiscard]] glm::vec2 Center() const { return (min + max) * 0.5f; }
-    [[nodiscard]] bool Contains(const glm::vec2& p) const
-    {
+    [[nodiscard]] bool Contains(const glm::vec2& p) const {
         return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
     }
 };

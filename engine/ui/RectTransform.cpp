@@ -4,8 +4,7 @@
 
 namespace eng {
 
-void RectTransform::DeclareFields(FieldList<RectTransform>& f)
-{
+void RectTransform::DeclareFields(FieldList<RectTransform>& f) {
     f.Add("anchorMin", &RectTransform::anchorMin);
     f.Add("anchorMax", &RectTransform::anchorMax);
     f.Add("anchoredPosition", &RectTransform::anchoredPosition);
@@ -13,21 +12,18 @@ void RectTransform::DeclareFields(FieldList<RectTransform>& f)
     f.Add("pivot", &RectTransform::pivot);
 }
 
-void RectTransform::SetOffsets(const glm::vec2& offsetMin, const glm::vec2& offsetMax)
-{
+void RectTransform::SetOffsets(const glm::vec2& offsetMin, const glm::vec2& offsetMax) {
     RectLayoutInput in = Input();
     eng::SetOffsets(in, offsetMin, offsetMax);
     anchoredPosition = in.anchoredPosition;
     sizeDelta = in.sizeDelta;
 }
 
-void RectTransform::SetSize(const glm::vec2& size)
-{
+void RectTransform::SetSize(const glm::vec2& size) {
     sizeDelta = size - (anchorMax - anchorMin) * m_parentRect.Size();
 }
 
-void RectTransform::Layout(const UiRect& parent)
-{
+void RectTransform::Layout(const UiRect& parent) {
     Transform& t = GetTransform();
     const Vec3 current = t.LocalPosition();
     if (m_hasWritten && current != m_written) {

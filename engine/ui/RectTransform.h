@@ -35,7 +35,9 @@ public:
     void Layout(const UiRect& parent);
     [[nodiscard]] const UiRect& ParentRect() const { return m_parentRect; }
 
-    [[nodiscard]] RectLayoutInput Input() const { return {anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot}; }
+    [[nodiscard]] RectLayoutInput Input() const {
+        return {anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot};
+    }
 
     static void DeclareFields(FieldList<RectTransform>& f);
 

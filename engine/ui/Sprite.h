@@ -23,8 +23,7 @@ public:
     [[nodiscard]] static std::shared_ptr<Sprite> FromImage(Image image);
 
     // Size in pixels.
-    [[nodiscard]] glm::vec2 Size() const
-    {
+    [[nodiscard]] glm::vec2 Size() const {
         return {static_cast<float>(m_image.width), static_cast<float>(m_image.height)};
     }
     [[nodiscard]] const Image& Pixels() const { return m_image; }

@@ -6,15 +6,13 @@
 
 namespace eng {
 
-void UiImage::DeclareFields(FieldList<UiImage>& f)
-{
+void UiImage::DeclareFields(FieldList<UiImage>& f) {
     f.Add("sprite", &UiImage::sprite);
     f.Add("color", &UiImage::color);
     f.Add("preserveAspect", &UiImage::preserveAspect);
 }
 
-void UiImage::SetNativeSize()
-{
+void UiImage::SetNativeSize() {
     if (!sprite) return;
     RectTransform* rect = Object().GetComponent<RectTransform>();
     if (rect == nullptr) rect = Object().AddComponent<RectTransform>();

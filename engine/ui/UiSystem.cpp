@@ -24,17 +24,17 @@ namespace eng {
 
 namespace {
 
-glm::vec2 ToScreen(const Mat4& m, float x, float y)
-{
+glm::vec2 ToScreen(const Mat4& m, float x, float y) {
     const glm::vec4 p = m * glm::vec4(x, y, 0.0f, 1.0f);
     return {p.x, p.y};
 }
 
-glm::vec4 Faded(const Color& c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+glm::vec4 Faded(const Color& c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
 
 // The part of `rect` a picture of `size` fills when it keeps its shape.
-UiRect FitAspect(const UiRect& rect, glm::vec2 size)
-{
+UiRect FitAspect(const UiRect& rect, glm::vec2 size) {
     const glm::vec2 r = rect.Size();
     if (size.x <= 0.0f || size.y <= 0.0f || r.x <= 0.0f || r.y <= 0.0f) return rect;
     const float scale = std::min(r.x / size.x, r.y / size.y);
@@ -44,23 +44,22 @@ UiRect FitAspect(const UiRect& rect, glm::vec2 size)
 
 } // namespace
 
-UiSystem::UiSystem()
-{
+UiSystem::UiSystem() {
     m_canvases.reserve(16);
     m_sorted.reserve(16);
     m_buttons.reserve(64);
 }
 
-void UiSystem::Add(Canvas* canvas) { m_canvases.push_back(canvas); }
+void UiSystem::Add(Canvas* canvas) {
+    m_canvases.push_back(canvas);
+}
 
-void UiSystem::Remove(Canvas* canvas)
-{
+void UiSystem::Remove(Canvas* canvas) {
     std::erase(m_canvases, canvas);
     std::erase(m_sorted, canvas);
 }
 
-void UiSystem::SortCanvases()
-{
+void UiSystem::SortCanvases() {
     // Insertion sort: stable, and unlike std::stable_sort it needs no
     // temporary buffer, so a steady frame does not allocate.
     m_sorted.assign(m_canvases.begin(), m_canvases.end());
@@ -75,8 +74,7 @@ void UiSystem::SortCanvases()
     }
 }
 
-void UiSystem::LayoutNow()
-{
+void UiSystem::LayoutNow() {
     SortCanvases();
     m_buttonCount = 0;
     const glm::vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
@@ -87,11 +85,11 @@ void UiSystem::LayoutNow()
     }
     // Entries past the count keep their handles until reused; clear them so
     // a destroyed button is not held longer than a frame.
-    for (std::size_t i = m_buttonCount; i < m_buttons.size(); ++i) m_buttons[i].button.Reset();
+    for (std::size_t i = m_buttonCount; i < m_buttons.size(); ++i)
+        m_buttons[i].button.Reset();
 }
 
-void UiSystem::LayoutBranch(Transform& parent, const UiRect& parentRect, bool interactable)
-{
+void UiSystem::LayoutBranch(Transform& parent, const UiRect& parentRect, bool interactable) {
     for (Transform* child : parent.Children()) {
         SceneObject& object = child->Object();
         if (!object.ActiveInHierarchy() || object.GetComponent<Canvas>() != nullptr) continue;
@@ -101,7 +99,8 @@ void UiSystem::LayoutBranch(Transform& parent, const UiRect& parentRect, bool in
             rect = rt->Rect();
         }
         bool branchInteractable = interactable;
-        if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->Enabled()) {
+        if (const CanvasGroup* group = object.GetComponent<CanvasGroup>();
+            group != nullptr && group->Enabled()) {
             branchInteractable = branchInteractable && group->interactable;
         }
         if (Button* button = object.GetComponent<Button>()) {
@@ -114,8 +113,7 @@ void UiSystem::LayoutBranch(Transform& parent, const UiRect& parentRect, bool in
     }
 }
 
-bool UiSystem::Contains(const Button& button, const glm::vec2& screenPoint)
-{
+bool UiSystem::Contains(const Button& button, const glm::vec2& screenPoint) {
     const RectTransform* rt = button.Object().GetComponent<RectTransform>();
     if (rt == nullptr) return false;
     const Mat4& toScreen = button.GetTransform().LocalToWorld();
@@ -127,19 +125,19 @@ bool UiSystem::Contains(const Button& button, const glm::vec2& screenPoint)
     return rt->Rect().Contains({local.x, local.y});
 }
 
-Button* UiSystem::ButtonAt(const glm::vec2& screenPoint) const
-{
+Button* UiSystem::ButtonAt(const glm::vec2& screenPoint) const {
     for (std::size_t i = m_buttonCount; i-- > 0;) {
         const ButtonEntry& entry = m_buttons[i];
         Button* button = entry.button.Get();
-        if (button == nullptr || !entry.interactable || !button->interactable || !button->IsActiveAndEnabled()) continue;
+        if (button == nullptr || !entry.interactable || !button->interactable ||
+            !button->IsActiveAndEnabled())
+            continue;
         if (Contains(*button, screenPoint)) return button;
     }
     return nullptr;
 }
 
-void UiSystem::PollInput()
-{
+void UiSystem::PollInput() {
     const InputSystem* input = InputSystem::Current();
     if (input == nullptr) return;
     const InputState& state = input->State();
@@ -161,8 +159,7 @@ void UiSystem::PollInput()
     }
 }
 
-void UiSystem::Render()
-{
+void UiSystem::Render() {
     if (!Engine::Exists()) return;
     RenderSystem* render = Engine::Get().FindSystem<RenderSystem>();
     if (render == nullptr || !render->HasOutput()) return;
@@ -172,7 +169,8 @@ void UiSystem::Render()
     for (Canvas* canvas : m_sorted) {
         if (!canvas->IsActiveAndEnabled()) continue;
         float alpha = 1.0f;
-        if (const CanvasGroup* group = canvas->Object().GetComponent<CanvasGroup>(); group && group->Enabled()) {
+        if (const CanvasGroup* group = canvas->Object().GetComponent<CanvasGroup>();
+            group && group->Enabled()) {
             alpha = group->alpha;
         }
         DrawBranch(ui, canvas->GetTransform(), canvas->Rect(), alpha);
@@ -180,13 +178,13 @@ void UiSystem::Render()
     ui.End(render->OutputFramebuffer(), render->MutableStats());
 }
 
-void UiSystem::DrawBranch(UiRenderer& ui, Transform& parent, const UiRect& parentRect, float alpha)
-{
+void UiSystem::DrawBranch(UiRenderer& ui, Transform& parent, const UiRect& parentRect, float alpha) {
     for (Transform* child : parent.Children()) {
         SceneObject& object = child->Object();
         if (!object.ActiveInHierarchy() || object.GetComponent<Canvas>() != nullptr) continue;
         float branchAlpha = alpha;
-        if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group != nullptr && group->Enabled()) {
+        if (const CanvasGroup* group = object.GetComponent<CanvasGroup>();
+            group != nullptr && group->Enabled()) {
             branchAlpha *= std::clamp(group->alpha, 0.0f, 1.0f);
         }
         if (branchAlpha <= 0.0f) continue;
@@ -195,22 +193,26 @@ void UiSystem::DrawBranch(UiRenderer& ui, Transform& parent, const UiRect& paren
         const Mat4& toScreen = child->LocalToWorld();
         if (const UiImage* image = object.GetComponent<UiImage>(); image != nullptr && image->Enabled()) {
             const Sprite* sprite = image->sprite.get();
-            const UiRect r = sprite != nullptr && image->preserveAspect ? FitAspect(rect, sprite->Size()) : rect;
-            const glm::vec2 corners[4] = {ToScreen(toScreen, r.min.x, r.min.y), ToScreen(toScreen, r.max.x, r.min.y),
-                                          ToScreen(toScreen, r.max.x, r.max.y), ToScreen(toScreen, r.min.x, r.max.y)};
-            ui.DrawQuad(corners, Faded(image->color, branchAlpha), sprite != nullptr ? sprite->GpuTexture() : nullptr);
+            const UiRect r =
+                sprite != nullptr && image->preserveAspect ? FitAspect(rect, sprite->Size()) : rect;
+            const glm::vec2 corners[4] = {
+                ToScreen(toScreen, r.min.x, r.min.y), ToScreen(toScreen, r.max.x, r.min.y),
+                ToScreen(toScreen, r.max.x, r.max.y), ToScreen(toScreen, r.min.x, r.max.y)};
+            ui.DrawQuad(corners, Faded(image->color, branchAlpha),
+                        sprite != nullptr ? sprite->GpuTexture() : nullptr);
         }
-        if (UiText* text = object.GetComponent<UiText>(); text != nullptr && text->Enabled() && !text->text.empty()) {
+        if (UiText* text = object.GetComponent<UiText>();
+            text != nullptr && text->Enabled() && !text->text.empty()) {
             const std::vector<PlacedGlyph>& glyphs = text->Glyphs(rect.min, rect.max);
             const float pixelScale = glm::length(glm::vec3(toScreen[0]));
             if (text->shadow) {
                 const Mat4 shifted = toScreen * glm::translate(Mat4(1.0f), Vec3(text->shadowOffset, 0.0f));
-                ui.DrawGlyphs(glyphs, shifted, pixelScale, Faded(text->shadowColor, branchAlpha), text->fontSize,
-                              text->outline ? text->outlineWidth * pixelScale : 0.0f);
+                ui.DrawGlyphs(glyphs, shifted, pixelScale, Faded(text->shadowColor, branchAlpha),
+                              text->fontSize, text->outline ? text->outlineWidth * pixelScale : 0.0f);
             }
             if (text->outline && text->outlineWidth > 0.0f) {
-                ui.DrawGlyphs(glyphs, toScreen, pixelScale, Faded(text->outlineColor, branchAlpha), text->fontSize,
-                              text->outlineWidth * pixelScale);
+                ui.DrawGlyphs(glyphs, toScreen, pixelScale, Faded(text->outlineColor, branchAlpha),
+                              text->fontSize, text->outlineWidth * pixelScale);
             }
             ui.DrawGlyphs(glyphs, toScreen, pixelScale, Faded(text->color, branchAlpha), text->fontSize);
         }

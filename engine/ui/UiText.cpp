@@ -5,8 +5,7 @@
 
 namespace eng {
 
-void UiText::DeclareFields(FieldList<UiText>& f)
-{
+void UiText::DeclareFields(FieldList<UiText>& f) {
     f.Add("text", &UiText::text);
     f.Add("fontSize", &UiText::fontSize);
     f.Add("alignment", &UiText::alignment);
@@ -21,8 +20,7 @@ void UiText::DeclareFields(FieldList<UiText>& f)
     f.Add("shadowOffset", &UiText::shadowOffset);
 }
 
-const std::vector<PlacedGlyph>& UiText::Glyphs(const glm::vec2& rectMin, const glm::vec2& rectMax)
-{
+const std::vector<PlacedGlyph>& UiText::Glyphs(const glm::vec2& rectMin, const glm::vec2& rectMax) {
     const FontAtlas* font = DefaultFont();
     if (font == nullptr) {
         m_glyphs.clear();

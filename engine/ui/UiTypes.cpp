@@ -14,8 +14,7 @@
 
 namespace eng {
 
-void RegisterUiTypes()
-{
+void RegisterUiTypes() {
     TypeRegistry::RegisterComponent<Canvas>("eng::Canvas");
     TypeRegistry::RegisterComponent<CanvasScaler>("eng::CanvasScaler");
     TypeRegistry::RegisterComponent<RectTransform>("eng::RectTransform");
@@ -23,13 +22,14 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<UiText>("eng::Text");
     TypeRegistry::RegisterComponent<CanvasGroup>("eng::CanvasGroup");
     TypeRegistry::RegisterComponent<Button>("eng::Button");
-    Resources::RegisterLoader(".png", [](const std::string& path, const std::string& file, const std::string& bytes) {
-        std::string error;
-        std::shared_ptr<Sprite> sprite = Sprite::FromBytes(bytes, &error);
-        if (!sprite) throw EngineError(file + ": " + error);
-        sprite->path = path;
-        return std::static_pointer_cast<Asset>(sprite);
-    });
+    Resources::RegisterLoader(".png",
+                              [](const std::string& path, const std::string& file, const std::string& bytes) {
+                                  std::string error;
+                                  std::shared_ptr<Sprite> sprite = Sprite::FromBytes(bytes, &error);
+                                  if (!sprite) throw EngineError(file + ": " + error);
+                                  sprite->path = path;
+                                  return std::static_pointer_cast<Asset>(sprite);
+                              });
 }
 
 } // namespace eng

@@ -1,5 +1,5 @@
-#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputState.h"
 #include "engine/input/ScriptedInput.h"
 
@@ -9,9 +9,9 @@ namespace {
 
 using eng::PointerAction;
 
-TEST(InputScript, ParsesEventsInFrameOrderKeepingLineOrderWithinAFrame)
-{
-    const auto r = eng::ParseInputScript("# drag\n10 down 0.5 0.25\n\n12 up 0.4 0.25\n10 move 0.45 0.25\r\n", "in.txt");
+TEST(InputScript, ParsesEventsInFrameOrderKeepingLineOrderWithinAFrame) {
+    const auto r =
+        eng::ParseInputScript("# drag\n10 down 0.5 0.25\n\n12 up 0.4 0.25\n10 move 0.45 0.25\r\n", "in.txt");
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.events.size(), 3u);
     EXPECT_EQ(r.events[0].action, PointerAction::Down);
@@ -27,26 +27,22 @@ struct BadLine {
 
 class InputScriptErrors : public ::testing::TestWithParam<BadLine> {};
 
-TEST_P(InputScriptErrors, NameFileAndLineAndKeepNoEvents)
-{
+TEST_P(InputScriptErrors, NameFileAndLineAndKeepNoEvents) {
     const auto r = eng::ParseInputScript(std::string("1 down 0.5 0.5\n") + GetParam().text, "drag.txt");
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.events.empty());
     EXPECT_NE(r.error.find(GetParam().expected), std::string::npos) << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InputScriptErrors,
-                         ::testing::Values(BadLine{"2 tap 0.5 0.5", "drag.txt:2: unknown action"},
-                                           BadLine{"-3 up 0.5 0.5", "drag.txt:2: bad frame"},
-                                           BadLine{"x up 0.5 0.5", "bad frame"},
-                                           BadLine{"2 up 0.5", "drag.txt:2: expected"},
-                                           BadLine{"2 up 0.5 0.5 9", "expected"},
-                                           BadLine{"2 up nan 0.5", "bad x"},
-                                           BadLine{"2 up 0.5 1e999", "bad y"},
-                                           BadLine{"2 up 0.5 0.5x", "bad y"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputScriptErrors,
+    ::testing::Values(BadLine{"2 tap 0.5 0.5", "drag.txt:2: unknown action"},
+                      BadLine{"-3 up 0.5 0.5", "drag.txt:2: bad frame"}, BadLine{"x up 0.5 0.5", "bad frame"},
+                      BadLine{"2 up 0.5", "drag.txt:2: expected"}, BadLine{"2 up 0.5 0.5 9", "expected"},
+                      BadLine{"2 up nan 0.5", "bad x"}, BadLine{"2 up 0.5 1e999", "bad y"},
+                      BadLine{"2 up 0.5 0.5x", "bad y"}));
 
-TEST(ScriptedInput, FeedsPixelsFromTheBottomLeftAndCatchesUpOnSkippedFrames)
-{
+TEST(ScriptedInput, FeedsPixelsFromTheBottomLeftAndCatchesUpOnSkippedFrames) {
     const auto r = eng::ParseInputScript("1 down 0.5 0.25\n2 move 0.25 0.25\n3 up 0.25 0.5\n", "s");
     ASSERT_TRUE(r.ok);
     eng::ScriptedInput script(r.events, {1080, 1920});
@@ -62,8 +58,7 @@ TEST(ScriptedInput, FeedsPixelsFromTheBottomLeftAndCatchesUpOnSkippedFrames)
     EXPECT_TRUE(script.Finished());
 }
 
-TEST(InputRecorder, RecordingReplaysToTheSameFrames)
-{
+TEST(InputRecorder, RecordingReplaysToTheSameFrames) {
     // Live frames: press at frame 1, drag at 2, hold still at 3, release at 4.
     eng::InputState live;
     eng::InputRecorder recorder;
@@ -78,8 +73,10 @@ TEST(InputRecorder, RecordingReplaysToTheSameFrames)
     std::uint64_t frame = 1;
     for (const Step& s : steps) {
         live.BeginFrame();
-        if (s.button == 0) live.OnMouseMove(s.pos);
-        else live.OnMouseButton(0, s.button > 0, s.pos);
+        if (s.button == 0)
+            live.OnMouseMove(s.pos);
+        else
+            live.OnMouseButton(0, s.button > 0, s.pos);
         liveFlags.push_back({live.GetMouseButtonDown(0), live.GetMouseButton(0), live.GetMouseButtonUp(0)});
         recorder.Capture(frame++, live, screen, text);
     }
@@ -90,7 +87,8 @@ TEST(InputRecorder, RecordingReplaysToTheSameFrames)
     for (std::uint64_t f = 1; f <= 4; ++f) {
         state.BeginFrame();
         replay.Feed(f, state);
-        const std::array<bool, 3> flags{state.GetMouseButtonDown(0), state.GetMouseButton(0), state.GetMouseButtonUp(0)};
+        const std::array<bool, 3> flags{state.GetMouseButtonDown(0), state.GetMouseButton(0),
+                                        state.GetMouseButtonUp(0)};
         EXPECT_EQ(flags, liveFlags[f - 1]) << "frame " << f << "\n" << text;
         EXPECT_NEAR(state.MousePosition().x, steps[f - 1].pos.x, 0.01f);
     }

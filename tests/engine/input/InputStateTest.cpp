@@ -26,13 +26,13 @@ struct PressCase {
 
 class MousePressOrder : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(MousePressOrder, ReportsDownHeldUpPerFrame)
-{
+TEST_P(MousePressOrder, ReportsDownHeldUpPerFrame) {
     InputState state;
     int frameIndex = 0;
     for (const Frame& f : GetParam().frames) {
         state.BeginFrame();
-        for (char e : f.events) state.OnMouseButton(0, e == 'd', {10.0f, 20.0f});
+        for (char e : f.events)
+            state.OnMouseButton(0, e == 'd', {10.0f, 20.0f});
         SCOPED_TRACE("frame " + std::to_string(frameIndex++));
         EXPECT_EQ(state.GetMouseButtonDown(0), f.down);
         EXPECT_EQ(state.GetMouseButton(0), f.held);
@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A tap inside one frame is not lost: down+held, then up next frame.
         PressCase{"tap_within_one_frame",
                   {{{'d', 'u'}, true, true, false}, {{}, false, false, true}, {{}, false, false, false}}},
-        PressCase{"repeated_press_events_count_once",
-                  {{{'d', 'd'}, true, true, false}, {{'d'}, false, true, false}, {{'u'}, false, false, true}}},
+        PressCase{
+            "repeated_press_events_count_once",
+            {{{'d', 'd'}, true, true, false}, {{'d'}, false, true, false}, {{'u'}, false, false, true}}},
         PressCase{"release_without_press_is_ignored", {{{'u'}, false, false, false}}}),
     [](const ::testing::TestParamInfo<PressCase>& p) { return std::string(p.param.name); });
 
-TEST(InputState, ReleaseAndPressInOneFrameAfterHoldGivesUpThenDown)
-{
+TEST(InputState, ReleaseAndPressInOneFrameAfterHoldGivesUpThenDown) {
     // After a full hold, a release and a new press in one frame report
     // both edges in that frame and the button stays held.
     InputState state;
@@ -73,8 +73,7 @@ TEST(InputState, ReleaseAndPressInOneFrameAfterHoldGivesUpThenDown)
     EXPECT_TRUE(state.GetMouseButton(0));
 }
 
-TEST(InputState, PointerPositionFollowsEventsAndButtonsOutOfRangeReadFalse)
-{
+TEST(InputState, PointerPositionFollowsEventsAndButtonsOutOfRangeReadFalse) {
     InputState state;
     state.BeginFrame();
     state.OnMouseMove({5.0f, 6.0f});
@@ -85,8 +84,7 @@ TEST(InputState, PointerPositionFollowsEventsAndButtonsOutOfRangeReadFalse)
     EXPECT_FALSE(state.GetMouseButtonDown(-1));
 }
 
-TEST(InputState, KeysFollowTheSameFrameRules)
-{
+TEST(InputState, KeysFollowTheSameFrameRules) {
     InputState state;
     state.BeginFrame();
     state.OnKey(eng::Key::C, true);
@@ -103,8 +101,7 @@ TEST(InputState, KeysFollowTheSameFrameRules)
     EXPECT_FALSE(state.GetKey(eng::Key::Unknown));
 }
 
-TEST(InputState, TouchPhasesOverFrames)
-{
+TEST(InputState, TouchPhasesOverFrames) {
     InputState state;
     state.BeginFrame();
     state.OnTouchDown(3, {100.0f, 200.0f});
@@ -134,8 +131,7 @@ TEST(InputState, TouchPhasesOverFrames)
     EXPECT_EQ(state.TouchCount(), 0);
 }
 
-TEST(InputState, TouchThatBeginsAndEndsBetweenPollsShowsBothPhases)
-{
+TEST(InputState, TouchThatBeginsAndEndsBetweenPollsShowsBothPhases) {
     InputState state;
     state.BeginFrame();
     state.OnTouchDown(1, {1.0f, 1.0f});
@@ -150,8 +146,7 @@ TEST(InputState, TouchThatBeginsAndEndsBetweenPollsShowsBothPhases)
     EXPECT_EQ(state.TouchCount(), 0);
 }
 
-TEST(InputState, FocusLossReleasesEverything)
-{
+TEST(InputState, FocusLossReleasesEverything) {
     InputState state;
     state.BeginFrame();
     state.OnMouseButton(0, true, {});

@@ -21,8 +21,7 @@ struct RequestCase {
 
 class ScreenshotRequests : public ::testing::TestWithParam<RequestCase> {};
 
-TEST_P(ScreenshotRequests, ParseFrameAndFile)
-{
+TEST_P(ScreenshotRequests, ParseFrameAndFile) {
     eng::ScreenshotRequest r;
     std::string error;
     EXPECT_EQ(eng::ParseScreenshotRequest(GetParam().text, r, &error), GetParam().ok) << error;
@@ -43,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenshotRequests,
                                            RequestCase{"-1:shot.png", false, 0, ""},
                                            RequestCase{"1x:shot.png", false, 0, ""}));
 
-TEST(HeadlessScreen, RendersFramesOfTheChosenSizeIntoPngFiles)
-{
+TEST(HeadlessScreen, RendersFramesOfTheChosenSizeIntoPngFiles) {
     eng::Engine engine;
     std::string error;
     auto screen = eng::HeadlessScreen::Create({90, 160}, 4, &error);
@@ -64,16 +62,14 @@ TEST(HeadlessScreen, RendersFramesOfTheChosenSizeIntoPngFiles)
     std::remove(path.c_str());
 }
 
-TEST(HeadlessScreen, RejectsImpossibleSizes)
-{
+TEST(HeadlessScreen, RejectsImpossibleSizes) {
     std::string error;
     EXPECT_EQ(eng::HeadlessScreen::Create({0, 100}, 0, &error), nullptr);
     EXPECT_EQ(eng::HeadlessScreen::Create({100, 100000}, 0, &error), nullptr);
     EXPECT_FALSE(error.empty());
 }
 
-TEST(Window, OpensAPortraitOpenGlEsWindowOnTheOffscreenDriver)
-{
+TEST(Window, OpensAPortraitOpenGlEsWindowOnTheOffscreenDriver) {
     std::string error;
     // The process context first, so the window's teardown leaves the
     // driver loaded (see OffscreenContext::Shared).

@@ -1,7 +1,7 @@
+#include "engine/render/Bounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Bounds.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -9,8 +9,7 @@
 
 namespace {
 
-void ExpectVecNear(const glm::vec3& a, const glm::vec3& b, const char* what)
-{
+void ExpectVecNear(const glm::vec3& a, const glm::vec3& b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
     EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
     EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
@@ -27,8 +26,7 @@ struct BoundsCase {
 
 class RendererWorldBounds : public ::testing::TestWithParam<BoundsCase> {};
 
-TEST_P(RendererWorldBounds, EncloseTheTurnedAndScaledBox)
-{
+TEST_P(RendererWorldBounds, EncloseTheTurnedAndScaledBox) {
     const BoundsCase& c = GetParam();
     eng::Engine engine;
     eng::SceneObject* parent = eng::SceneObject::Create("Parent");
@@ -50,15 +48,25 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"unit_at_origin", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0.5f, 0.5f, 0.5f}},
         BoundsCase{"moved", {1, 2, 3}, {0, 0, 0}, {1, 1, 1}, {1, 2, 3}, {0.5f, 0.5f, 0.5f}},
         BoundsCase{"scaled", {0, 1, 0}, {0, 0, 0}, {2, 4, 6}, {0, 1, 0}, {1, 2, 3}},
-        BoundsCase{"yaw_45", {0, 0, 0}, {0, 45, 0}, {1, 1, 1}, {0, 0, 0}, {kHalfDiagonal, 0.5f, kHalfDiagonal}},
+        BoundsCase{
+            "yaw_45", {0, 0, 0}, {0, 45, 0}, {1, 1, 1}, {0, 0, 0}, {kHalfDiagonal, 0.5f, kHalfDiagonal}},
         BoundsCase{"yaw_90_swaps_x_and_z", {0, 0, 0}, {0, 90, 0}, {2, 1, 4}, {0, 0, 0}, {2, 0.5f, 1}},
         BoundsCase{"pitch_90_swaps_y_and_z", {0, 0, 0}, {90, 0, 0}, {1, 2, 3}, {0, 0, 0}, {0.5f, 1.5f, 1}},
-        BoundsCase{"roll_45_scaled", {0, 0, 0}, {0, 0, 45}, {2, 2, 1}, {0, 0, 0}, {2 * kHalfDiagonal, 2 * kHalfDiagonal, 0.5f}},
-        BoundsCase{"negative_scale_still_positive_extents", {0, 0, 0}, {0, 0, 0}, {-2, 1, 1}, {0, 0, 0}, {1, 0.5f, 0.5f}}),
+        BoundsCase{"roll_45_scaled",
+                   {0, 0, 0},
+                   {0, 0, 45},
+                   {2, 2, 1},
+                   {0, 0, 0},
+                   {2 * kHalfDiagonal, 2 * kHalfDiagonal, 0.5f}},
+        BoundsCase{"negative_scale_still_positive_extents",
+                   {0, 0, 0},
+                   {0, 0, 0},
+                   {-2, 1, 1},
+                   {0, 0, 0},
+                   {1, 0.5f, 0.5f}}),
     [](const ::testing::TestParamInfo<BoundsCase>& p) { return std::string(p.param.name); });
 
-TEST(RendererWorldBounds, FollowTheParentsPlacement)
-{
+TEST(RendererWorldBounds, FollowTheParentsPlacement) {
     eng::Engine engine;
     eng::SceneObject* parent = eng::SceneObject::Create("Parent");
     parent->GetTransform().SetLocalPosition({10, 0, 0});
@@ -70,8 +78,7 @@ TEST(RendererWorldBounds, FollowTheParentsPlacement)
     ExpectVecNear(b.extents, {1, 1, 1}, "extents");
 }
 
-TEST(MeshLocalBounds, MatchTheShapesSizes)
-{
+TEST(MeshLocalBounds, MatchTheShapesSizes) {
     struct Shape {
         const char* name;
         eng::MeshData data;
@@ -86,12 +93,12 @@ TEST(MeshLocalBounds, MatchTheShapesSizes)
         ExpectVecNear(s.data.bounds.center, {0, 0, 0}, s.name);
         ExpectVecNear(s.data.bounds.extents, s.extents, s.name);
         EXPECT_EQ(s.data.indices.size() % 3, 0u) << s.name;
-        for (std::uint16_t i : s.data.indices) ASSERT_LT(i, s.data.vertices.size()) << s.name;
+        for (std::uint16_t i : s.data.indices)
+            ASSERT_LT(i, s.data.vertices.size()) << s.name;
     }
 }
 
-TEST(MeshLocalBounds, TrianglesFaceOutwards)
-{
+TEST(MeshLocalBounds, TrianglesFaceOutwards) {
     // Every triangle's winding agrees with its vertex normals, which point
     // away from the centre: the renderer culls by this winding.
     const eng::MeshData meshes[] = {eng::MakeBoxMesh(), eng::MakeSphereMesh(), eng::MakeCylinderMesh(),

@@ -31,10 +31,11 @@ constexpr int kChannelTolerance = 12;
 constexpr double kChangedPixelShare = 0.004;
 
 // Written to the working folder (the build tree under ctest).
-std::string OutputPath(const char* name) { return name; }
+std::string OutputPath(const char* name) {
+    return name;
+}
 
-TEST(DemoScene, RendersLikeTheReferenceImage)
-{
+TEST(DemoScene, RendersLikeTheReferenceImage) {
     REQUIRE_GL_CONTEXT();
     eng::RegisterRenderTypes();
     eng::RegisterUiTypes();
@@ -46,7 +47,8 @@ TEST(DemoScene, RendersLikeTheReferenceImage)
     ASSERT_TRUE(screen->Attach(&error)) << error;
     ASSERT_NE(eng::Instantiate("Scenes/Demo"), nullptr);
     // A third of a second: the burst is in the air.
-    for (int i = 0; i < 20; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 20; ++i)
+        engine.RunFrame(1.0 / 60.0);
 
     const eng::FrameStats& stats = engine.GetOrCreateSystem<eng::RenderSystem>().Stats();
     EXPECT_GT(stats.particles, 0);
@@ -82,8 +84,8 @@ TEST(DemoScene, RendersLikeTheReferenceImage)
     if (share > kChangedPixelShare) {
         const std::string diffPath = OutputPath("demo_scene_diff.png");
         (void)eng::SavePng(diffPath, actual.width, actual.height, diff.data(), nullptr);
-        ADD_FAILURE() << share * 100.0 << "% of pixels differ by more than " << kChannelTolerance
-                      << "; see " << actualPath << " and " << diffPath;
+        ADD_FAILURE() << share * 100.0 << "% of pixels differ by more than " << kChannelTolerance << "; see "
+                      << actualPath << " and " << diffPath;
     }
 }
 

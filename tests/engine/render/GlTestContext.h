@@ -8,8 +8,8 @@
 
 #include <string>
 
-#define REQUIRE_GL_CONTEXT()                                                                                      \
-    do {                                                                                                          \
-        std::string glError_;                                                                                     \
-        ASSERT_NE(eng::OffscreenContext::Shared(&glError_), nullptr) << glError_;                                 \
+#define REQUIRE_GL_CONTEXT()                                                                                 \
+    do {                                                                                                     \
+        std::string glError_;                                                                                \
+        ASSERT_NE(eng::OffscreenContext::Shared(&glError_), nullptr) << glError_;                            \
     } while (false)

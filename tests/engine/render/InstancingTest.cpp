@@ -14,8 +14,7 @@ namespace {
 
 class SceneRendererTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         REQUIRE_GL_CONTEXT();
         std::string error;
         ASSERT_TRUE(renderer.Init(&error)) << error;
@@ -27,25 +26,23 @@ protected:
         camera.clearColor = {0, 0, 0, 1};
     }
 
-    eng::FrameStats Draw(const eng::Lighting& lighting = {})
-    {
+    eng::FrameStats Draw(const eng::Lighting& lighting = {}) {
         eng::FrameStats stats;
         renderer.Render(camera, lighting, target.DrawFramebuffer(), target.Width(), target.Height(), stats);
         return stats;
     }
 
     // Boxes in a grid in front of the camera, all visible.
-    void SubmitBoxes(int count, const eng::Material& material)
-    {
+    void SubmitBoxes(int count, const eng::Material& material) {
         for (int i = 0; i < count; ++i) {
             const float x = static_cast<float>(i % 40) * 0.1f - 2.0f;
             const float y = static_cast<float>(i / 40) * 0.1f - 1.2f;
-            renderer.Submit(box, material, glm::scale(glm::translate(glm::mat4(1), {x, y, 2}), glm::vec3(0.05f)));
+            renderer.Submit(box, material,
+                            glm::scale(glm::translate(glm::mat4(1), {x, y, 2}), glm::vec3(0.05f)));
         }
     }
 
-    glm::ivec4 CentrePixel()
-    {
+    glm::ivec4 CentrePixel() {
         target.ReadPixels(pixels);
         const std::size_t i = (static_cast<std::size_t>(32) * 64 + 32) * 4;
         return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
@@ -59,8 +56,7 @@ protected:
     std::vector<std::uint8_t> pixels;
 };
 
-TEST_F(SceneRendererTest, IdenticalBoxesDrawInAConstantNumberOfCalls)
-{
+TEST_F(SceneRendererTest, IdenticalBoxesDrawInAConstantNumberOfCalls) {
     eng::Material material;
     eng::Lighting noShadows;
     noShadows.shadows = false;
@@ -79,8 +75,7 @@ TEST_F(SceneRendererTest, IdenticalBoxesDrawInAConstantNumberOfCalls)
     EXPECT_EQ(calls[2], 1); // no sky with a flat clear colour
 }
 
-TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchPerPass)
-{
+TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchPerPass) {
     eng::Material red;
     eng::Material blue;
     renderer.BeginFrame();
@@ -93,8 +88,7 @@ TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchPerPass)
     EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3);
 }
 
-TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn)
-{
+TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn) {
     eng::Material material;
     eng::Lighting noShadows;
     noShadows.shadows = false;
@@ -107,8 +101,7 @@ TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn)
     EXPECT_EQ(stats.culledInstances, 2);
 }
 
-TEST_F(SceneRendererTest, OverrideGlowBrightensOneRendererWithoutTouchingTheMaterial)
-{
+TEST_F(SceneRendererTest, OverrideGlowBrightensOneRendererWithoutTouchingTheMaterial) {
     eng::Material material;
     material.baseColor = eng::Color(0.2f, 0.2f, 0.6f, 1.0f);
     material.unlit = true;
@@ -135,8 +128,7 @@ TEST_F(SceneRendererTest, OverrideGlowBrightensOneRendererWithoutTouchingTheMate
     EXPECT_EQ(material.glowColor, before.glowColor);
 }
 
-TEST(PropertyBlock, HoldsFloatsAndColoursByIdUpToItsCapacity)
-{
+TEST(PropertyBlock, HoldsFloatsAndColoursByIdUpToItsCapacity) {
     eng::PropertyBlock block;
     const int overrideId = eng::ShaderProperty::ToId("_Override");
     EXPECT_EQ(overrideId, eng::ShaderProperty::OverrideId());

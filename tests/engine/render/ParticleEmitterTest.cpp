@@ -6,8 +6,7 @@ namespace {
 
 const glm::quat kIdentity{1, 0, 0, 0};
 
-eng::ParticleSettings Burst(int count)
-{
+eng::ParticleSettings Burst(int count) {
     eng::ParticleSettings s;
     s.bursts.push_back({0.0f, count});
     s.lifetimeMin = s.lifetimeMax = 0.5f;
@@ -15,13 +14,12 @@ eng::ParticleSettings Burst(int count)
     return s;
 }
 
-void Step(eng::ParticleEmitter& e, int frames)
-{
-    for (int i = 0; i < frames; ++i) e.Update(1.0f / 60.0f, {0, 0, 0}, kIdentity);
+void Step(eng::ParticleEmitter& e, int frames) {
+    for (int i = 0; i < frames; ++i)
+        e.Update(1.0f / 60.0f, {0, 0, 0}, kIdentity);
 }
 
-TEST(ParticleEmitter, BurstEmitsOnceOnTheFirstStepAndParticlesDieWithTheirLifetime)
-{
+TEST(ParticleEmitter, BurstEmitsOnceOnTheFirstStepAndParticlesDieWithTheirLifetime) {
     eng::ParticleSettings s = Burst(20);
     s.duration = 0.5f;
     eng::ParticleEmitter e(s);
@@ -37,8 +35,7 @@ TEST(ParticleEmitter, BurstEmitsOnceOnTheFirstStepAndParticlesDieWithTheirLifeti
     EXPECT_FALSE(e.IsAlive()); // the half-second effect has ended too
 }
 
-TEST(ParticleEmitter, TimedBurstsAndRateFollowTheClock)
-{
+TEST(ParticleEmitter, TimedBurstsAndRateFollowTheClock) {
     eng::ParticleSettings s;
     s.duration = 1.0f;
     s.rateOverTime = 30.0f;
@@ -56,8 +53,7 @@ TEST(ParticleEmitter, TimedBurstsAndRateFollowTheClock)
     EXPECT_FALSE(e.IsPlaying());
 }
 
-TEST(ParticleEmitter, CapacityLimitsTheBurstAndStopClearsOnRequest)
-{
+TEST(ParticleEmitter, CapacityLimitsTheBurstAndStopClearsOnRequest) {
     eng::ParticleSettings s = Burst(500);
     s.maxParticles = 64;
     eng::ParticleEmitter e(s);
@@ -71,8 +67,7 @@ TEST(ParticleEmitter, CapacityLimitsTheBurstAndStopClearsOnRequest)
     EXPECT_TRUE(e.Particles().empty());
 }
 
-TEST(ParticleEmitter, GravitySizeAndColourOverLife)
-{
+TEST(ParticleEmitter, GravitySizeAndColourOverLife) {
     eng::ParticleSettings s = Burst(1);
     s.speedMin = s.speedMax = 0.0f;
     s.shapeRadius = 0.0f;
@@ -84,7 +79,7 @@ TEST(ParticleEmitter, GravitySizeAndColourOverLife)
     s.endColor = {0, 0, 1, 0};
     eng::ParticleEmitter e(s);
     e.Play();
-    Step(e, 1); // born this step, age 1/60
+    Step(e, 1);  // born this step, age 1/60
     Step(e, 59); // one second old
     ASSERT_EQ(e.Particles().size(), 1u);
     const eng::Particle& p = e.Particles()[0];
@@ -95,8 +90,7 @@ TEST(ParticleEmitter, GravitySizeAndColourOverLife)
     EXPECT_NEAR(e.ColorOf(p).b, 0.5f, 0.02f);
 }
 
-TEST(ParticleEmitter, LoopingRestartsItsBursts)
-{
+TEST(ParticleEmitter, LoopingRestartsItsBursts) {
     eng::ParticleSettings s = Burst(3);
     s.duration = 0.5f;
     s.looping = true;
@@ -108,8 +102,7 @@ TEST(ParticleEmitter, LoopingRestartsItsBursts)
     EXPECT_TRUE(e.IsPlaying());
 }
 
-TEST(ParticleEmitter, SameSeedSameParticles)
-{
+TEST(ParticleEmitter, SameSeedSameParticles) {
     eng::ParticleEmitter a(Burst(5));
     eng::ParticleEmitter b(Burst(5));
     a.Seed(42);
@@ -118,7 +111,8 @@ TEST(ParticleEmitter, SameSeedSameParticles)
     b.Play();
     Step(a, 3);
     Step(b, 3);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(a.Particles()[i].position, b.Particles()[i].position);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(a.Particles()[i].position, b.Particles()[i].position);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "engine/render/TextLayout.h"
 #include "engine/render/DefaultFont.h"
 #include "engine/render/FontAtlas.h"
-#include "engine/render/TextLayout.h"
 
 #include <glm/common.hpp>
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@ namespace {
 
 using eng::TextAlignment;
 
-const eng::FontAtlas& Font()
-{
+const eng::FontAtlas& Font() {
     const eng::FontAtlas* font = eng::DefaultFont();
     EXPECT_NE(font, nullptr) << "install fonts-dejavu-core";
     return *font;
@@ -23,8 +22,7 @@ struct Extent {
     glm::vec2 max{-1e9f};
 };
 
-Extent Measure(const std::vector<eng::PlacedGlyph>& glyphs)
-{
+Extent Measure(const std::vector<eng::PlacedGlyph>& glyphs) {
     Extent e;
     for (const auto& g : glyphs) {
         e.min = glm::min(e.min, g.min);
@@ -42,8 +40,7 @@ struct AlignCase {
 
 class TextAlignmentTable : public ::testing::TestWithParam<AlignCase> {};
 
-TEST_P(TextAlignmentTable, PlacesTheTextInsideItsRectangle)
-{
+TEST_P(TextAlignmentTable, PlacesTheTextInsideItsRectangle) {
     std::vector<eng::PlacedGlyph> glyphs;
     eng::TextStyle style;
     style.fontSize = 40;
@@ -79,16 +76,18 @@ INSTANTIATE_TEST_SUITE_P(Table, TextAlignmentTable,
                                            AlignCase{"middle_center", TextAlignment::MiddleCenter, 0, 0},
                                            AlignCase{"lower_right", TextAlignment::LowerRight, 1, -1},
                                            AlignCase{"upper_center", TextAlignment::UpperCenter, 0, 1}),
-                         [](const ::testing::TestParamInfo<AlignCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<AlignCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
-TEST(TextLayout, WrapsAtWordsAndBreaksAtNewlines)
-{
+TEST(TextLayout, WrapsAtWordsAndBreaksAtNewlines) {
     std::vector<eng::PlacedGlyph> glyphs;
     eng::TextStyle style;
     style.fontSize = 30;
     const auto one = eng::LayoutText(Font(), "tap to start", style, {0, 0}, {1000, 100}, glyphs);
     EXPECT_EQ(one.lines, 1);
-    const auto wrapped = eng::LayoutText(Font(), "tap to start", style, {0, 0}, {one.size.x * 0.7f, 100}, glyphs);
+    const auto wrapped =
+        eng::LayoutText(Font(), "tap to start", style, {0, 0}, {one.size.x * 0.7f, 100}, glyphs);
     EXPECT_EQ(wrapped.lines, 2);
     EXPECT_LE(wrapped.size.x, one.size.x * 0.7f);
     style.wrap = false;
@@ -101,13 +100,13 @@ TEST(TextLayout, WrapsAtWordsAndBreaksAtNewlines)
     EXPECT_EQ(glyphs.size(), 12u);
 }
 
-TEST(TextLayout, DecodesUtf8AndReplacesBrokenBytes)
-{
+TEST(TextLayout, DecodesUtf8AndReplacesBrokenBytes) {
     const std::string text = "\xC3\xA9" // é
-                             "\xE2\x82"  // cut-off three-byte sequence
+                             "\xE2\x82" // cut-off three-byte sequence
                              "A\xFF";
     std::vector<char32_t> cps;
-    for (std::size_t i = 0; i < text.size();) cps.push_back(eng::DecodeUtf8(text, i));
+    for (std::size_t i = 0; i < text.size();)
+        cps.push_back(eng::DecodeUtf8(text, i));
     const std::vector<char32_t> expected = {U'\u00E9', 0xFFFD, 0xFFFD, U'A', 0xFFFD};
     EXPECT_EQ(cps, expected);
     // Characters the atlas lacks draw as '?' rather than nothing.
@@ -115,8 +114,7 @@ TEST(TextLayout, DecodesUtf8AndReplacesBrokenBytes)
     EXPECT_EQ(Font().Find(0x4E00).advance, Font().Find('?').advance);
 }
 
-TEST(FontAtlas, RejectsDataThatIsNotAFont)
-{
+TEST(FontAtlas, RejectsDataThatIsNotAFont) {
     eng::FontAtlas atlas;
     std::string error;
     EXPECT_FALSE(atlas.Bake({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 32, &error));

@@ -25,8 +25,7 @@ struct AlphaCase {
 
 class CanvasGroupAlpha : public ::testing::TestWithParam<AlphaCase> {};
 
-TEST_P(CanvasGroupAlpha, MultipliesDownTheTree)
-{
+TEST_P(CanvasGroupAlpha, MultipliesDownTheTree) {
     const AlphaCase& c = GetParam();
     eng::Engine engine;
     std::string error;
@@ -64,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CanvasGroupAlpha,
                                            AlphaCase{"group_times_image_alpha", {0.5f}, 0.5f, 64},
                                            AlphaCase{"group_zero_hides", {0.0f, 1.0f}, 1.0f, 0},
                                            AlphaCase{"alpha_above_one_is_clamped", {2.0f}, 1.0f, 255}),
-                         [](const ::testing::TestParamInfo<AlphaCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<AlphaCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/CanvasScaler.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ struct LayoutCase {
 
 class RectLayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(RectLayoutTable, PlacesTheRectangleInItsParent)
-{
+TEST_P(RectLayoutTable, PlacesTheRectangleInItsParent) {
     const LayoutCase& c = GetParam();
     const eng::RectLayoutResult r = eng::ComputeRectLayout(kParent, c.input);
     EXPECT_EQ(r.inParent.min, c.min);
@@ -33,32 +32,59 @@ TEST_P(RectLayoutTable, PlacesTheRectangleInItsParent)
     EXPECT_EQ(r.local.min + r.pivotPosition, r.inParent.min);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RectLayoutTable,
-    ::testing::Values(
-        // anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot
-        LayoutCase{"centred_point_anchor", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20}, {0.5f, 0.5f}},
-                   {-20, -10}, {20, 10}, {0, 0}},
-        LayoutCase{"moved_by_anchored_position", {{0.5f, 0.5f}, {0.5f, 0.5f}, {30, -5}, {40, 20}, {0.5f, 0.5f}},
-                   {10, -15}, {50, 5}, {30, -5}},
-        LayoutCase{"bottom_left_anchor_and_pivot", {{0, 0}, {0, 0}, {10, 10}, {40, 20}, {0, 0}},
-                   {-90, -40}, {-50, -20}, {-90, -40}},
-        LayoutCase{"top_right_anchor_pivot_at_top_right", {{1, 1}, {1, 1}, {0, 0}, {40, 20}, {1, 1}},
-                   {60, 30}, {100, 50}, {100, 50}},
-        LayoutCase{"stretch_fills_parent", {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}},
-                   {-100, -50}, {100, 50}, {0, 0}},
-        LayoutCase{"stretch_with_negative_size_delta_insets", {{0, 0}, {1, 1}, {0, 0}, {-20, -10}, {0.5f, 0.5f}},
-                   {-90, -45}, {90, 45}, {0, 0}},
-        LayoutCase{"stretch_with_pivot_keeps_insets_on_pivot_side", {{0, 0}, {1, 1}, {0, 0}, {-20, -10}, {0, 0}},
-                   {-100, -50}, {80, 40}, {-100, -50}},
-        LayoutCase{"bottom_band_like_a_banner", {{0, 0}, {1, 0.1f}, {0, 0}, {0, 0}, {0.5f, 0}},
-                   {-100, -50}, {100, -40}, {0, -50}},
-        LayoutCase{"horizontal_stretch_fixed_height", {{0, 0.5f}, {1, 0.5f}, {0, 10}, {0, 30}, {0.5f, 0.5f}},
-                   {-100, -5}, {100, 25}, {0, 10}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RectLayoutTable,
+                         ::testing::Values(
+                             // anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot
+                             LayoutCase{"centred_point_anchor",
+                                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20}, {0.5f, 0.5f}},
+                                        {-20, -10},
+                                        {20, 10},
+                                        {0, 0}},
+                             LayoutCase{"moved_by_anchored_position",
+                                        {{0.5f, 0.5f}, {0.5f, 0.5f}, {30, -5}, {40, 20}, {0.5f, 0.5f}},
+                                        {10, -15},
+                                        {50, 5},
+                                        {30, -5}},
+                             LayoutCase{"bottom_left_anchor_and_pivot",
+                                        {{0, 0}, {0, 0}, {10, 10}, {40, 20}, {0, 0}},
+                                        {-90, -40},
+                                        {-50, -20},
+                                        {-90, -40}},
+                             LayoutCase{"top_right_anchor_pivot_at_top_right",
+                                        {{1, 1}, {1, 1}, {0, 0}, {40, 20}, {1, 1}},
+                                        {60, 30},
+                                        {100, 50},
+                                        {100, 50}},
+                             LayoutCase{"stretch_fills_parent",
+                                        {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}},
+                                        {-100, -50},
+                                        {100, 50},
+                                        {0, 0}},
+                             LayoutCase{"stretch_with_negative_size_delta_insets",
+                                        {{0, 0}, {1, 1}, {0, 0}, {-20, -10}, {0.5f, 0.5f}},
+                                        {-90, -45},
+                                        {90, 45},
+                                        {0, 0}},
+                             LayoutCase{"stretch_with_pivot_keeps_insets_on_pivot_side",
+                                        {{0, 0}, {1, 1}, {0, 0}, {-20, -10}, {0, 0}},
+                                        {-100, -50},
+                                        {80, 40},
+                                        {-100, -50}},
+                             LayoutCase{"bottom_band_like_a_banner",
+                                        {{0, 0}, {1, 0.1f}, {0, 0}, {0, 0}, {0.5f, 0}},
+                                        {-100, -50},
+                                        {100, -40},
+                                        {0, -50}},
+                             LayoutCase{"horizontal_stretch_fixed_height",
+                                        {{0, 0.5f}, {1, 0.5f}, {0, 10}, {0, 30}, {0.5f, 0.5f}},
+                                        {-100, -5},
+                                        {100, 25},
+                                        {0, 10}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
-TEST(RectLayout, OffsetsAndAnchoredPositionDescribeTheSameRectangle)
-{
+TEST(RectLayout, OffsetsAndAnchoredPositionDescribeTheSameRectangle) {
     RectLayoutInput in{{0.1f, 0.2f}, {0.7f, 0.9f}, {5, -3}, {-12, 8}, {0.25f, 0.75f}};
     const glm::vec2 offMin = eng::OffsetMin(in);
     const glm::vec2 offMax = eng::OffsetMax(in);
@@ -90,8 +116,7 @@ struct ScalerCase {
 
 class CanvasScalerTable : public ::testing::TestWithParam<ScalerCase> {};
 
-TEST_P(CanvasScalerTable, ScalesToTheScreen)
-{
+TEST_P(CanvasScalerTable, ScalesToTheScreen) {
     const ScalerCase& c = GetParam();
     eng::CanvasScaler scaler;
     scaler.uiScaleMode = c.mode;
@@ -103,15 +128,35 @@ TEST_P(CanvasScalerTable, ScalesToTheScreen)
 INSTANTIATE_TEST_SUITE_P(
     Table, CanvasScalerTable,
     ::testing::Values(
-        ScalerCase{"constant_pixel_size", eng::UiScaleMode::ConstantPixelSize, {1080, 1920}, 0, {540, 960}, 1.0f},
-        ScalerCase{"reference_screen", eng::UiScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, {1080, 1920}, 1.0f},
-        ScalerCase{"half_size_window", eng::UiScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, {540, 960}, 0.5f},
-        ScalerCase{"tall_phone_match_width", eng::UiScaleMode::ScaleWithScreenSize, {1080, 1920}, 0, {1080, 2340}, 1.0f},
-        ScalerCase{"tall_phone_match_height", eng::UiScaleMode::ScaleWithScreenSize, {1080, 1920}, 1, {1080, 2340},
+        ScalerCase{
+            "constant_pixel_size", eng::UiScaleMode::ConstantPixelSize, {1080, 1920}, 0, {540, 960}, 1.0f},
+        ScalerCase{"reference_screen",
+                   eng::UiScaleMode::ScaleWithScreenSize,
+                   {1080, 1920},
+                   0.5f,
+                   {1080, 1920},
+                   1.0f},
+        ScalerCase{
+            "half_size_window", eng::UiScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, {540, 960}, 0.5f},
+        ScalerCase{"tall_phone_match_width",
+                   eng::UiScaleMode::ScaleWithScreenSize,
+                   {1080, 1920},
+                   0,
+                   {1080, 2340},
+                   1.0f},
+        ScalerCase{"tall_phone_match_height",
+                   eng::UiScaleMode::ScaleWithScreenSize,
+                   {1080, 1920},
+                   1,
+                   {1080, 2340},
                    1.21875f},
         // Halfway on a log scale: twice as wide and half as tall cancel out.
         ScalerCase{"log_match", eng::UiScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, {2160, 960}, 1.0f},
-        ScalerCase{"zero_reference_falls_back", eng::UiScaleMode::ScaleWithScreenSize, {0, 1920}, 0.5f, {540, 960},
+        ScalerCase{"zero_reference_falls_back",
+                   eng::UiScaleMode::ScaleWithScreenSize,
+                   {0, 1920},
+                   0.5f,
+                   {540, 960},
                    1.0f}),
     [](const ::testing::TestParamInfo<ScalerCase>& p) { return std::string(p.param.name); });
 

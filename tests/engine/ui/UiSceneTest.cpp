@@ -25,8 +25,8 @@
 
 namespace {
 
-eng::RectTransform* AddRect(eng::SceneObject* parent, const char* name, glm::vec2 anchoredPosition, glm::vec2 size)
-{
+eng::RectTransform* AddRect(eng::SceneObject* parent, const char* name, glm::vec2 anchoredPosition,
+                            glm::vec2 size) {
     eng::SceneObject* object = eng::SceneObject::Create(name, &parent->GetTransform());
     auto* rect = object->AddComponent<eng::RectTransform>();
     rect->anchoredPosition = anchoredPosition;
@@ -36,8 +36,7 @@ eng::RectTransform* AddRect(eng::SceneObject* parent, const char* name, glm::vec
 
 class UiScene : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         eng::Screen::SetSize(1080, 1920);
         canvasObject = eng::SceneObject::Create("Canvas");
         canvas = canvasObject->AddComponent<eng::Canvas>();
@@ -51,8 +50,7 @@ protected:
     eng::Canvas* canvas = nullptr;
 };
 
-TEST_F(UiScene, ElementsLandOnScreenThroughCanvasScaleAndTheirOwnScaleAndRotation)
-{
+TEST_F(UiScene, ElementsLandOnScreenThroughCanvasScaleAndTheirOwnScaleAndRotation) {
     eng::RectTransform* panel = AddRect(canvasObject, "Panel", {50, 100}, {200, 100});
     panel->GetTransform().SetLocalScale({2, 2, 1});
     eng::RectTransform* child = AddRect(&panel->Object(), "Child", {0, 0}, {20, 10});
@@ -75,8 +73,7 @@ TEST_F(UiScene, ElementsLandOnScreenThroughCanvasScaleAndTheirOwnScaleAndRotatio
     EXPECT_NEAR(edge.y, corner.y + 10 * 2 * 2, 1e-3f);
 }
 
-TEST_F(UiScene, MovingTheTransformDirectlyIsKeptByTheNextLayout)
-{
+TEST_F(UiScene, MovingTheTransformDirectlyIsKeptByTheNextLayout) {
     eng::RectTransform* cursor = AddRect(canvasObject, "Cursor", {0, 0}, {64, 64});
     auto& ui = engine.GetOrCreateSystem<eng::UiSystem>();
     ui.LayoutNow();
@@ -95,8 +92,7 @@ struct ClickCase {
 
 class ButtonClicks : public UiScene, public ::testing::WithParamInterface<ClickCase> {};
 
-TEST_P(ButtonClicks, CountOnlyPressesThatStartAndEndInside)
-{
+TEST_P(ButtonClicks, CountOnlyPressesThatStartAndEndInside) {
     eng::RectTransform* rect = AddRect(canvasObject, "Button", {0, 0}, {108, 192});
     auto* button = rect->Object().AddComponent<eng::Button>();
     int clicks = 0;
@@ -105,7 +101,8 @@ TEST_P(ButtonClicks, CountOnlyPressesThatStartAndEndInside)
     ASSERT_TRUE(parsed.ok) << parsed.error;
     engine.GetOrCreateSystem<eng::InputSystem>().SetSource(
         std::make_shared<eng::ScriptedInput>(parsed.events, glm::ivec2(1080, 1920)));
-    for (int i = 0; i < 8; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 8; ++i)
+        engine.RunFrame(1.0 / 60.0);
     EXPECT_EQ(clicks, GetParam().clicks);
     EXPECT_FALSE(button->IsPressed());
 }
@@ -119,12 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"press_inside_release_outside", "2 down 0.5 0.5\n4 up 0.9 0.5\n", 0},
                       ClickCase{"press_outside_release_inside", "2 down 0.9 0.5\n4 up 0.5 0.5\n", 0},
                       ClickCase{"leave_and_come_back", "2 down 0.5 0.5\n3 move 0.9 0.9\n5 up 0.5 0.5\n", 1},
-                      ClickCase{"two_clicks", "2 down 0.5 0.5\n3 up 0.5 0.5\n4 down 0.5 0.5\n5 up 0.5 0.5\n", 2},
+                      ClickCase{"two_clicks", "2 down 0.5 0.5\n3 up 0.5 0.5\n4 down 0.5 0.5\n5 up 0.5 0.5\n",
+                                2},
                       ClickCase{"no_input", "", 0}),
     [](const ::testing::TestParamInfo<ClickCase>& p) { return std::string(p.param.name); });
 
-TEST_F(UiScene, OnlyTheTopmostUsableButtonTakesThePress)
-{
+TEST_F(UiScene, OnlyTheTopmostUsableButtonTakesThePress) {
     auto makeButton = [&](const char* name, eng::SceneObject* parent) {
         eng::RectTransform* rect = AddRect(parent, name, {0, 0}, {200, 200});
         return rect->Object().AddComponent<eng::Button>();
@@ -160,8 +157,7 @@ TEST_F(UiScene, OnlyTheTopmostUsableButtonTakesThePress)
     EXPECT_EQ(ui.ButtonAt(centre), onOverlay);
 }
 
-TEST(Sprite, LoadsFromPngByResourcePathAndGivesNativeSize)
-{
+TEST(Sprite, LoadsFromPngByResourcePathAndGivesNativeSize) {
     eng::RegisterUiTypes();
     eng::Resources::SetRoot(RUNNER_TEST_DIR "/data");
     eng::Engine engine;
@@ -185,8 +181,7 @@ TEST(Sprite, LoadsFromPngByResourcePathAndGivesNativeSize)
     EXPECT_EQ(rect->Rect().Size(), glm::vec2(6, 4));
 }
 
-TEST(Sprite, BadPngBytesAreAnError)
-{
+TEST(Sprite, BadPngBytesAreAnError) {
     std::string error;
     EXPECT_EQ(eng::Sprite::FromBytes("not a png", &error), nullptr);
     EXPECT_FALSE(error.empty());
