@@ -7,15 +7,13 @@ namespace Zu::Reactive::Input {
 namespace {
 constexpr int PrimaryButton = 0;
 
-glm::vec2 CurrentMousePosition()
-{
+glm::vec2 CurrentMousePosition() {
     const glm::vec3 position = eng::Input::MousePosition();
     return {position.x, position.y};
 }
 } // namespace
 
-MouseInputStreamAdapter::MouseInputStreamAdapter(const eng::rx::Observable<eng::rx::Unit>& updateStream)
-{
+MouseInputStreamAdapter::MouseInputStreamAdapter(const eng::rx::Observable<eng::rx::Unit>& updateStream) {
     // Not shared: every branch subscribes to the tick on its own and reads
     // the position itself, so the branches run in subscription order.
     const eng::rx::Observable<glm::vec2> positionSource =
@@ -40,8 +38,7 @@ MouseInputStreamAdapter::MouseInputStreamAdapter(const eng::rx::Observable<eng::
     m_endSubscription = m_inputEndStream.Subscribe([started = isInputStarted] { *started = false; });
 }
 
-MouseInputStreamAdapter::~MouseInputStreamAdapter()
-{
+MouseInputStreamAdapter::~MouseInputStreamAdapter() {
     m_startSubscription.Dispose();
     m_endSubscription.Dispose();
 }

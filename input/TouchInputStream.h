@@ -65,7 +65,7 @@ private:
     [[nodiscard]] static glm::vec2 CalculateNormalizedVector(const glm::vec2& position);
     // The clock is kept in double; the difference is judged as a float
     // against the float constants.
-    [[nodiscard]] static float ElapsedSeconds(const TimedPoint& from, const TimedPoint& to);
+    [[nodiscard]] static float ElapsedSeconds(double since, double now);
 
     std::shared_ptr<IInputStreamService> m_inputStream;
     eng::rx::Observable<glm::vec2> m_touchStartStream;

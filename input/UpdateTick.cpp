@@ -4,8 +4,7 @@
 
 namespace Zu::Reactive::Input {
 
-UpdateTick& UpdateTick::Of(eng::SceneObject& object)
-{
+UpdateTick& UpdateTick::Of(eng::SceneObject& object) {
     if (UpdateTick* existing = object.GetComponent<UpdateTick>()) return *existing;
     return *object.AddComponent<UpdateTick>();
 }
