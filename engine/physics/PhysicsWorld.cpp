@@ -560,6 +560,9 @@ void PhysicsWorld::RebuildOwnObject(Collider& collider) {
     int collisionFlags = btCollisionObject::CF_STATIC_OBJECT;
     if (collider.isTrigger) collisionFlags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(collisionFlags);
+    // A static object is never "active": Bullet then neither refreshes its
+    // bounds every step nor tests it against bodies that sleep on it.
+    object->setActivationState(ISLAND_SLEEPING);
     ApplyMaterial(collider, *object);
     object->setUserPointer(&collider);
     object->setUserIndex(FlagsOf(&collider, owner));
