@@ -96,7 +96,7 @@ void ParticleEmitter::Emit(int count, const glm::vec3& position, const glm::quat
 }
 
 void ParticleEmitter::Update(float dt, const glm::vec3& position, const glm::quat& rotation) {
-    dt = std::max(dt, 0.0f);
+    if (!(dt > 0.0f)) dt = 0.0f; // also NaN
     // Age and move the living particles; drop the dead by swapping in the
     // last one (order does not matter for drawing).
     const glm::vec3 gravity{0.0f, -kGravity * m_settings.gravityScale, 0.0f};
