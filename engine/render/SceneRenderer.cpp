@@ -96,6 +96,14 @@ bool SceneRenderer::Init(std::string* error) {
     m_mu.cameraPos = s.Uniform("uCameraPos");
     m_mu.fogColor = s.Uniform("uFogColor");
     m_mu.fogRange = s.Uniform("uFogRange");
+    m_shadowLightViewProj = m_shadowShader.Uniform("uLightViewProj");
+    m_skyUniforms[0] = m_skyShader.Uniform("uInvViewProj");
+    m_skyUniforms[1] = m_skyShader.Uniform("uSkyTop");
+    m_skyUniforms[2] = m_skyShader.Uniform("uSkyHorizon");
+    m_skyUniforms[3] = m_skyShader.Uniform("uSkyBottom");
+    m_particleUniforms[0] = m_particleShader.Uniform("uViewProj");
+    m_particleUniforms[1] = m_particleShader.Uniform("uCameraRight");
+    m_particleUniforms[2] = m_particleShader.Uniform("uCameraUp");
 
     glGenBuffers(2, m_instanceBuffers);
     glGenVertexArrays(1, &m_emptyVao);
@@ -239,8 +247,7 @@ void SceneRenderer::RenderShadowMap(const CameraView& camera, const CameraMatric
     if (m_batches.empty()) return;
     UploadInstances(m_instanceBuffers[1]);
     m_shadowShader.Use();
-    glUniformMatrix4fv(m_shadowShader.Uniform("uLightViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(m_shadowMap.LightViewProjection()));
+    glUniformMatrix4fv(m_shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(m_shadowMap.LightViewProjection()));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     const int before = stats.drawCalls;
@@ -335,12 +342,10 @@ void SceneRenderer::DrawSky(const CameraView& camera, const CameraMatrices& matr
     glDisable(GL_CULL_FACE);
     m_skyShader.Use();
     const glm::mat4 inv = glm::inverse(matrices.viewProjection);
-    glUniformMatrix4fv(m_skyShader.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3f(m_skyShader.Uniform("uSkyTop"), camera.skyTop.r, camera.skyTop.g, camera.skyTop.b);
-    glUniform3f(m_skyShader.Uniform("uSkyHorizon"), camera.skyHorizon.r, camera.skyHorizon.g,
-                camera.skyHorizon.b);
-    glUniform3f(m_skyShader.Uniform("uSkyBottom"), camera.skyBottom.r, camera.skyBottom.g,
-                camera.skyBottom.b);
+    glUniformMatrix4fv(m_skyUniforms[0], 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3f(m_skyUniforms[1], camera.skyTop.r, camera.skyTop.g, camera.skyTop.b);
+    glUniform3f(m_skyUniforms[2], camera.skyHorizon.r, camera.skyHorizon.g, camera.skyHorizon.b);
+    glUniform3f(m_skyUniforms[3], camera.skyBottom.r, camera.skyBottom.g, camera.skyBottom.b);
     glBindVertexArray(m_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -360,11 +365,9 @@ void SceneRenderer::DrawParticles(const CameraMatrices& matrices, FrameStats& st
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     m_particleShader.Use();
-    glUniformMatrix4fv(m_particleShader.Uniform("uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(matrices.viewProjection));
-    glUniform3f(m_particleShader.Uniform("uCameraRight"), matrices.right.x, matrices.right.y,
-                matrices.right.z);
-    glUniform3f(m_particleShader.Uniform("uCameraUp"), matrices.up.x, matrices.up.y, matrices.up.z);
+    glUniformMatrix4fv(m_particleUniforms[0], 1, GL_FALSE, glm::value_ptr(matrices.viewProjection));
+    glUniform3f(m_particleUniforms[1], matrices.right.x, matrices.right.y, matrices.right.z);
+    glUniform3f(m_particleUniforms[2], matrices.up.x, matrices.up.y, matrices.up.z);
     glBindVertexArray(m_particleVao);
     const auto count = static_cast<GLsizei>(m_particles.size());
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);

@@ -116,6 +116,9 @@ private:
         int shadowMap = -1, shadowStrength = -1, shadowTexel = -1, cameraPos = -1, fogColor = -1,
             fogRange = -1;
     } m_mu;
+    int m_shadowLightViewProj = -1;
+    int m_skyUniforms[4] = {-1, -1, -1, -1};  // inverse view-projection, top, horizon, bottom
+    int m_particleUniforms[3] = {-1, -1, -1}; // view-projection, camera right, camera up
 };
 
 } // namespace eng

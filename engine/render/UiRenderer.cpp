@@ -37,6 +37,9 @@ bool UiRenderer::Init(std::string* error) {
         if (error != nullptr) *error = "UI shader: " + detail;
         return false;
     }
+    m_uScreenSize = m_shader.Uniform("uScreenSize");
+    m_uSprite = m_shader.Uniform("uSprite");
+    m_uFont = m_shader.Uniform("uFont");
     const std::uint8_t white[4] = {255, 255, 255, 255};
     if (!m_white.Create(1, 1, TextureFormat::Rgba8, white)) return false;
     // Until a font is set, text samples an empty distance field.
@@ -147,9 +150,9 @@ void UiRenderer::End(unsigned framebuffer, FrameStats& stats) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_shader.Use();
-    glUniform2f(m_shader.Uniform("uScreenSize"), static_cast<float>(m_width), static_cast<float>(m_height));
-    glUniform1i(m_shader.Uniform("uSprite"), 0);
-    glUniform1i(m_shader.Uniform("uFont"), 1);
+    glUniform2f(m_uScreenSize, static_cast<float>(m_width), static_cast<float>(m_height));
+    glUniform1i(m_uSprite, 0);
+    glUniform1i(m_uFont, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_fontTexture.Id());
     glActiveTexture(GL_TEXTURE0);

@@ -67,6 +67,9 @@ private:
                   unsigned texture, const std::uint8_t (&params)[4]);
 
     Shader m_shader;
+    int m_uScreenSize = -1;
+    int m_uSprite = -1;
+    int m_uFont = -1;
     Texture m_white;
     Texture m_fontTexture;
     const FontAtlas* m_font = nullptr;
