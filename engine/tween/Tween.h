@@ -35,7 +35,7 @@ enum class LoopType {
     Yoyo,    // odd loops run back from the end value to the start value
 };
 
-class Tween : public IWaitable, public std::enable_shared_from_this<Tween> {
+class Tween : public IWaitable {
 public:
     ~Tween() override = default;
     Tween(const Tween&) = delete;
