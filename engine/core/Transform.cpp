@@ -10,15 +10,13 @@
 namespace eng {
 
 void Transform::MarkDirty() {
-    // Walk the subtree without recursion depth limits.
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->m_dirty = true;
-        t->m_version++;
-        for (Transform* c : t->m_children) stack.push_back(c);
-    }
+    // A dirty transform always has dirty descendants (a clean child would have
+    // cleaned its parent on the way), so the walk stops at dirty nodes. No
+    // allocation: transform writes happen every frame.
+    m_version++;
+    if (m_dirty) return;
+    m_dirty = true;
+    for (Transform* c : m_children) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
