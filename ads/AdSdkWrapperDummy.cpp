@@ -146,10 +146,13 @@ void AdSdkWrapperDummy::StepLoad(LoadState& state, float& timer, float dt, const
 
 void AdSdkWrapperDummy::StepShow(float dt)
 {
-    if (startTimer > 0.0f) {
-        // An ad is about to appear.
+    if (appearing) {
+        // An ad is about to appear. A flag rather than `startTimer > 0`
+        // marks this phase: a timer that lands exactly on 0 must still
+        // bring the ad on screen in the next frame.
         startTimer -= dt;
         if (startTimer >= 0.0f) return;
+        appearing = false;
         const bool interstitial = interstitialRequested;
         SetImageEnabled(image, true);
         Invoke(interstitial ? callbacks.OnInterstitialDisplayed : callbacks.OnRewardedDisplayed);
@@ -194,6 +197,7 @@ void AdSdkWrapperDummy::TakeUpRequest(LoadState& state, bool& requested, const s
     }
     startTimer = appearDelay;
     endTimer = VisibleSeconds;
+    appearing = true;
 }
 
 } // namespace Velto

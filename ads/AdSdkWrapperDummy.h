@@ -70,6 +70,7 @@ private:
     bool rewardedRequested = false;
     float startTimer = 0.0f;
     float endTimer = 0.0f;
+    bool appearing = false; // taken up, not yet on screen
     bool sdkReady = false;
     // Chances of the simulation; with these values nothing ever fails.
     float loadFailureProbability = 0.0f;
