@@ -31,13 +31,15 @@ void* CountingBulletAlloc(std::size_t size) {
     ++g_bulletAllocations;
     return std::malloc(size);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+    std::free(p);
+}
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kBlock = 1.6f;
 constexpr int kLanes = 4;
-constexpr int kRoadRows = 40;   // 4 x 40 = 160 road pieces
-constexpr int kPickups = 40;    // static triggers above the road
+constexpr int kRoadRows = 40; // 4 x 40 = 160 road pieces
+constexpr int kPickups = 40;  // static triggers above the road
 constexpr int kThrownBoxes = 50;
 constexpr float kRunnerSpeed = 8.0f;
 
@@ -58,7 +60,8 @@ struct Scene {
         for (int i = 0; i < kPickups; ++i) {
             auto* food = eng::SceneObject::Create("Food");
             food->SetTag("Food");
-            food->GetTransform().SetPosition({((i % kLanes) - 1.5f) * kBlock, 0.5f, (i * 1.5f + 2.0f) * kBlock});
+            food->GetTransform().SetPosition(
+                {((i % kLanes) - 1.5f) * kBlock, 0.5f, (i * 1.5f + 2.0f) * kBlock});
             auto* collider = food->AddComponent<eng::BoxCollider>();
             collider->size = {0.6f, 0.6f, 0.6f};
             collider->isTrigger = true;
@@ -103,7 +106,8 @@ struct Scene {
 
     [[nodiscard]] int Awake() const {
         int awake = 0;
-        for (auto* box : thrown) awake += box->GetComponent<eng::RigidBody>()->IsSleeping() ? 0 : 1;
+        for (auto* box : thrown)
+            awake += box->GetComponent<eng::RigidBody>()->IsSleeping() ? 0 : 1;
         return awake;
     }
 };
@@ -137,14 +141,19 @@ void RunPhysicsStep(benchmark::State& state, bool keepThrowing) {
     }
     btAlignedAllocSetCustom(nullptr, nullptr);
     const auto steps = static_cast<double>(state.iterations());
-    state.counters["bulletAllocs/step"] = static_cast<double>(g_bulletAllocations - allocationsBefore) / steps;
+    state.counters["bulletAllocs/step"] =
+        static_cast<double>(g_bulletAllocations - allocationsBefore) / steps;
     state.counters["contacts/step"] = static_cast<double>(scene.contacts - contactsBefore) / steps;
     state.counters["awake"] = static_cast<double>(awake) / steps / kThrownBoxes;
     state.counters["colliders"] = static_cast<double>(world.ColliderCount());
 }
 
-void BM_PhysicsStep_Thrown(benchmark::State& state) { RunPhysicsStep(state, true); }
-void BM_PhysicsStep_Resting(benchmark::State& state) { RunPhysicsStep(state, false); }
+void BM_PhysicsStep_Thrown(benchmark::State& state) {
+    RunPhysicsStep(state, true);
+}
+void BM_PhysicsStep_Resting(benchmark::State& state) {
+    RunPhysicsStep(state, false);
+}
 
 BENCHMARK(BM_PhysicsStep_Thrown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep_Resting)->Unit(benchmark::kMicrosecond);

@@ -19,13 +19,17 @@ Collider::~Collider() {
     if (m_world) m_world->RemoveCollider(*this);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(*this); }
+void Collider::OnEnable() {
+    PhysicsWorld::Get().AddCollider(*this);
+}
 
 void Collider::OnDisable() {
     if (m_world) m_world->RemoveCollider(*this);
 }
 
-void Collider::OnDestroy() { OnDisable(); }
+void Collider::OnDestroy() {
+    OnDisable();
+}
 
 OrientedBox Collider::WorldBox() const {
     const Transform& transform = GetTransform();
@@ -38,6 +42,8 @@ OrientedBox Collider::WorldBox() const {
     return box;
 }
 
-bool Collider::CompareTag(const std::string& tag) const { return Object().CompareTag(tag); }
+bool Collider::CompareTag(const std::string& tag) const {
+    return Object().CompareTag(tag);
+}
 
 } // namespace eng

@@ -5,7 +5,8 @@
 //
 // What a collider is depends on its object:
 //   - with a RigidBody on the same object, the first enabled collider there
-//     is that body's shape (further ones follow the object without a body);
+//     is that body's shape; further ones are not part of the shape but
+//     follow the object and count as the body's for trigger contacts;
 //   - otherwise it is static: it does not fall or get pushed, but it follows
 //     its object when code moves, turns or scales it (road pieces, pickups).
 //

@@ -29,6 +29,8 @@ inline constexpr int kHasCollider = 8; // false only for a rigid body with no co
     return shapes && ((a | b) & kTrigger) && ((a | b) & kHasBody);
 }
 
-[[nodiscard]] constexpr bool Meet(int a, int b) { return PushEachOther(a, b) || ReportTrigger(a, b); }
+[[nodiscard]] constexpr bool Meet(int a, int b) {
+    return PushEachOther(a, b) || ReportTrigger(a, b);
+}
 
 } // namespace eng::contact

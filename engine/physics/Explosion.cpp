@@ -4,8 +4,10 @@
 
 namespace eng {
 
-Vec3 ExplosionPush(float force, const Vec3& centre, float radius, float upwardsModifier, const Vec3& bodyCentre) {
-    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(force) || !std::isfinite(upwardsModifier))
+Vec3 ExplosionPush(float force, const Vec3& centre, float radius, float upwardsModifier,
+                   const Vec3& bodyCentre) {
+    if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(force) ||
+        !std::isfinite(upwardsModifier))
         return Vec3(0.0f);
     const float distance = glm::length(bodyCentre - centre);
     if (!std::isfinite(distance) || distance >= radius) return Vec3(0.0f);

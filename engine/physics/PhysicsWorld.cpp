@@ -61,21 +61,27 @@ btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject*
     return std::max(a->getRestitution(), b->getRestitution());
 }
 
-float FiniteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
-float Clamp01Finite(float value) { return Clamp01(FiniteOr(value, 0.0f)); }
+float FiniteOr(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+float Clamp01Finite(float value) {
+    return Clamp01(FiniteOr(value, 0.0f));
+}
 
 OrientedBox BoxOf(const btCollisionObject& object, const Vec3& halfExtents) {
     const btTransform& pose = object.getWorldTransform();
     OrientedBox box;
     box.center = ToVec3(pose.getOrigin());
-    for (int i = 0; i < 3; ++i) box.axes[i] = ToVec3(pose.getBasis().getColumn(i));
+    for (int i = 0; i < 3; ++i)
+        box.axes[i] = ToVec3(pose.getBasis().getColumn(i));
     box.halfExtents = halfExtents;
     return box;
 }
 
 int DepthOf(const Transform& transform) {
     int depth = 0;
-    for (const Transform* p = transform.Parent(); p; p = p->Parent()) ++depth;
+    for (const Transform* p = transform.Parent(); p; p = p->Parent())
+        ++depth;
     return depth;
 }
 
@@ -121,11 +127,15 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
 PhysicsWorld::~PhysicsWorld() {
     // The engine destroys every object before its systems; this only
     // matters for components that outlive the engine's scene.
-    while (!m_bodies.empty()) RemoveBody(*m_bodies.back(), false);
-    while (!m_colliders.empty()) RemoveCollider(*m_colliders.back());
+    while (!m_bodies.empty())
+        RemoveBody(*m_bodies.back(), false);
+    while (!m_colliders.empty())
+        RemoveCollider(*m_colliders.back());
 }
 
-PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().GetOrCreateSystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Get().GetOrCreateSystem<PhysicsWorld>();
+}
 
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
     m_gravity = gravity;
@@ -156,7 +166,8 @@ void PhysicsWorld::SyncBodies(float dt) {
         RigidBody& body = *bodyPtr;
         if (body.m_rigidBody) {
             const bool kinematicChanged = body.isKinematic != body.m_appliedKinematic;
-            const bool triggerChanged = body.m_collider && body.m_collider->isTrigger != body.m_collider->m_appliedTrigger;
+            const bool triggerChanged =
+                body.m_collider && body.m_collider->isTrigger != body.m_collider->m_appliedTrigger;
             if (kinematicChanged || triggerChanged) body.m_needsRebuild = true;
         }
         if (body.m_needsRebuild) RebuildBody(body);
@@ -228,19 +239,21 @@ void PhysicsWorld::SyncColliders() {
     for (Collider* colliderPtr : m_colliders) {
         Collider& collider = *colliderPtr;
         if (collider.m_body) continue; // the body's sync keeps its shape
-        if (!collider.m_needsRebuild && collider.isTrigger != collider.m_appliedTrigger) collider.m_needsRebuild = true;
+        if (!collider.m_needsRebuild && collider.isTrigger != collider.m_appliedTrigger)
+            collider.m_needsRebuild = true;
         if (collider.m_needsRebuild) {
             RebuildOwnObject(collider);
             continue;
         }
         btCollisionObject& object = *collider.m_ownObject;
-        if (collider.friction != collider.m_appliedFriction || collider.bounciness != collider.m_appliedBounciness)
+        if (collider.friction != collider.m_appliedFriction ||
+            collider.bounciness != collider.m_appliedBounciness)
             ApplyMaterial(collider, object);
 
         const Transform& transform = collider.GetTransform();
         const bool moved = transform.Version() != collider.m_syncedVersion;
-        const bool reshaped =
-            collider.LocalCenter() != collider.m_appliedCenter || collider.LocalSize() != collider.m_appliedSize;
+        const bool reshaped = collider.LocalCenter() != collider.m_appliedCenter ||
+                              collider.LocalSize() != collider.m_appliedSize;
         if (!moved && !reshaped) continue;
 
         Vec3 oldMin{0.0f};
@@ -263,7 +276,8 @@ void PhysicsWorld::WriteBackBodies() {
     // put back where their own bodies are.
     m_writeOrder.clear();
     for (RigidBody* body : m_bodies)
-        if (body->m_rigidBody && !body->isKinematic) m_writeOrder.push_back({DepthOf(body->GetTransform()), body});
+        if (body->m_rigidBody && !body->isKinematic)
+            m_writeOrder.push_back({DepthOf(body->GetTransform()), body});
     std::sort(m_writeOrder.begin(), m_writeOrder.end(), [](const WriteBack& a, const WriteBack& b) {
         return a.depth != b.depth ? a.depth < b.depth : a.body->m_worldIndex < b.body->m_worldIndex;
     });
@@ -280,7 +294,13 @@ void PhysicsWorld::WriteBackBodies() {
         transform.SetPosition(position);
         transform.SetRotation(rotation);
     }
-    for (const WriteBack& entry : m_writeOrder) entry.body->m_syncedVersion = entry.body->GetTransform().Version();
+    // Versions are taken with the pose read back (its matrix clean), so that
+    // any later change to the object or a parent shows as a new version.
+    for (const WriteBack& entry : m_writeOrder) {
+        const Transform& transform = entry.body->GetTransform();
+        (void)transform.LocalToWorld();
+        entry.body->m_syncedVersion = transform.Version();
+    }
 
     for (RigidBody* body : m_bodies) {
         const btRigidBody* rb = body->m_rigidBody.get();
@@ -293,7 +313,8 @@ void PhysicsWorld::WriteBackBodies() {
 
 void PhysicsWorld::FindTriggerContacts() {
     m_tracker.BeginStep();
-    const btBroadphasePairArray& pairs = m_bullet->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    const btBroadphasePairArray& pairs =
+        m_bullet->broadphase.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         const btCollisionObject& a = ObjectOf(pairs[i].m_pProxy0);
         const btCollisionObject& b = ObjectOf(pairs[i].m_pProxy1);
@@ -377,7 +398,8 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
 void PhysicsWorld::AddBody(RigidBody& body) {
     if (body.m_world) return;
     if (FirstBodyInWorld(body.Object()))
-        Log::Warning("'" + body.Object().Path() + "' has more than one RigidBody; only the first one is simulated");
+        Log::Warning("'" + body.Object().Path() +
+                     "' has more than one RigidBody; only the first one is simulated");
     body.m_world = this;
     body.m_worldIndex = m_bodies.size();
     m_bodies.push_back(&body);
@@ -415,7 +437,8 @@ Collider* PhysicsWorld::FirstColliderInWorld(const SceneObject& object) const {
 
 RigidBody* PhysicsWorld::FirstBodyInWorld(const SceneObject& object) const {
     for (const auto& component : object.Components())
-        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && body->m_world == this) return body;
+        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && body->m_world == this)
+            return body;
     return nullptr;
 }
 
@@ -433,9 +456,11 @@ bool PhysicsWorld::FitShape(Collider& collider) {
     const Vec3 center = collider.LocalCenter();
     const Vec3 size = collider.LocalSize();
     Vec3 half = glm::abs(size * scale) * 0.5f;
-    for (int i = 0; i < 3; ++i) half[i] = std::max(FiniteOr(half[i], 0.0f), kMinHalfExtent);
+    for (int i = 0; i < 3; ++i)
+        half[i] = std::max(FiniteOr(half[i], 0.0f), kMinHalfExtent);
     Vec3 scaledCenter = center * scale;
-    for (int i = 0; i < 3; ++i) scaledCenter[i] = FiniteOr(scaledCenter[i], 0.0f);
+    for (int i = 0; i < 3; ++i)
+        scaledCenter[i] = FiniteOr(scaledCenter[i], 0.0f);
 
     const bool sizeChanged = half != collider.m_halfExtents;
     if (sizeChanged) collider.m_shape->setImplicitShapeDimensions(ToBullet(half));
@@ -501,7 +526,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
         body.m_collider = collider;
         FitShape(*collider);
     }
-    btCollisionShape* shape = collider ? static_cast<btCollisionShape*>(collider->m_shape.get()) : &m_bullet->emptyShape;
+    btCollisionShape* shape =
+        collider ? static_cast<btCollisionShape*>(collider->m_shape.get()) : &m_bullet->emptyShape;
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
     body.m_rigidBody = std::make_unique<btRigidBody>(info);
     btRigidBody& rb = *body.m_rigidBody;

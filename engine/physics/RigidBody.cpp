@@ -20,14 +20,18 @@ RigidBody::~RigidBody() {
     if (m_world) m_world->RemoveBody(*this, false);
 }
 
-void RigidBody::OnEnable() { PhysicsWorld::Get().AddBody(*this); }
+void RigidBody::OnEnable() {
+    PhysicsWorld::Get().AddBody(*this);
+}
 
 void RigidBody::OnDisable() {
     if (m_world) m_world->RemoveBody(*this);
     m_pendingAcceleration = Vec3(0.0f);
 }
 
-void RigidBody::OnDestroy() { OnDisable(); }
+void RigidBody::OnDestroy() {
+    OnDisable();
+}
 
 void RigidBody::DeclareFields(FieldList<RigidBody>& f) {
     f.Add("mass", &RigidBody::mass);
@@ -37,14 +41,18 @@ void RigidBody::DeclareFields(FieldList<RigidBody>& f) {
     f.Add("isKinematic", &RigidBody::isKinematic);
 }
 
-float RigidBody::EffectiveMass() const { return std::isfinite(mass) && mass > kMinMass ? mass : kMinMass; }
+float RigidBody::EffectiveMass() const {
+    return std::isfinite(mass) && mass > kMinMass ? mass : kMinMass;
+}
 
 void RigidBody::SetVelocity(const Vec3& velocity) {
     m_velocity = velocity;
     m_velocityDirty = true;
 }
 
-Vec3 RigidBody::AngularVelocity() const { return glm::degrees(m_angularVelocity); }
+Vec3 RigidBody::AngularVelocity() const {
+    return glm::degrees(m_angularVelocity);
+}
 
 void RigidBody::SetAngularVelocity(const Vec3& degreesPerSecond) {
     m_angularVelocity = glm::radians(degreesPerSecond);
@@ -54,8 +62,12 @@ void RigidBody::SetAngularVelocity(const Vec3& degreesPerSecond) {
 void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
-    case ForceMode::Force: m_pendingAcceleration += force / EffectiveMass(); break;
-    case ForceMode::Acceleration: m_pendingAcceleration += force; break;
+    case ForceMode::Force:
+        m_pendingAcceleration += force / EffectiveMass();
+        break;
+    case ForceMode::Acceleration:
+        m_pendingAcceleration += force;
+        break;
     case ForceMode::Impulse:
         m_velocity += force / EffectiveMass();
         m_velocityDirty = true;
@@ -80,6 +92,8 @@ Vec3 RigidBody::CenterOfMass() const {
     return collider ? collider->WorldBox().center : GetTransform().Position();
 }
 
-void RigidBody::WakeUp() { m_wakeRequested = true; }
+void RigidBody::WakeUp() {
+    m_wakeRequested = true;
+}
 
 } // namespace eng

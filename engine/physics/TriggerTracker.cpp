@@ -24,7 +24,8 @@ const std::vector<TriggerPair>& TriggerTracker::FinishStep() {
     m_begins.clear();
     auto prev = m_previous.begin();
     for (const TriggerPair& pair : m_current) {
-        while (prev != m_previous.end() && prev->KeyLess(pair)) ++prev;
+        while (prev != m_previous.end() && prev->KeyLess(pair))
+            ++prev;
         if (prev != m_previous.end() && prev->SameKey(pair)) continue;
         m_begins.push_back(pair);
     }
@@ -34,8 +35,9 @@ const std::vector<TriggerPair>& TriggerTracker::FinishStep() {
 }
 
 void TriggerTracker::Forget(std::uint64_t colliderId) {
-    std::erase_if(m_previous,
-                  [colliderId](const TriggerPair& p) { return p.lowId == colliderId || p.highId == colliderId; });
+    std::erase_if(m_previous, [colliderId](const TriggerPair& p) {
+        return p.lowId == colliderId || p.highId == colliderId;
+    });
 }
 
 } // namespace eng

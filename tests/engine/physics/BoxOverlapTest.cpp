@@ -36,13 +36,17 @@ TEST(BoxesOverlap, Table) {
         {"apart on z only", Box({0, 0, 0}, unit), Box({0.2f, 0.2f, 1.2f}, unit), false},
         {"one inside the other", Box({0, 0, 0}, Vec3(5.0f)), Box({1, 2, 3}, Vec3(0.1f)), true},
         // A box turned 45 degrees about y reaches diagonal / 2 further along x.
-        {"turned corner reaches", Box({0, 0, 0}, unit), Box({0.5f + diagonal - 0.01f, 0, 0}, unit, {0, 45, 0}), true},
-        {"turned corner falls short", Box({0, 0, 0}, unit), Box({0.5f + diagonal + 0.01f, 0, 0}, unit, {0, 45, 0}), false},
+        {"turned corner reaches", Box({0, 0, 0}, unit),
+         Box({0.5f + diagonal - 0.01f, 0, 0}, unit, {0, 45, 0}), true},
+        {"turned corner falls short", Box({0, 0, 0}, unit),
+         Box({0.5f + diagonal + 0.01f, 0, 0}, unit, {0, 45, 0}), false},
         // A turned about z shows an edge along z on top; B turned about x
         // shows an edge along x below. Only the axis across both edges (y)
         // can separate them.
-        {"crossed edges apart", Box({0, 0, 0}, unit, {0, 0, 45}), Box({0, 2 * diagonal + 0.01f, 0}, unit, {45, 0, 0}), false},
-        {"crossed edges meet", Box({0, 0, 0}, unit, {0, 0, 45}), Box({0, 2 * diagonal - 0.01f, 0}, unit, {45, 0, 0}), true},
+        {"crossed edges apart", Box({0, 0, 0}, unit, {0, 0, 45}),
+         Box({0, 2 * diagonal + 0.01f, 0}, unit, {45, 0, 0}), false},
+        {"crossed edges meet", Box({0, 0, 0}, unit, {0, 0, 45}),
+         Box({0, 2 * diagonal - 0.01f, 0}, unit, {45, 0, 0}), true},
         {"thin slabs cross", Box({0, 0, 0}, {2, 0.01f, 0.01f}), Box({0, 0, 0}, {0.01f, 0.01f, 2}), true},
     };
     for (const OverlapCase& c : cases) {

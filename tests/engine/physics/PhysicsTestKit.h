@@ -32,7 +32,8 @@ inline eng::SceneObject* MakeBox(const BoxSpec& spec, eng::Transform* parent = n
     auto* collider = object->AddComponent<eng::BoxCollider>();
     collider->size = spec.size;
     collider->isTrigger = spec.trigger;
-    if (spec.body != Body::None) object->AddComponent<eng::RigidBody>()->isKinematic = spec.body == Body::Kinematic;
+    if (spec.body != Body::None)
+        object->AddComponent<eng::RigidBody>()->isKinematic = spec.body == Body::Kinematic;
     return object;
 }
 
@@ -51,7 +52,8 @@ inline ContactLog* AttachLog(eng::SceneObject* object, std::vector<std::string>&
 }
 
 inline void RunFrames(eng::Engine& engine, int frames) {
-    for (int i = 0; i < frames; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < frames; ++i)
+        engine.RunFrame(1.0 / 60.0);
 }
 
 } // namespace physics_test

@@ -21,7 +21,9 @@ constexpr float kDt = 1.0f / 60.0f;
 class RigidBodyTest : public ::testing::Test {
 protected:
     // A 20 x 1 x 20 floor whose top is at y = 0.
-    SceneObject* MakeFloor() { return MakeBox({.name = "Floor", .position = {0, -0.5f, 0}, .size = {20, 1, 20}}); }
+    SceneObject* MakeFloor() {
+        return MakeBox({.name = "Floor", .position = {0, -0.5f, 0}, .size = {20, 1, 20}});
+    }
     Engine engine;
 };
 
@@ -58,7 +60,8 @@ TEST_F(RigidBodyTest, DroppedBoxComesToRestOnAStaticBox) {
         auto* body = box->GetComponent<RigidBody>();
         ExpectNear(box->GetTransform().Position(), {1, c.restingY, 2}, 0.02f);
         EXPECT_LT(glm::length(body->Velocity()), 0.05f);
-        EXPECT_NEAR(std::fabs(glm::dot(box->GetTransform().Up(), Vec3(0, 1, 0))), 1.0f, 1e-3f); // did not tip over
+        EXPECT_NEAR(std::fabs(glm::dot(box->GetTransform().Up(), Vec3(0, 1, 0))), 1.0f,
+                    1e-3f); // did not tip over
         RunFrames(engine, 180);
         EXPECT_TRUE(body->IsSleeping());
         Engine::DestroyImmediate(box);
@@ -132,7 +135,11 @@ TEST_F(RigidBodyTest, ForceModes) {
         {"impulse", ForceMode::Impulse, 2, false, {5, 0, 0}, {5, 0, 0}},
         {"velocity change", ForceMode::VelocityChange, 2, false, {10, 0, 0}, {10, 0, 0}},
         {"kinematic ignores it", ForceMode::Impulse, 2, true, {0, 0, 0}, {0, 0, 0}},
-        {"zero mass counts as the minimum", ForceMode::Impulse, 0, false, {10.0f / RigidBody::kMinMass, 0, 0},
+        {"zero mass counts as the minimum",
+         ForceMode::Impulse,
+         0,
+         false,
+         {10.0f / RigidBody::kMinMass, 0, 0},
          {10.0f / RigidBody::kMinMass, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -257,7 +264,8 @@ TEST_F(RigidBodyTest, BodiesUnderMovingParentsKeepTheirOwnWorldPose) {
     for (int i = 0; i < 20; ++i) {
         engine.RunFrame(1.0 / 60);
         // While both fall and the parent slides, each object is where its body is.
-        ExpectNear(parent->GetTransform().Position(), parent->GetComponent<RigidBody>()->CenterOfMass(), 1e-4f);
+        ExpectNear(parent->GetTransform().Position(), parent->GetComponent<RigidBody>()->CenterOfMass(),
+                   1e-4f);
         ExpectNear(child->GetTransform().Position(), child->GetComponent<RigidBody>()->CenterOfMass(), 1e-4f);
     }
     RunFrames(engine, 240);

@@ -24,15 +24,21 @@ void* CountingBulletAlloc(std::size_t size) {
     if (g_counting) ++g_allocations;
     return std::malloc(size);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+    std::free(p);
+}
 } // namespace
 
 // GCC pairs the inlined malloc/free below with new/delete and warns; they do match.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Every form is replaced, so that each allocation and its release meet in
 // malloc and free (the address sanitizer checks they match).
-void* operator new(std::size_t size) { return CountedMalloc(size); }
-void* operator new[](std::size_t size) { return CountedMalloc(size); }
+void* operator new(std::size_t size) {
+    return CountedMalloc(size);
+}
+void* operator new[](std::size_t size) {
+    return CountedMalloc(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     if (g_counting) ++g_allocations;
     return std::malloc(size == 0 ? 1 : size);
@@ -47,17 +53,39 @@ void* operator new(std::size_t size, std::align_val_t align) {
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
 
 using namespace eng;
 using namespace physics_test;
@@ -68,15 +96,20 @@ TEST(SteadyPhysicsStep, AllocatesNothingWhileContactsComeAndGo) {
     log.reserve(1000);
     for (int row = 0; row < 20; ++row) {
         MakeBox({.name = "Road", .position = {0, -0.5f, row * 1.6f}, .size = {4.8f, 1, 1.6f}});
-        SceneObject* food = MakeBox({.name = "Food", .position = {0, 0.5f, row * 1.6f}, .size = {0.5f, 0.5f, 0.5f},
-                                     .trigger = true, .tag = "Food"});
+        SceneObject* food = MakeBox({.name = "Food",
+                                     .position = {0, 0.5f, row * 1.6f},
+                                     .size = {0.5f, 0.5f, 0.5f},
+                                     .trigger = true,
+                                     .tag = "Food"});
         AttachLog(food, log);
     }
-    SceneObject* resting = MakeBox({.name = "Resting", .position = {1.5f, 0.25f, 3}, .size = {0.5f, 0.5f, 0.5f},
-                                    .body = Body::Dynamic});
-    SceneObject* runner = MakeBox({.name = "Runner", .position = {0, 0.5f, 0}, .trigger = true, .body = Body::Kinematic});
+    SceneObject* resting = MakeBox(
+        {.name = "Resting", .position = {1.5f, 0.25f, 3}, .size = {0.5f, 0.5f, 0.5f}, .body = Body::Dynamic});
+    SceneObject* runner =
+        MakeBox({.name = "Runner", .position = {0, 0.5f, 0}, .trigger = true, .body = Body::Kinematic});
     int begun = 0;
-    auto subscription = runner->GetComponent<Collider>()->TriggerBeginStream().Subscribe([&](Collider*) { ++begun; });
+    auto subscription =
+        runner->GetComponent<Collider>()->TriggerBeginStream().Subscribe([&](Collider*) { ++begun; });
     auto& world = PhysicsWorld::Get();
 
     // One pass along the road warms every list up; the second is counted.

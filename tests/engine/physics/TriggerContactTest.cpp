@@ -35,7 +35,8 @@ TEST_P(MovedThroughStatic, BeginsOncePerContactOnBothSides) {
     const MoverCase& c = GetParam();
     std::vector<std::string> log;
     SceneObject* fixed = MakeBox({.name = "Static", .trigger = c.staticTrigger});
-    SceneObject* mover = MakeBox({.name = "Mover", .position = {-3, 0, 0}, .trigger = c.moverTrigger, .body = c.moverBody});
+    SceneObject* mover =
+        MakeBox({.name = "Mover", .position = {-3, 0, 0}, .trigger = c.moverTrigger, .body = c.moverBody});
     AttachLog(fixed, log);
     AttachLog(mover, log);
     int moverStream = 0;
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TriggerContactTest, TouchingCountsAndAnyGapSeparates) {
     std::vector<std::string> log;
     MakeBox({.name = "Static"});
-    SceneObject* mover = MakeBox({.name = "Mover", .position = {1.001f, 0, 0}, .trigger = true, .body = Body::Kinematic});
+    SceneObject* mover =
+        MakeBox({.name = "Mover", .position = {1.001f, 0, 0}, .trigger = true, .body = Body::Kinematic});
     AttachLog(mover, log);
     RunFrames(engine, 2);
     EXPECT_TRUE(log.empty());
@@ -138,7 +140,8 @@ TEST_F(TriggerContactTest, EventsOfOneStepComeSortedByCreationIds) {
     SceneObject* mover = MakeBox({.name = "M", .position = {0, 20, 0}, .body = Body::Kinematic});
     SceneObject* b = MakeBox({.name = "B", .position = {0.6f, 0, 0}, .trigger = true});
     SceneObject* c = MakeBox({.name = "C", .position = {0, 0, 0.6f}, .trigger = true});
-    for (SceneObject* o : {a, mover, b, c}) AttachLog(o, log);
+    for (SceneObject* o : {a, mover, b, c})
+        AttachLog(o, log);
     RunFrames(engine, 1);
     EXPECT_TRUE(log.empty());
     mover->GetTransform().SetPosition({0, 0, 0});
@@ -220,9 +223,11 @@ TEST_F(TriggerContactTest, DestroyingMidContactEndsItSafely) {
 TEST_F(TriggerContactTest, ScaledAndReparentedStaticCollidersFollowTheirObjects) {
     std::vector<std::string> log;
     SceneObject* parent = SceneObject::Create("Parent");
-    SceneObject* fixed = MakeBox({.name = "S", .position = {0, 0, 0}, .size = {0.2f, 0.2f, 0.2f}, .trigger = true},
-                                 &parent->GetTransform());
-    SceneObject* mover = MakeBox({.name = "M", .position = {0.95f, 0, 0}, .size = {0.2f, 0.2f, 0.2f}, .body = Body::Kinematic});
+    SceneObject* fixed =
+        MakeBox({.name = "S", .position = {0, 0, 0}, .size = {0.2f, 0.2f, 0.2f}, .trigger = true},
+                &parent->GetTransform());
+    SceneObject* mover = MakeBox(
+        {.name = "M", .position = {0.95f, 0, 0}, .size = {0.2f, 0.2f, 0.2f}, .body = Body::Kinematic});
     AttachLog(mover, log);
     RunFrames(engine, 2);
     EXPECT_TRUE(log.empty());
