@@ -1,0 +1,14 @@
+#include "game/flow/GameFlowTypes.h"
+
+#include "engine/core/TypeRegistry.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameParameter.h"
+
+namespace Game {
+
+void RegisterGameFlowTypes() {
+    eng::TypeRegistry::RegisterComponent<GameManager>("Game::GameManager");
+    eng::TypeRegistry::RegisterDataAsset<GameParameter>("Game::GameParameter");
+}
+
+} // namespace Game

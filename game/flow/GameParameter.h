@@ -1,0 +1,80 @@
+#pragma once
+// The game's one tuning record, a data asset ("GameParameter"). The level,
+// the player, the leg chain and the camera rig share the same loaded asset
+// and read its fields when they need them; nothing writes to it at run time.
+// A new asset holds the defaults below; the saved JSON is loaded over them.
+
+#include "engine/core/Asset.h"
+#include "engine/core/Fields.h"
+#include "game/flow/IntPair.h"
+
+namespace Game {
+
+class GameParameter : public eng::DataAsset {
+public:
+    // Scales the forward step per frame and the leg animation speed.
+    float RunSpeed = 1.0f;
+    // Slow-down of the leg animation per leg segment, and its floor.
+    float AnimationSpeedReductionModifier = 0.05f;
+    // Camera shake: strength in world units, duration in seconds, number of movements.
+    float ShakeStrength = 1.0f;
+    float ShakeTime = 0.5f;
+    int ShakeCount = 8;
+    // Base forward step of the player per frame, in world units (times RunSpeed).
+    float PlayerAnimRunBaseSpeed = 0.04f;
+    // Smallest horizontal drag (fraction of the screen width) that steers.
+    float MoveThreshold = 0.01f;
+    // Sideways travel in world units for a drag across the whole screen width.
+    float InputMultiplier = 15.0f;
+    // Leg segments lost per block of height climbed at a step.
+    int BoneSegmentPerBlock = 5;
+    // Leg segments lost when running into a bystander.
+    int EnemySegment = 3;
+    // Chance that a generated row holds food.
+    float FoodRate = 0.75f;
+    // Chance that a generated row without food holds a bystander.
+    float EnemyRate = 0.75f;
+    // Length of a generated segment in tens of rows, half-open.
+    IntPair SegmentLengthRange{5, 15};
+    // Rise between generated segments in blocks, half-open.
+    IntPair ElevationHeightRange{1, 5};
+    // Chance that the next generated segment is raised.
+    float ElevatePercentage = 0.35f;
+    // First row of a generated road that may hold an object.
+    int ObjectStartMargin = 5;
+    // Kept with the data; generation does not read it.
+    int ObjectEndMargin = 5;
+    // Width of the road in lanes.
+    int HorizontalBlockCount = 4;
+    // World size of one block, across, along and in height.
+    float BlockSize = 1.6f;
+    // Smoothing time (seconds) of the player's yaw, and the yaw while moving sideways (degrees).
+    float RotateTime = 0.25f;
+    float RotateAngle = 30.0f;
+
+    static void DeclareFields(eng::FieldList<GameParameter>& f) {
+        f.Add("RunSpeed", &GameParameter::RunSpeed);
+        f.Add("AnimationSpeedReductionModifier", &GameParameter::AnimationSpeedReductionModifier);
+        f.Add("ShakeStrength", &GameParameter::ShakeStrength);
+        f.Add("ShakeTime", &GameParameter::ShakeTime);
+        f.Add("ShakeCount", &GameParameter::ShakeCount);
+        f.Add("PlayerAnimRunBaseSpeed", &GameParameter::PlayerAnimRunBaseSpeed);
+        f.Add("MoveThreshold", &GameParameter::MoveThreshold);
+        f.Add("InputMultiplier", &GameParameter::InputMultiplier);
+        f.Add("BoneSegmentPerBlock", &GameParameter::BoneSegmentPerBlock);
+        f.Add("EnemySegment", &GameParameter::EnemySegment);
+        f.Add("FoodRate", &GameParameter::FoodRate);
+        f.Add("EnemyRate", &GameParameter::EnemyRate);
+        f.Add("SegmentLengthRange", &GameParameter::SegmentLengthRange);
+        f.Add("ElevationHeightRange", &GameParameter::ElevationHeightRange);
+        f.Add("ElevatePercentage", &GameParameter::ElevatePercentage);
+        f.Add("ObjectStartMargin", &GameParameter::ObjectStartMargin);
+        f.Add("ObjectEndMargin", &GameParameter::ObjectEndMargin);
+        f.Add("HorizontalBlockCount", &GameParameter::HorizontalBlockCount);
+        f.Add("BlockSize", &GameParameter::BlockSize);
+        f.Add("RotateTime", &GameParameter::RotateTime);
+        f.Add("RotateAngle", &GameParameter::RotateAngle);
+    }
+};
+
+} // namespace Game

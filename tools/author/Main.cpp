@@ -1,0 +1,23 @@
+// runner_author: builds level templates from level texts and dumps levels.
+// See game/level/LevelAuthoring.h for the commands.
+
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "game/flow/GameFlowTypes.h"
+#include "game/level/GameLevelTypes.h"
+#include "game/level/LevelAuthoring.h"
+#include "game/player/GamePlayerTypes.h"
+
+int main(int argc, char** argv) {
+    eng::Resources::SetRootFromExecutable(argc > 0 ? argv[0] : nullptr);
+    // Only problems on stderr; the dump goes to stdout.
+    eng::Log::SetMinimumEchoLevel(eng::LogLevel::Warning);
+    eng::RegisterRenderTypes();
+    eng::RegisterPhysicsTypes();
+    Game::RegisterGameFlowTypes();
+    Game::RegisterGameLevelTypes();
+    Game::RegisterGamePlayerTypes();
+    return Game::RunAuthorCommand(argc, argv);
+}
