@@ -26,6 +26,10 @@ namespace {
 constexpr float kMinHalfExtent = 1e-4f;
 // Sleeping bodies this close to something that moved or went are woken.
 constexpr float kWakeMargin = 0.05f;
+// A body sleeps once it has moved slower than these for two seconds.
+// Bullet's defaults (0.8 units/s, 1 rad/s) stop slow slides and drifts.
+constexpr float kSleepSpeed = 0.15f;
+constexpr float kSleepSpin = 0.2f; // radians per second, about 11 degrees
 
 const btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
     return *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -540,6 +544,7 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     if (body.isKinematic) rb.setActivationState(DISABLE_DEACTIVATION);
     if (!body.useGravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rb.setDamping(Clamp01Finite(body.drag), Clamp01Finite(body.angularDrag));
+    rb.setSleepingThresholds(kSleepSpeed, kSleepSpin);
     if (collider) ApplyMaterial(*collider, rb);
     rb.setUserPointer(collider);
     rb.setUserIndex(FlagsOf(collider, &body));

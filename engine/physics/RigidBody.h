@@ -78,7 +78,9 @@ public:
     // Where the body's centre of mass is now (the centre of its box).
     [[nodiscard]] Vec3 CenterOfMass() const;
 
-    // A resting body stops being simulated until something touches it.
+    // A body slower than 0.15 units/s and about 11 degrees/s for two
+    // seconds goes to sleep: it stops being simulated until something
+    // touches or moves it, or a velocity or force is given to it.
     [[nodiscard]] bool IsSleeping() const { return m_sleeping; }
     void WakeUp();
 

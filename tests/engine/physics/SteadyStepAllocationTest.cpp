@@ -1,6 +1,6 @@
 // A steady physics step allocates nothing: contacts beginning and ending,
-// events delivered to components and streams, sleeping bodies, static
-// pieces. Counts operator new (replaced below for this executable) and
+// events delivered to components and streams, moving and sleeping bodies,
+// static pieces. Counts operator new (replaced below for this executable) and
 // Bullet's allocator.
 
 #include "PhysicsTestKit.h"
@@ -105,6 +105,10 @@ TEST(SteadyPhysicsStep, AllocatesNothingWhileContactsComeAndGo) {
     }
     SceneObject* resting = MakeBox(
         {.name = "Resting", .position = {1.5f, 0.25f, 3}, .size = {0.5f, 0.5f, 0.5f}, .body = Body::Dynamic});
+    // A body that keeps moving writes its pose back every step.
+    SceneObject* drifting = MakeBox({.name = "Drifting", .position = {0, 20, 0}, .body = Body::Dynamic});
+    drifting->GetComponent<RigidBody>()->useGravity = false;
+    drifting->GetComponent<RigidBody>()->SetVelocity({0, 0, 0.5f});
     SceneObject* runner =
         MakeBox({.name = "Runner", .position = {0, 0.5f, 0}, .trigger = true, .body = Body::Kinematic});
     int begun = 0;
@@ -131,6 +135,8 @@ TEST(SteadyPhysicsStep, AllocatesNothingWhileContactsComeAndGo) {
     EXPECT_EQ(begun, 2 * begunInFirstPass);
     EXPECT_EQ(begunInFirstPass, 40); // every piece of food and every road piece it rests on
     EXPECT_EQ(log.size(), 20u);
+    EXPECT_FALSE(drifting->GetComponent<RigidBody>()->IsSleeping());
+    EXPECT_NEAR(drifting->GetTransform().Position().z, 0.5f * 480 / 60, 1e-3f);
     EXPECT_EQ(g_allocations, 0u);
     subscription.Dispose();
 }
