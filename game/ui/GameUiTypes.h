@@ -3,7 +3,7 @@
 namespace Game {
 
 // Registers the component types of the game screens (Game::GameUI,
-// Game::UiParticles) for templates and scenes.
+// Game::UiParticles, Game::UiSpin) for templates and scenes.
 void RegisterGameUiTypes();
 
 } // namespace Game

@@ -22,6 +22,7 @@ void UiParticles::DeclareFields(eng::FieldList<UiParticles>& f)
     f.Add("emitAngle", &UiParticles::emitAngle);
     f.Add("flutter", &UiParticles::flutter);
     f.Add("sway", &UiParticles::sway);
+    f.Add("fadeOutTail", &UiParticles::fadeOutTail);
     f.Add("playOnEnable", &UiParticles::playOnEnable);
     f.Add("randomSeed", &UiParticles::randomSeed);
     auto add = [&f](const char* name, auto eng::ParticleSettings::*member) {
@@ -139,7 +140,11 @@ eng::Color UiParticles::ColourOf(const eng::Particle& particle) const
         h ^= h >> 15;
         base = palette[h % palette.size()];
     }
-    return {base.r * overLife.r, base.g * overLife.g, base.b * overLife.b, base.a * overLife.a};
+    float tail = 1.0f;
+    if (fadeOutTail > 0.0f && particle.lifetime > 0.0f) {
+        tail = std::clamp((1.0f - particle.age / particle.lifetime) / fadeOutTail, 0.0f, 1.0f);
+    }
+    return {base.r * overLife.r, base.g * overLife.g, base.b * overLife.b, base.a * overLife.a * tail};
 }
 
 void UiParticles::PlaceParticles()

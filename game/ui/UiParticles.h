@@ -34,7 +34,8 @@ public:
     // Stops emitting here and below; with `clear` the living particles vanish too.
     void Stop(bool clear = false);
     // This effect is emitting or has particles in flight.
-    [[nodiscard]] bool IsAlive() const { return m_emitter.IsAlive(); }
+    // (Not named IsAlive: that is the component's own "not destroyed".)
+    [[nodiscard]] bool IsRunning() const { return m_emitter.IsAlive(); }
     [[nodiscard]] const eng::ParticleEmitter& Emitter() const { return m_emitter; }
     // Particle images currently shown.
     [[nodiscard]] int VisibleCount() const { return m_visible; }
@@ -56,6 +57,9 @@ public:
     float flutter = 0.0f;
     // Canvas units of side-to-side drift over a particle's flight.
     float sway = 0.0f;
+    // Share of a particle's life at its end over which it fades out (0: none),
+    // on top of the colour over life; confetti stays solid until then.
+    float fadeOutTail = 0.0f;
     bool playOnEnable = false;
     // Non-zero: the same particles every run (tests, screenshots).
     int randomSeed = 0;
