@@ -34,8 +34,8 @@ TEST_P(LevelNumberShown, CountsFromOne)
 INSTANTIATE_TEST_SUITE_P(Table, LevelNumberShown,
                          ::testing::Values(NumberCase{0, "Level 1"}, NumberCase{4, "Level 5"},
                                            NumberCase{std::numeric_limits<std::int32_t>::max(), "Level 2147483648"}),
-                         [](const ::testing::TestParamInfo<NumberCase>& info) {
-                             return "level_" + std::to_string(info.param.level);
+                         [](const ::testing::TestParamInfo<NumberCase>& caseInfo) {
+                             return "level_" + std::to_string(caseInfo.param.level);
                          });
 
 TEST_F(GameUiFixture, CompleteScreenPopsInAndPublishesOnceAboutOneAndThreeQuarterSecondsLater)
