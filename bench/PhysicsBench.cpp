@@ -4,9 +4,11 @@
 // code along the road, as the runner is.
 //
 // Counters: Bullet's own allocations per step (through its allocator hook;
-// expected 0), trigger contacts begun per step, and the share of bodies
-// awake. The "Resting" case drops the boxes instead and measures the scene
-// once they have come to rest (the cost floor of a level nobody touches).
+// near 0: its broadphase takes a tree node when a body falls asleep or
+// wakes), trigger contacts begun per step, and the share of bodies awake.
+// That the engine side of a steady step allocates nothing is checked by
+// tests/engine/physics/SteadyStepAllocationTest.cpp. The "Resting" case drops the boxes instead and measures
+// the scene once they have come to rest (the cost floor of a level nobody touches).
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"

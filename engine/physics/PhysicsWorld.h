@@ -12,7 +12,8 @@
 //   4. Dynamic bodies write their pose to their objects (parents first).
 //   5. Trigger pairs are tested exactly on their boxes; the pairs that
 //      began are delivered (order and rules in Collider.h).
-// Nothing is allocated in a steady step.
+// A steady step allocates nothing (Bullet's broadphase takes a tree node
+// now and then when a body falls asleep or wakes up).
 //
 // Get it with PhysicsWorld::Get() or Engine::GetOrCreateSystem<PhysicsWorld>().
 
