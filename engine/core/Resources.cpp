@@ -171,6 +171,15 @@ void Resources::PollAsyncLoads() {
     }
 }
 
+void Resources::Put(const std::string& path, std::shared_ptr<Asset> asset) {
+    if (!asset) {
+        State().cache.erase(path);
+        return;
+    }
+    asset->path = path;
+    State().cache[path] = std::move(asset);
+}
+
 void Resources::Unload(const std::string& path) { State().cache.erase(path); }
 
 void Resources::Unload(const std::shared_ptr<Asset>& asset) {

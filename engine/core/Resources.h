@@ -56,6 +56,10 @@ public:
     // Whether a file exists for the path, under any known extension.
     [[nodiscard]] static bool Exists(const std::string& path);
 
+    // Makes `asset` what loading `path` returns from now on (an asset built in
+    // memory, such as a level authored from text on the command line).
+    static void Put(const std::string& path, std::shared_ptr<Asset> asset);
+
     static void Unload(const std::string& path);
     static void Unload(const std::shared_ptr<Asset>& asset);
     static void ClearCache();
