@@ -1,0 +1,74 @@
+#include "game/level/Segment.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ShaderProperty.h"
+#include "engine/tween/Tweens.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Game {
+namespace {
+// A template with too few effects is reported once per run, not once per piece.
+bool missingEffectsReported = false;
+} // namespace
+
+void Segment::DeclareFields(eng::FieldList<Segment>& f) { f.Add("effects", &Segment::effects); }
+
+int Segment::Override() {
+    static const int id = eng::ShaderProperty::ToId("_Override");
+    return id;
+}
+
+void Segment::OnCreate() {
+    materialPropertyBlock = eng::PropertyBlock();
+    meshRenderer.Reset(Object().GetComponent<eng::MeshRenderer>());
+}
+
+eng::MeshRenderer* Segment::Renderer() const { return meshRenderer.Get(); }
+
+void Segment::PlaySpawnEffect() { StartRoutine(SpawnCo()); }
+
+void Segment::SetGlow(float value) {
+    glowValue = value;
+    ApplyGlow();
+}
+
+void Segment::ApplyGlow() {
+    eng::MeshRenderer* renderer = meshRenderer.Get();
+    if (!renderer) return;
+    renderer->GetPropertyBlock(materialPropertyBlock);
+    materialPropertyBlock.SetFloat(Override(), glowValue);
+    renderer->SetPropertyBlock(materialPropertyBlock);
+}
+
+eng::Routine Segment::SpawnCo() {
+    eng::Transform& transform = GetTransform();
+    auto grow = eng::TweenScale(transform, transform.LocalScale(), ScaleTime);
+    grow->From(eng::Vec3(0.0f)).SetEase(eng::Ease::OutBack);
+    auto glowUp = eng::TweenFloat([this] { return glowValue; }, [this](float v) { SetGlow(v); }, 1.0f, GlowTime);
+    glowUp->SetTarget(this);
+    co_await eng::WaitFor(glowUp);
+
+    const std::size_t playable = std::min(effects.size(), static_cast<std::size_t>(SpawnEffectCount));
+    if (playable < static_cast<std::size_t>(SpawnEffectCount) && !missingEffectsReported) {
+        missingEffectsReported = true;
+        eng::Log::Error(eng::Format("Segment '{0}' has {1} spawn effects, {2} expected; playing those it has",
+                                    Object().Path(), effects.size(), SpawnEffectCount));
+    }
+    for (std::size_t i = 0; i < playable; ++i) {
+        if (eng::ParticleSystem* fx = effects[i].Get()) {
+            fx->Object().SetActive(true);
+            fx->Play();
+        }
+    }
+    auto glowDown = eng::TweenFloat([this] { return glowValue; }, [this](float v) { SetGlow(v); }, 0.0f, GlowTime);
+    glowDown->SetTarget(this);
+}
+
+} // namespace Game
