@@ -4,6 +4,8 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdSdkWrapperDummy.h"
+#include "ads/GameAdManager.h"
+#include "ads/ZuAd/AdManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiImage.h"
 
@@ -61,4 +63,19 @@ struct AdSdkWrapperDummyTestAccess {
     static eng::Canvas* Canvas(const AdSdkWrapperDummy& w) { return w.canvas.Get(); }
 };
 
+namespace ZuAd {
+
+struct GameAdManagerTestAccess {
+    static void SetConfig(GameAdManager& g, std::unique_ptr<Secret::SecretConfig> c) { g._config = std::move(c); }
+    static Velto::AdManager& Inner(GameAdManager& g) { return g._inner; }
+    static float Timer(const GameAdManager& g) { return g._interstitialTimer; }
+    static float Frequency(const GameAdManager& g) { return g._interstitialFrequency; }
+    static const std::string& Placement(const GameAdManager& g) { return g._placement; }
+};
+
+struct SimpleAdManagerTestAccess {
+    static void SetConfig(AdManager& m, std::unique_ptr<Secret::SecretConfig> c) { m._config = std::move(c); }
+};
+
+} // namespace ZuAd
 } // namespace Velto
