@@ -187,7 +187,7 @@ TEST_P(Kicker, AsksOnEveryIntervalthCall)
 INSTANTIATE_TEST_SUITE_P(AdKicker, Kicker,
                          ::testing::Values(KickerCase{"defaults", 3, 8, {2, 5, 8}},
                                            KickerCase{"every_call", 1, 4, {1, 2, 3, 4}},
-                                           KickerCase{"never_below_zero", 0, 3, {1, 2, 3}}),
+                                           KickerCase{"interval_zero_asks_every_call", 0, 3, {1, 2, 3}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SimpleAdPath, TheKickerWithoutAnActiveAdManagerLogsAndKeepsItsCount)
@@ -203,6 +203,8 @@ TEST_F(SimpleAdPath, TheKickerWithoutAnActiveAdManagerLogsAndKeepsItsCount)
     EXPECT_EQ(kicker->_tryCount, 1);
     m->Object().SetActive(true);
     sdk->SetInterstitialReady("unit-i", true);
+    kicker->TryShowInterstitialAd(); // the count goes on from 1: this is the kicker's first counted call
+    EXPECT_TRUE(sdk->Calls().Named("ShowInterstitial").empty());
     kicker->TryShowInterstitialAd();
     EXPECT_EQ(sdk->Calls().Named("ShowInterstitial"), Strings{"ShowInterstitial(unit-i)"});
 }
