@@ -80,6 +80,9 @@ void Cursor::Init()
     auto* image = cursorObject->AddComponent<eng::UiImage>();
     image->sprite = _settingData->normalHand;
     image->SetNativeSize();
+    // Laid out once now: from then on the layout keeps the place the
+    // per-frame update moves the cursor to, from the first frame on.
+    rect->Layout(canvas->Rect());
     _cursorImage.Reset(image);
     _rectTransform.Reset(rect);
     _initialized = true;
