@@ -14,13 +14,17 @@
 #   JOBS        parallel compile and test jobs (default: the number of cores)
 #   CTEST_ARGS  extra ctest arguments, e.g. "-R Template"
 #
-# Left out under emulation (EMULATION_EXCLUDE, a ctest -E pattern): tests that
-# draw into multisampled targets. Mesa's llvmpipe crashes (SIGSEGV in its
-# generated code) on the first draw into a 2x or 4x multisampled renderbuffer
-# under qemu-aarch64 7.2, with the most trivial shader too; single-sample
-# drawing, depth textures and shadow samplers work and stay in the run.
-# The same tests pass in the native suite.
-#   DemoScene.*  renders the demo scene through a 4x multisampled screen
+# Left out under emulation (EMULATION_EXCLUDE, a ctest -E pattern): the
+# picture tests that draw into multisampled targets. Mesa's llvmpipe crashes
+# (SIGSEGV in its generated code) on the first draw into a 2x or 4x
+# multisampled renderbuffer under qemu-aarch64 7.2, with the most trivial
+# shader too, whatever CPU model qemu emulates; single-sample drawing, depth
+# textures and shadow samplers work and stay in the run. These tests pass in
+# the native suite. By convention a test suite that renders such pictures is
+# named "...Screenshots"; the two older ones are listed by name:
+#   *Screenshots.*        thrown boxes, game UI, cursor, ...
+#   DemoScene.*           the demo scene against its reference image
+#   SimulatedAds.AnInterstitialAndTheBannerAreDrawnOverTheGame
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +32,7 @@ cd "$(dirname "$0")/.."
 
 BUILD=${BUILD_DIR:-build-arm64}
 JOBS=${JOBS:-$(nproc)}
-EMULATION_EXCLUDE='^DemoScene\.'
+EMULATION_EXCLUDE='^([A-Za-z]*Screenshots\.|DemoScene\.|SimulatedAds\.AnInterstitialAndTheBannerAreDrawnOverTheGame$)'
 
 start=$(date +%s)
 cmake -S . -B "$BUILD" -G Ninja \
