@@ -2,8 +2,7 @@
 
 namespace Velto {
 
-int AdErrorEvent::Subscribe(Handler handler)
-{
+int AdErrorEvent::Subscribe(Handler handler) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto next = std::make_shared<List>(*m_handlers);
     const int id = m_nextId++;
@@ -12,8 +11,7 @@ int AdErrorEvent::Subscribe(Handler handler)
     return id;
 }
 
-void AdErrorEvent::Unsubscribe(int id)
-{
+void AdErrorEvent::Unsubscribe(int id) {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto next = std::make_shared<List>();
     for (const Entry& entry : *m_handlers)
@@ -21,17 +19,17 @@ void AdErrorEvent::Unsubscribe(int id)
     m_handlers = std::move(next);
 }
 
-bool AdErrorEvent::HasSubscribers() const { return !Snapshot()->empty(); }
+bool AdErrorEvent::HasSubscribers() const {
+    return !Snapshot()->empty();
+}
 
-void AdErrorEvent::Raise(const std::string& message) const
-{
+void AdErrorEvent::Raise(const std::string& message) const {
     const std::shared_ptr<const List> handlers = Snapshot();
     for (const Entry& entry : *handlers)
         if (entry.handler) entry.handler(message);
 }
 
-std::shared_ptr<const AdErrorEvent::List> AdErrorEvent::Snapshot() const
-{
+std::shared_ptr<const AdErrorEvent::List> AdErrorEvent::Snapshot() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_handlers;
 }

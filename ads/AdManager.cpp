@@ -16,8 +16,7 @@ namespace Velto {
 using StateType = AdManager::StateType;
 using ErrorType = AdManager::ErrorType;
 
-AdManager::AdManager()
-{
+AdManager::AdManager() {
     callbacks.OnInterstitialLoadFailed = [this] { OnInterstitialLoadFailed(); };
     callbacks.OnInterstitialFailedToDisplay = [this] { OnInterstitialFailedToDisplay(); };
     callbacks.OnInterstitialDisplayed = [this] { OnInterstitialDisplayed(); };
@@ -33,23 +32,21 @@ AdManager::~AdManager() = default;
 
 void AdManager::Initialize(const std::string& sdkKey, const std::string& interstitialUnitId,
                            const std::string& rewardedUnitId, const std::string& bannerUnitId,
-                           const std::string& attributionKey)
-{
-    sdkWrapper = std::make_unique<AdSdkWrapper>(callbacks, sdkKey, interstitialUnitId, rewardedUnitId, bannerUnitId);
+                           const std::string& attributionKey) {
+    sdkWrapper =
+        std::make_unique<AdSdkWrapper>(callbacks, sdkKey, interstitialUnitId, rewardedUnitId, bannerUnitId);
     attributionApiKey = attributionKey;
     state = StateType::Initializing;
 }
 
-void AdManager::InitializeDummy(eng::Transform* parentTransform, bool needsGdprConsent)
-{
+void AdManager::InitializeDummy(eng::Transform* parentTransform, bool needsGdprConsent) {
     sdkWrapper = std::make_unique<AdSdkWrapperDummy>(callbacks, parentTransform, needsGdprConsent);
     state = StateType::Initializing;
 }
 
 // ---- Requests --------------------------------------------------------------
 
-ErrorType AdManager::Start()
-{
+ErrorType AdManager::Start() {
     switch (state) {
     case StateType::NotInitialized:
         return Refuse("AdManager.Start: ", ErrorType::NotInitiailized, nullptr);
@@ -66,8 +63,7 @@ ErrorType AdManager::Start()
     }
 }
 
-ErrorType AdManager::ShowInterstitial(BeginCallback begin, EndCallback end)
-{
+ErrorType AdManager::ShowInterstitial(BeginCallback begin, EndCallback end) {
     constexpr const char* prefix = "AdManager.ShowInterstitial: ";
     switch (state) {
     case StateType::NotInitialized:
@@ -97,8 +93,7 @@ ErrorType AdManager::ShowInterstitial(BeginCallback begin, EndCallback end)
     return ErrorType::Unknown;
 }
 
-ErrorType AdManager::ShowRewarded(BeginCallback begin, EndCallback end)
-{
+ErrorType AdManager::ShowRewarded(BeginCallback begin, EndCallback end) {
     constexpr const char* prefix = "AdManager.ShowRewarded: ";
     switch (state) {
     case StateType::NotInitialized:
@@ -129,10 +124,11 @@ ErrorType AdManager::ShowRewarded(BeginCallback begin, EndCallback end)
     return ErrorType::Unknown;
 }
 
-void AdManager::OnApplicationResume() { ConnectAttribution(); }
+void AdManager::OnApplicationResume() {
+    ConnectAttribution();
+}
 
-void AdManager::OnTimeout()
-{
+void AdManager::OnTimeout() {
     AdKind kind = AdKind::Interstitial;
     switch (state) {
     case StateType::WaitingInterstitial:
@@ -153,8 +149,7 @@ void AdManager::OnTimeout()
     SaturatingIncrement(timeoutCount);
 }
 
-void AdManager::Update()
-{
+void AdManager::Update() {
     if (!IsStarted()) return;
     const float dt = eng::Time::UnscaledDeltaTime();
     // A disarmed timer (the largest float) stays where it is: frame times
@@ -167,8 +162,7 @@ void AdManager::Update()
     sdkWrapper->Update();
 }
 
-bool AdManager::RewardedReady()
-{
+bool AdManager::RewardedReady() {
     if (state != StateType::Idle) return false;
     if (rewardedReadyFetchTimer > 0.0f) return rewardedReadyCached;
     rewardedReadyCached = sdkWrapper->RewardedReady();
@@ -176,18 +170,20 @@ bool AdManager::RewardedReady()
     return rewardedReadyCached;
 }
 
-bool AdManager::SdkReady() { return sdkWrapper != nullptr && sdkWrapper->SdkReady(); }
+bool AdManager::SdkReady() {
+    return sdkWrapper != nullptr && sdkWrapper->SdkReady();
+}
 
-bool AdManager::InterstitialReady() { return state == StateType::Idle && sdkWrapper->InterstitialReady(); }
+bool AdManager::InterstitialReady() {
+    return state == StateType::Idle && sdkWrapper->InterstitialReady();
+}
 
-std::optional<bool> AdManager::NeedsGdprConsent()
-{
+std::optional<bool> AdManager::NeedsGdprConsent() {
     if (sdkWrapper == nullptr || !sdkWrapper->SdkReady()) return std::nullopt;
     return sdkWrapper->NeedsGdprConsent();
 }
 
-ErrorType AdManager::StartBanner()
-{
+ErrorType AdManager::StartBanner() {
     if (!IsStarted()) return RefuseBeforeStart("AdManager.ShowBanner: ");
     if (!bannerVisible) {
         bannerVisible = true;
@@ -196,8 +192,7 @@ ErrorType AdManager::StartBanner()
     return ErrorType::None;
 }
 
-ErrorType AdManager::HideBanner()
-{
+ErrorType AdManager::HideBanner() {
     if (!IsStarted()) return RefuseBeforeStart("AdManager.HideBanner: ");
     if (bannerVisible) {
         bannerVisible = false;
@@ -206,8 +201,7 @@ ErrorType AdManager::HideBanner()
     return ErrorType::None;
 }
 
-ErrorType AdManager::ShowMediationDebugger()
-{
+ErrorType AdManager::ShowMediationDebugger() {
     if (!IsStarted()) return RefuseBeforeStart("AdManager.ShowMediationDebugger: ");
     sdkWrapper->ShowMediationDebugger();
     return ErrorType::None;
@@ -215,15 +209,13 @@ ErrorType AdManager::ShowMediationDebugger()
 
 // ---- SDK events --------------------------------------------------------------
 
-void AdManager::OnInterstitialLoadFailed()
-{
+void AdManager::OnInterstitialLoadFailed() {
     lastError = ErrorType::InterstitialLoadFailed;
     SaturatingIncrement(loadFailCount);
     DelayLoadInterstitial(DelayedLoadSeconds);
 }
 
-void AdManager::OnInterstitialFailedToDisplay()
-{
+void AdManager::OnInterstitialFailedToDisplay() {
     const StateType arrivedIn = state;
     OnError("OnInterstitialFailedToDisplay");
     if (arrivedIn != StateType::WaitingInterstitial)
@@ -234,15 +226,14 @@ void AdManager::OnInterstitialFailedToDisplay()
     EndShow(ErrorType::InterstitialDisplayFailed);
 }
 
-void AdManager::OnInterstitialDisplayed()
-{
-    if (state != StateType::WaitingInterstitial) OnError(std::string("OnInterstitialDisplayed state=") + ToString(state));
+void AdManager::OnInterstitialDisplayed() {
+    if (state != StateType::WaitingInterstitial)
+        OnError(std::string("OnInterstitialDisplayed state=") + ToString(state));
     state = StateType::PlayingInterstitial;
     if (BeginCallback begin = std::exchange(onBegin, nullptr)) begin();
 }
 
-void AdManager::OnInterstitialHidden()
-{
+void AdManager::OnInterstitialHidden() {
     if (state == StateType::PlayingInterstitial) {
         Finish(ErrorType::None, AdKind::Interstitial);
         return;
@@ -252,15 +243,13 @@ void AdManager::OnInterstitialHidden()
     Finish(ErrorType::Skipped, AdKind::Interstitial);
 }
 
-void AdManager::OnRewardedLoadFailed()
-{
+void AdManager::OnRewardedLoadFailed() {
     lastError = ErrorType::RewardedLoadFailed;
     SaturatingIncrement(loadFailCount);
     DelayLoadRewarded(DelayedLoadSeconds);
 }
 
-void AdManager::OnRewardedFailedToDisplay()
-{
+void AdManager::OnRewardedFailedToDisplay() {
     const StateType arrivedIn = state;
     OnError("OnRewardedFailedToDisplay");
     if (arrivedIn != StateType::WaitingRewarded)
@@ -271,21 +260,20 @@ void AdManager::OnRewardedFailedToDisplay()
     EndShow(ErrorType::RewardedDisplayFailed);
 }
 
-void AdManager::OnRewardedDisplayed()
-{
-    if (state != StateType::WaitingRewarded) OnError(std::string("OnRewardedDisplayed state=") + ToString(state));
+void AdManager::OnRewardedDisplayed() {
+    if (state != StateType::WaitingRewarded)
+        OnError(std::string("OnRewardedDisplayed state=") + ToString(state));
     state = StateType::PlayingRewarded;
     if (BeginCallback begin = std::exchange(onBegin, nullptr)) begin();
 }
 
-void AdManager::OnRewardedReceivedReward()
-{
-    if (state != StateType::PlayingRewarded) OnError(std::string("OnRewardedReceivedReward state=") + ToString(state));
+void AdManager::OnRewardedReceivedReward() {
+    if (state != StateType::PlayingRewarded)
+        OnError(std::string("OnRewardedReceivedReward state=") + ToString(state));
     lastRewardedReceived = true;
 }
 
-void AdManager::OnRewardedHidden()
-{
+void AdManager::OnRewardedHidden() {
     if (state == StateType::PlayingRewarded) {
         // A close without the reward is a skip; LastError keeps its value.
         Finish(lastRewardedReceived ? ErrorType::None : ErrorType::Skipped, AdKind::Rewarded);
@@ -298,13 +286,11 @@ void AdManager::OnRewardedHidden()
 
 // ---- Helpers -----------------------------------------------------------------
 
-bool AdManager::IsDisconnected()
-{
+bool AdManager::IsDisconnected() {
     return eng::Application::InternetReachability() == eng::Reachability::NotReachable;
 }
 
-void AdManager::OnError(const std::string& message)
-{
+void AdManager::OnError(const std::string& message) {
     std::string text = "AdManager: " + message;
     if (timeoutCount > 0) text += " timeout=" + std::to_string(timeoutCount);
     if (IsDisconnected()) text += " disconnected";
@@ -312,16 +298,14 @@ void AdManager::OnError(const std::string& message)
     eng::Log::Error(text);
 }
 
-ErrorType AdManager::Refuse(const char* prefix, ErrorType error, const EndCallback& onEndArgument)
-{
+ErrorType AdManager::Refuse(const char* prefix, ErrorType error, const EndCallback& onEndArgument) {
     lastError = error;
     eng::Log::Error(std::string(prefix) + ToString(error));
     if (onEndArgument) onEndArgument(error);
     return error;
 }
 
-ErrorType AdManager::RefuseBeforeStart(const char* prefix)
-{
+ErrorType AdManager::RefuseBeforeStart(const char* prefix) {
     switch (state) {
     case StateType::NotInitialized:
     case StateType::Initializing:
@@ -333,8 +317,7 @@ ErrorType AdManager::RefuseBeforeStart(const char* prefix)
     }
 }
 
-bool AdManager::IsStarted() const
-{
+bool AdManager::IsStarted() const {
     switch (state) {
     case StateType::Idle:
     case StateType::WaitingInterstitial:
@@ -347,8 +330,7 @@ bool AdManager::IsStarted() const
     }
 }
 
-void AdManager::Finish(ErrorType error, AdKind kind)
-{
+void AdManager::Finish(ErrorType error, AdKind kind) {
     state = StateType::Idle;
     if (kind == AdKind::Interstitial)
         LoadInterstitial();
@@ -357,14 +339,12 @@ void AdManager::Finish(ErrorType error, AdKind kind)
     EndShow(error);
 }
 
-void AdManager::EndShow(ErrorType error)
-{
+void AdManager::EndShow(ErrorType error) {
     onBegin = nullptr;
     if (EndCallback end = std::exchange(onEnd, nullptr)) end(error);
 }
 
-void AdManager::ConnectAttribution()
-{
+void AdManager::ConnectAttribution() {
     if (sdkWrapper == nullptr || !sdkWrapper->SdkReady() || attributionApiKey.empty()) return;
     const bool consent = sdkWrapper->NeedsGdprConsent().value_or(false);
     eng::sdk::AttributionInstance& attribution = eng::sdk::Attribution()->Instance(attributionApiKey);
@@ -372,50 +352,67 @@ void AdManager::ConnectAttribution()
     attribution.Connect();
 }
 
-void AdManager::LoadInterstitial()
-{
+void AdManager::LoadInterstitial() {
     // Disarm before asking, so a failure reported inside the call re-arms it.
     interstitialDelayedLoadTimer = DisarmedTimer;
     sdkWrapper->LoadInterstitial();
 }
 
-void AdManager::LoadRewarded()
-{
+void AdManager::LoadRewarded() {
     rewardedDelayedLoadTimer = DisarmedTimer;
     sdkWrapper->LoadRewarded();
 }
 
-const char* ToString(StateType state)
-{
+const char* ToString(StateType state) {
     switch (state) {
-    case StateType::NotInitialized: return "NotInitialized";
-    case StateType::Initializing: return "Initializing";
-    case StateType::NotStarted: return "NotStarted";
-    case StateType::Idle: return "Idle";
-    case StateType::WaitingInterstitial: return "WaitingInterstitial";
-    case StateType::PlayingInterstitial: return "PlayingInterstitial";
-    case StateType::WaitingRewarded: return "WaitingRewarded";
-    case StateType::PlayingRewarded: return "PlayingRewarded";
+    case StateType::NotInitialized:
+        return "NotInitialized";
+    case StateType::Initializing:
+        return "Initializing";
+    case StateType::NotStarted:
+        return "NotStarted";
+    case StateType::Idle:
+        return "Idle";
+    case StateType::WaitingInterstitial:
+        return "WaitingInterstitial";
+    case StateType::PlayingInterstitial:
+        return "PlayingInterstitial";
+    case StateType::WaitingRewarded:
+        return "WaitingRewarded";
+    case StateType::PlayingRewarded:
+        return "PlayingRewarded";
     }
     return "Unknown";
 }
 
-const char* ToString(ErrorType error)
-{
+const char* ToString(ErrorType error) {
     switch (error) {
-    case ErrorType::None: return "None";
-    case ErrorType::NotInitiailized: return "NotInitiailized";
-    case ErrorType::SdkNotReady: return "SdkNotReady";
-    case ErrorType::NotStarted: return "NotStarted";
-    case ErrorType::AlreadyPlaying: return "AlreadyPlaying";
-    case ErrorType::NotLoaded: return "NotLoaded";
-    case ErrorType::InterstitialLoadFailed: return "InterstitialLoadFailed";
-    case ErrorType::RewardedLoadFailed: return "RewardedLoadFailed";
-    case ErrorType::InterstitialDisplayFailed: return "InterstitialDisplayFailed";
-    case ErrorType::RewardedDisplayFailed: return "RewardedDisplayFailed";
-    case ErrorType::Skipped: return "Skipped";
-    case ErrorType::Timeout: return "Timeout";
-    case ErrorType::Unknown: return "Unknown";
+    case ErrorType::None:
+        return "None";
+    case ErrorType::NotInitiailized:
+        return "NotInitiailized";
+    case ErrorType::SdkNotReady:
+        return "SdkNotReady";
+    case ErrorType::NotStarted:
+        return "NotStarted";
+    case ErrorType::AlreadyPlaying:
+        return "AlreadyPlaying";
+    case ErrorType::NotLoaded:
+        return "NotLoaded";
+    case ErrorType::InterstitialLoadFailed:
+        return "InterstitialLoadFailed";
+    case ErrorType::RewardedLoadFailed:
+        return "RewardedLoadFailed";
+    case ErrorType::InterstitialDisplayFailed:
+        return "InterstitialDisplayFailed";
+    case ErrorType::RewardedDisplayFailed:
+        return "RewardedDisplayFailed";
+    case ErrorType::Skipped:
+        return "Skipped";
+    case ErrorType::Timeout:
+        return "Timeout";
+    case ErrorType::Unknown:
+        return "Unknown";
     }
     return "Unknown";
 }

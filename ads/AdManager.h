@@ -77,8 +77,9 @@ public:
     void UnsubscribeError(int id) { onError.Unsubscribe(id); }
 
     // The real SDK wrapper (release builds).
-    void Initialize(const std::string& sdkKey, const std::string& interstitialUnitId, const std::string& rewardedUnitId,
-                    const std::string& bannerUnitId, const std::string& attributionApiKey);
+    void Initialize(const std::string& sdkKey, const std::string& interstitialUnitId,
+                    const std::string& rewardedUnitId, const std::string& bannerUnitId,
+                    const std::string& attributionApiKey);
     // The simulated SDK, drawing under `parentTransform` (development builds).
     void InitializeDummy(eng::Transform* parentTransform, bool needsGdprConsent);
 

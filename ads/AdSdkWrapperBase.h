@@ -46,8 +46,7 @@ public:
 
 protected:
     // Invokes one callback of the record when it is set.
-    static void Invoke(const std::function<void()>& callback)
-    {
+    static void Invoke(const std::function<void()>& callback) {
         if (callback) callback();
     }
 

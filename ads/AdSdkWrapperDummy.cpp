@@ -24,9 +24,8 @@ constexpr float VisibleSeconds = 2.0f;
 constexpr int OverlaySortingOrder = 32767;
 const eng::Color AdColor{1.0f, 0.0f, 0.0f, 0.5f};
 
-eng::UiImage* CreateRectangle(const char* name, eng::Transform& parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                              glm::vec2 pivot)
-{
+eng::UiImage* CreateRectangle(const char* name, eng::Transform& parent, glm::vec2 anchorMin,
+                              glm::vec2 anchorMax, glm::vec2 pivot) {
     eng::SceneObject* object = eng::SceneObject::Create(name, &parent);
     auto* rect = object->AddComponent<eng::RectTransform>();
     rect->anchorMin = anchorMin;
@@ -40,98 +39,90 @@ eng::UiImage* CreateRectangle(const char* name, eng::Transform& parent, glm::vec
     return rectangle;
 }
 
-void SetImageEnabled(const eng::Ref<eng::UiImage>& target, bool enabled)
-{
+void SetImageEnabled(const eng::Ref<eng::UiImage>& target, bool enabled) {
     if (eng::UiImage* rectangle = target.Get()) rectangle->SetEnabled(enabled);
 }
 
 } // namespace
 
 AdSdkWrapperDummy::AdSdkWrapperDummy(Callbacks callbacksIn, eng::Transform* parent, bool needsConsent)
-    : AdSdkWrapperBase(std::move(callbacksIn))
-{
+    : AdSdkWrapperBase(std::move(callbacksIn)) {
     if (parent != nullptr) {
         parentTransform = &parent->Object();
         hasParent = true;
     }
-    if (eng::Application::InternetReachability() != eng::Reachability::NotReachable) needsGdprConsent = needsConsent;
+    if (eng::Application::InternetReachability() != eng::Reachability::NotReachable)
+        needsGdprConsent = needsConsent;
 }
 
-void AdSdkWrapperDummy::Start()
-{
+void AdSdkWrapperDummy::Start() {
     eng::Transform* parent = parentTransform ? &parentTransform->GetTransform() : nullptr;
     if (hasParent && parent == nullptr) {
-        eng::Log::Warning("AdSdkWrapperDummy: the parent of the ad overlay is gone; drawing at the top of the scene");
+        eng::Log::Warning(
+            "AdSdkWrapperDummy: the parent of the ad overlay is gone; drawing at the top of the scene");
     }
     eng::SceneObject* canvasObject = eng::SceneObject::Create("dummyAdCanvas", parent);
     auto* overlay = canvasObject->AddComponent<eng::Canvas>();
     overlay->sortingOrder = OverlaySortingOrder;
     canvas = overlay;
-    image = CreateRectangle("dummyAdImage", canvasObject->GetTransform(), {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f});
-    bannerImage = CreateRectangle("dummyBannerImage", canvasObject->GetTransform(), {0.0f, 0.0f}, {1.0f, 0.1f},
-                                  {0.5f, 0.0f});
+    image = CreateRectangle("dummyAdImage", canvasObject->GetTransform(), {0.1f, 0.1f}, {0.9f, 0.9f},
+                            {0.5f, 0.5f});
+    bannerImage = CreateRectangle("dummyBannerImage", canvasObject->GetTransform(), {0.0f, 0.0f},
+                                  {1.0f, 0.1f}, {0.5f, 0.0f});
     LoadInterstitial();
     LoadRewarded();
 }
 
-bool AdSdkWrapperDummy::StartBanner()
-{
+bool AdSdkWrapperDummy::StartBanner() {
     SetImageEnabled(bannerImage, true);
     return true;
 }
 
-void AdSdkWrapperDummy::HideBanner()
-{
+void AdSdkWrapperDummy::HideBanner() {
     eng::Log::Info("Disable banner");
     SetImageEnabled(bannerImage, false);
 }
 
-bool AdSdkWrapperDummy::SdkReady()
-{
+bool AdSdkWrapperDummy::SdkReady() {
     if (sdkReady) return true;
     if (eng::Random::Value() < ReadyChancePerQuery) sdkReady = true;
     return sdkReady;
 }
 
-void AdSdkWrapperDummy::LoadInterstitial()
-{
+void AdSdkWrapperDummy::LoadInterstitial() {
     const float delay = eng::Random::Range(MinLoadSeconds, MaxLoadSeconds);
     if (interstitialLoadState != LoadState::None) return;
     interstitialLoadState = LoadState::Loading;
     interstitialLoadTimer = delay;
 }
 
-void AdSdkWrapperDummy::LoadRewarded()
-{
+void AdSdkWrapperDummy::LoadRewarded() {
     const float delay = eng::Random::Range(MinLoadSeconds, MaxLoadSeconds);
     if (rewardedLoadState != LoadState::None) return;
     rewardedLoadState = LoadState::Loading;
     rewardedLoadTimer = delay;
 }
 
-void AdSdkWrapperDummy::ShowInterstitial()
-{
+void AdSdkWrapperDummy::ShowInterstitial() {
     if (InterstitialReady()) interstitialRequested = true;
 }
 
-void AdSdkWrapperDummy::ShowRewarded()
-{
+void AdSdkWrapperDummy::ShowRewarded() {
     if (RewardedReady()) rewardedRequested = true;
 }
 
-void AdSdkWrapperDummy::Update()
-{
+void AdSdkWrapperDummy::Update() {
     if (!sdkReady) return;
     const float dt = eng::Time::UnscaledDeltaTime();
     StepLoad(interstitialLoadState, interstitialLoadTimer, dt, callbacks.OnInterstitialLoadFailed,
              "Dummy Interstitial Loaded.");
-    StepLoad(rewardedLoadState, rewardedLoadTimer, dt, callbacks.OnRewardedLoadFailed, "Dummy Rewarded Loaded.");
+    StepLoad(rewardedLoadState, rewardedLoadTimer, dt, callbacks.OnRewardedLoadFailed,
+             "Dummy Rewarded Loaded.");
     StepShow(dt);
 }
 
-void AdSdkWrapperDummy::StepLoad(LoadState& state, float& timer, float dt, const std::function<void()>& onFailed,
-                                 const char* loadedLine) const
-{
+void AdSdkWrapperDummy::StepLoad(LoadState& state, float& timer, float dt,
+                                 const std::function<void()>& onFailed, const char* loadedLine) const {
     if (state != LoadState::Loading) return;
     timer -= dt;
     if (timer > 0.0f) return;
@@ -144,8 +135,7 @@ void AdSdkWrapperDummy::StepLoad(LoadState& state, float& timer, float dt, const
     state = LoadState::Ready;
 }
 
-void AdSdkWrapperDummy::StepShow(float dt)
-{
+void AdSdkWrapperDummy::StepShow(float dt) {
     if (appearing) {
         // An ad is about to appear. A flag rather than `startTimer > 0`
         // marks this phase: a timer that lands exactly on 0 must still
@@ -184,9 +174,8 @@ void AdSdkWrapperDummy::StepShow(float dt)
     }
 }
 
-void AdSdkWrapperDummy::TakeUpRequest(LoadState& state, bool& requested, const std::function<void()>& onFailedToDisplay,
-                                      float appearDelay)
-{
+void AdSdkWrapperDummy::TakeUpRequest(LoadState& state, bool& requested,
+                                      const std::function<void()>& onFailedToDisplay, float appearDelay) {
     // A request for an ad that is not Ready waits.
     if (state != LoadState::Ready) return;
     state = LoadState::None; // the ad is used up

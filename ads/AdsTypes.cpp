@@ -8,8 +8,7 @@
 
 namespace Velto {
 
-void RegisterAdsTypes()
-{
+void RegisterAdsTypes() {
     eng::TypeRegistry::RegisterComponent<ZuAd::GameAdManager>("Velto::ZuAd::GameAdManager");
     eng::TypeRegistry::RegisterComponent<ZuAd::AdManager>("Velto::ZuAd::AdManager");
     eng::TypeRegistry::RegisterComponent<ZuAd::AdKicker>("Velto::ZuAd::AdKicker");

@@ -14,8 +14,7 @@ GameAdManager::GameAdManager() : _config(std::make_unique<SecretConfig>()) {}
 
 GameAdManager::~GameAdManager() = default;
 
-void GameAdManager::Initialize(bool emulateGdpr)
-{
+void GameAdManager::Initialize(bool emulateGdpr) {
     if (Game::Application::IsDevelopment()) {
         // The simulated SDK draws its overlay under this object.
         _inner.InitializeDummy(&GetTransform(), emulateGdpr);
@@ -25,8 +24,7 @@ void GameAdManager::Initialize(bool emulateGdpr)
                       _config->bannerAdUnitId(), _config->attributionApiKey());
 }
 
-eng::Routine GameAdManager::StartAdWhenReady()
-{
+eng::Routine GameAdManager::StartAdWhenReady() {
     // The routine may run on another component (the game manager); it
     // reaches this one only through a handle that reads null once it is gone.
     const eng::Ref<GameAdManager> self(this);
@@ -39,25 +37,26 @@ eng::Routine GameAdManager::StartAdWhenReady()
     }
 }
 
-void GameAdManager::StartAd() { (void)_inner.Start(); }
+void GameAdManager::StartAd() {
+    (void)_inner.Start();
+}
 
-void GameAdManager::Update()
-{
-    if (_isInterstitialTimerEnabled) _interstitialTimer += eng::Time::DeltaTime(); // scaled: stops with the game
+void GameAdManager::Update() {
+    if (_isInterstitialTimerEnabled)
+        _interstitialTimer += eng::Time::DeltaTime(); // scaled: stops with the game
     _inner.Update();
-    if (_inner.RewardedReady() != lastFrameRewardedAdReady) rewardedAdReadySubject.OnNext(_inner.RewardedReady());
+    if (_inner.RewardedReady() != lastFrameRewardedAdReady)
+        rewardedAdReadySubject.OnNext(_inner.RewardedReady());
     lastFrameRewardedAdReady = _inner.RewardedReady();
 }
 
-void GameAdManager::OnApplicationPause(bool paused)
-{
+void GameAdManager::OnApplicationPause(bool paused) {
     if (!paused) _inner.OnApplicationResume();
 }
 
 void GameAdManager::InitializeStream(eng::rx::Observable<eng::rx::Unit> onGameStartStream,
                                      eng::rx::Observable<eng::rx::Unit> onGameEndStream,
-                                     eng::rx::Observable<int> onLevelChangedStream)
-{
+                                     eng::rx::Observable<int> onLevelChangedStream) {
     // The handlers reach this component, so the subscriptions end with it.
     Own(onGameEndStream.Subscribe([this] { _isInterstitialTimerEnabled = true; }));
     Own(onGameStartStream.Subscribe([this] { _isInterstitialTimerEnabled = false; }));
@@ -67,8 +66,7 @@ void GameAdManager::InitializeStream(eng::rx::Observable<eng::rx::Unit> onGameSt
     }));
 }
 
-void GameAdManager::ShowInterstitial(std::function<void()> onBegin, std::function<void(bool)> onEnd)
-{
+void GameAdManager::ShowInterstitial(std::function<void()> onBegin, std::function<void(bool)> onEnd) {
     eng::Log::Info("GameAdManager.ShowInterstitial timer=" + std::to_string(_interstitialTimer) +
                    " frequency=" + std::to_string(_interstitialFrequency));
     if (!(_interstitialTimer >= _interstitialFrequency)) {
@@ -76,42 +74,46 @@ void GameAdManager::ShowInterstitial(std::function<void()> onBegin, std::functio
         return;
     }
     _placement = "Interstitial";
-    _inner.ShowInterstitial([begin = std::move(onBegin)] { OnBegin(begin); },
-                            [this, end = std::move(onEnd)](Velto::AdManager::ErrorType error) { OnEnd(error, end); });
+    _inner.ShowInterstitial(
+        [begin = std::move(onBegin)] { OnBegin(begin); },
+        [this, end = std::move(onEnd)](Velto::AdManager::ErrorType error) { OnEnd(error, end); });
 }
 
 void GameAdManager::ShowRewardedAd(const std::string& placement, std::function<void()> onBegin,
-                                   std::function<void(bool)> onEnd)
-{
+                                   std::function<void(bool)> onEnd) {
     _placement = placement;
-    _inner.ShowRewarded([begin = std::move(onBegin)] { OnBegin(begin); },
-                        [this, end = std::move(onEnd)](Velto::AdManager::ErrorType error) { OnEnd(error, end); });
+    _inner.ShowRewarded(
+        [begin = std::move(onBegin)] { OnBegin(begin); },
+        [this, end = std::move(onEnd)](Velto::AdManager::ErrorType error) { OnEnd(error, end); });
 }
 
-void GameAdManager::TryStartBanner()
-{
+void GameAdManager::TryStartBanner() {
     if (!ready() || _isBannerStarted) return;
     _isBannerStarted = true;
     (void)_inner.StartBanner();
 }
 
-void GameAdManager::ShowMediationDebugger() { (void)_inner.ShowMediationDebugger(); }
+void GameAdManager::ShowMediationDebugger() {
+    (void)_inner.ShowMediationDebugger();
+}
 
-void GameAdManager::disableAd() { _interstitialTimer = std::numeric_limits<float>::lowest(); }
+void GameAdManager::disableAd() {
+    _interstitialTimer = std::numeric_limits<float>::lowest();
+}
 
-void GameAdManager::OnBegin(const std::function<void()>& onBegin)
-{
+void GameAdManager::OnBegin(const std::function<void()>& onBegin) {
     if (onBegin) onBegin();
 }
 
-void GameAdManager::OnEnd(Velto::AdManager::ErrorType error, const std::function<void(bool)>& onEnd)
-{
+void GameAdManager::OnEnd(Velto::AdManager::ErrorType error, const std::function<void(bool)>& onEnd) {
     eng::Log::Info(std::string("AdManager.OnEnd : ") + ToString(error));
     const bool endedNormally = error == Velto::AdManager::ErrorType::None;
     if (endedNormally) _interstitialTimer = 0.0f;
     if (onEnd) onEnd(endedNormally);
 }
 
-float GameAdManager::GetNextInterstitial(std::int32_t /*level*/) { return 1.0f; }
+float GameAdManager::GetNextInterstitial(std::int32_t /*level*/) {
+    return 1.0f;
+}
 
 } // namespace Velto::ZuAd

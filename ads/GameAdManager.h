@@ -28,8 +28,7 @@ public:
 
     // Game::IAdService
     [[nodiscard]] int AdSkipLevelCount() const override { return adSkipLevelCount; }
-    [[nodiscard]] eng::rx::Observable<bool> RewardedAdReadyStream() const override
-    {
+    [[nodiscard]] eng::rx::Observable<bool> RewardedAdReadyStream() const override {
         return rewardedAdReadySubject.AsObservable();
     }
     void ShowInterstitial(std::function<void()> onBegin, std::function<void(bool)> onEnd) override;

@@ -11,10 +11,10 @@
 
 namespace Game {
 
-void MediationDebuggerButton::OnCreate()
-{
+void MediationDebuggerButton::OnCreate() {
     eng::Button* button = Object().GetComponent<eng::Button>();
-    if (button == nullptr) throw eng::EngineError("MediationDebuggerButton needs a Button on the same object");
+    if (button == nullptr)
+        throw eng::EngineError("MediationDebuggerButton needs a Button on the same object");
     const eng::rx::Observable<eng::rx::Unit>& taps = button->OnClick();
     Own(taps.Subscribe([this] {
         m_lastTapAt = eng::Time::UnscaledNow();
@@ -25,16 +25,15 @@ void MediationDebuggerButton::OnCreate()
             .Subscribe([] { OpenDebugger(); }));
 }
 
-void MediationDebuggerButton::Update()
-{
+void MediationDebuggerButton::Update() {
     if (!m_groupOpen || eng::Time::UnscaledNow() - m_lastTapAt < GroupGapSeconds) return;
     m_groupOpen = false;
     m_groupEnded.OnNext();
 }
 
-void MediationDebuggerButton::OpenDebugger()
-{
-    if (std::shared_ptr<IAdSdkService> sdk = ServiceLocator::Resolve<IAdSdkService>()) sdk->ShowMediationDebugger();
+void MediationDebuggerButton::OpenDebugger() {
+    if (std::shared_ptr<IAdSdkService> sdk = ServiceLocator::Resolve<IAdSdkService>())
+        sdk->ShowMediationDebugger();
 }
 
 } // namespace Game

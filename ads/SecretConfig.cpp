@@ -19,10 +19,20 @@
 
 namespace Velto::ZuAd {
 
-std::string SecretConfig::sdkKey() const { return RUNNER_AD_SDK_KEY; }
-std::string SecretConfig::interstitialAdUnitId() const { return RUNNER_AD_INTERSTITIAL_UNIT; }
-std::string SecretConfig::rewardedAdUnitId() const { return RUNNER_AD_REWARDED_UNIT; }
-std::string SecretConfig::bannerAdUnitId() const { return RUNNER_AD_BANNER_UNIT; }
-std::string SecretConfig::attributionApiKey() const { return RUNNER_ATTRIBUTION_API_KEY; }
+std::string SecretConfig::sdkKey() const {
+    return RUNNER_AD_SDK_KEY;
+}
+std::string SecretConfig::interstitialAdUnitId() const {
+    return RUNNER_AD_INTERSTITIAL_UNIT;
+}
+std::string SecretConfig::rewardedAdUnitId() const {
+    return RUNNER_AD_REWARDED_UNIT;
+}
+std::string SecretConfig::bannerAdUnitId() const {
+    return RUNNER_AD_BANNER_UNIT;
+}
+std::string SecretConfig::attributionApiKey() const {
+    return RUNNER_ATTRIBUTION_API_KEY;
+}
 
 } // namespace Velto::ZuAd

@@ -10,8 +10,7 @@ namespace Velto::ZuAd {
 namespace {
 
 // The first simple ad manager on an active object of the loaded scene.
-AdManager* FindActiveAdManager()
-{
+AdManager* FindActiveAdManager() {
     for (const auto& root : eng::Engine::Get().Roots())
         if (AdManager* manager = root->GetComponentInChildren<AdManager>()) return manager;
     return nullptr;
@@ -19,8 +18,7 @@ AdManager* FindActiveAdManager()
 
 } // namespace
 
-void AdKicker::TryShowInterstitialAd()
-{
+void AdKicker::TryShowInterstitialAd() {
     _adManager = FindActiveAdManager();
     AdManager* manager = _adManager.Get();
     if (manager == nullptr) {

@@ -18,8 +18,7 @@ class AdKicker : public eng::Component {
 public:
     void TryShowInterstitialAd();
 
-    static void DeclareFields(eng::FieldList<AdKicker>& f)
-    {
+    static void DeclareFields(eng::FieldList<AdKicker>& f) {
         f.Add("_interval", &AdKicker::_interval);
         f.Add("_tryCount", &AdKicker::_tryCount);
     }

@@ -45,8 +45,7 @@ public:
     virtual void ShowMediationDebugger() = 0;
 
     // Events.
-    [[nodiscard]] const rx::Observable<SdkConfiguration>& InitializedStream() const
-    {
+    [[nodiscard]] const rx::Observable<SdkConfiguration>& InitializedStream() const {
         return m_initialized.AsObservable();
     }
     [[nodiscard]] const FullScreenAdEvents& InterstitialEvents() const { return m_interstitial; }

@@ -2,12 +2,14 @@
 
 namespace eng::sdk {
 
-const char* ToString(ConsentDialogState state)
-{
+const char* ToString(ConsentDialogState state) {
     switch (state) {
-    case ConsentDialogState::Unknown: return "Unknown";
-    case ConsentDialogState::Applies: return "Applies";
-    case ConsentDialogState::DoesNotApply: return "DoesNotApply";
+    case ConsentDialogState::Unknown:
+        return "Unknown";
+    case ConsentDialogState::Applies:
+        return "Applies";
+    case ConsentDialogState::DoesNotApply:
+        return "DoesNotApply";
     }
     return "Invalid";
 }

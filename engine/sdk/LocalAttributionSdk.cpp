@@ -2,8 +2,7 @@
 
 namespace eng::sdk {
 
-AttributionInstance& LocalAttributionSdk::Instance(const std::string& apiKey)
-{
+AttributionInstance& LocalAttributionSdk::Instance(const std::string& apiKey) {
     m_calls.Add("Instance", {apiKey});
     auto& slot = m_instances[apiKey];
     if (!slot) slot = std::make_unique<LocalInstance>(m_calls, apiKey);

@@ -31,20 +31,17 @@ using Strings = std::vector<std::string>;
 
 class AdManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         eng::Application::SetInternetReachability(eng::Reachability::ViaLocalArea);
         eng::sdk::InstallAttribution(attribution);
         manager.SubscribeError([this](const std::string& m) { messages.push_back(m); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         eng::Application::SetInternetReachability(eng::Reachability::NotReachable);
         eng::sdk::InstallAttribution(nullptr);
     }
 
-    adstest::FakeWrapper& UseFake(const std::string& attributionKey = "")
-    {
+    adstest::FakeWrapper& UseFake(const std::string& attributionKey = "") {
         Access::UseWrapper(
             manager,
             [this](const Velto::AdSdkWrapperBase::Callbacks& c) {
@@ -56,8 +53,7 @@ protected:
         return *fake;
     }
     // A started manager whose wrapper has both ads ready.
-    adstest::FakeWrapper& Started(const std::string& attributionKey = "")
-    {
+    adstest::FakeWrapper& Started(const std::string& attributionKey = "") {
         adstest::FakeWrapper& w = UseFake(attributionKey);
         w.sdkReady = w.interstitialReady = w.rewardedReady = true;
         EXPECT_EQ(manager.Start(), E::None);
@@ -65,25 +61,23 @@ protected:
         attribution->Calls().Clear();
         return w;
     }
-    void Frame(float unscaledDt)
-    {
+    void Frame(float unscaledDt) {
         engine.Clock().unscaledDeltaTime = unscaledDt;
         manager.Update();
     }
-    static int Count(const Strings& calls, const std::string& name)
-    {
+    static int Count(const Strings& calls, const std::string& name) {
         return static_cast<int>(std::count(calls.begin(), calls.end(), name));
     }
 
     eng::Engine engine;
-    std::shared_ptr<eng::sdk::LocalAttributionSdk> attribution = std::make_shared<eng::sdk::LocalAttributionSdk>();
+    std::shared_ptr<eng::sdk::LocalAttributionSdk> attribution =
+        std::make_shared<eng::sdk::LocalAttributionSdk>();
     AdManager manager;
     adstest::FakeWrapper* fake = nullptr;
     Strings messages;
 };
 
-TEST_F(AdManagerTest, StartSucceedsOnceTheSdkIsReadyAndOnlyOnce)
-{
+TEST_F(AdManagerTest, StartSucceedsOnceTheSdkIsReadyAndOnlyOnce) {
     eng::LogCapture log;
     EXPECT_EQ(manager.Start(), E::NotInitiailized);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "AdManager.Start: NotInitiailized"));
@@ -108,8 +102,7 @@ TEST_F(AdManagerTest, StartSucceedsOnceTheSdkIsReadyAndOnlyOnce)
     EXPECT_EQ(attribution->Calls().All().size(), 3u) << "nor reconnects";
 }
 
-TEST_F(AdManagerTest, ResumeReconnectsAttributionOptingInOnlyWithConsent)
-{
+TEST_F(AdManagerTest, ResumeReconnectsAttributionOptingInOnlyWithConsent) {
     adstest::FakeWrapper& w = Started("ATTR");
     w.needsGdprConsent = std::nullopt; // no value counts as no consent
     manager.OnApplicationResume();
@@ -126,8 +119,7 @@ TEST_F(AdManagerTest, ResumeReconnectsAttributionOptingInOnlyWithConsent)
     EXPECT_TRUE(attribution->Calls().Empty()) << "nothing without a key";
 }
 
-TEST_F(AdManagerTest, TimeoutsAreCountedIntoLaterMessages)
-{
+TEST_F(AdManagerTest, TimeoutsAreCountedIntoLaterMessages) {
     adstest::FakeWrapper& w = Started();
     manager.OnTimeout();
     EXPECT_EQ(Access::TimeoutCount(manager), 0) << "a timeout with nothing in flight does nothing";
@@ -141,8 +133,9 @@ TEST_F(AdManagerTest, TimeoutsAreCountedIntoLaterMessages)
     manager.ShowInterstitial(nullptr, nullptr);
     manager.OnTimeout();
     w.Events().OnRewardedReceivedReward(); // unexpected in Idle
-    EXPECT_EQ(messages, (Strings{"AdManager: OnTimeout state=Idle", "AdManager: OnTimeout state=Idle timeout=1",
-                                 "AdManager: OnRewardedReceivedReward state=Idle timeout=2"}));
+    EXPECT_EQ(messages,
+              (Strings{"AdManager: OnTimeout state=Idle", "AdManager: OnTimeout state=Idle timeout=1",
+                       "AdManager: OnRewardedReceivedReward state=Idle timeout=2"}));
     EXPECT_EQ(Access::TimeoutCount(manager), 2);
 
     eng::Application::SetInternetReachability(eng::Reachability::NotReachable);
@@ -150,11 +143,11 @@ TEST_F(AdManagerTest, TimeoutsAreCountedIntoLaterMessages)
     EXPECT_EQ(messages.back(), "AdManager: OnInterstitialHidden state=Idle timeout=2 disconnected");
 }
 
-TEST_F(AdManagerTest, OfflineNotLoadedReportsTheFailureBucket)
-{
+TEST_F(AdManagerTest, OfflineNotLoadedReportsTheFailureBucket) {
     adstest::FakeWrapper& w = Started();
     w.rewardedReady = false;
-    for (int i = 0; i < 3; ++i) w.Events().OnRewardedLoadFailed();
+    for (int i = 0; i < 3; ++i)
+        w.Events().OnRewardedLoadFailed();
     eng::Application::SetInternetReachability(eng::Reachability::NotReachable);
     std::vector<E> ends;
     EXPECT_EQ(manager.ShowRewarded(nullptr, [&](E e) { ends.push_back(e); }), E::NotLoaded);
@@ -162,8 +155,7 @@ TEST_F(AdManagerTest, OfflineNotLoadedReportsTheFailureBucket)
     EXPECT_EQ(messages, Strings{"AdManager: ShowRewarded notLoaded failCount <10 disconnected"});
 }
 
-TEST_F(AdManagerTest, CountersSaturateInsteadOfWrapping)
-{
+TEST_F(AdManagerTest, CountersSaturateInsteadOfWrapping) {
     adstest::FakeWrapper& w = Started();
     Access::SetLoadFailCount(manager, std::numeric_limits<std::int32_t>::max());
     w.Events().OnInterstitialLoadFailed();
@@ -179,12 +171,12 @@ TEST_F(AdManagerTest, CountersSaturateInsteadOfWrapping)
     messages.clear();
     manager.ShowInterstitial(nullptr, nullptr);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "AdManager: ShowInterstitial notLoaded failCount <0 timeout=2147483647 disconnected")
+    EXPECT_EQ(messages[0],
+              "AdManager: ShowInterstitial notLoaded failCount <0 timeout=2147483647 disconnected")
         << "a show that started reset the fail count";
 }
 
-TEST(CeilToLog10, PowerOfTenBucketsWithIntegers)
-{
+TEST(CeilToLog10, PowerOfTenBucketsWithIntegers) {
     struct Case {
         std::int32_t x;
         std::int32_t expected;
@@ -205,11 +197,11 @@ TEST(CeilToLog10, PowerOfTenBucketsWithIntegers)
         {1000000001, std::numeric_limits<std::int32_t>::max()}, // 10^10 does not fit
         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()},
     };
-    for (const Case& c : cases) EXPECT_EQ(Velto::CeilToLog10(c.x), c.expected) << "x=" << c.x;
+    for (const Case& c : cases)
+        EXPECT_EQ(Velto::CeilToLog10(c.x), c.expected) << "x=" << c.x;
 }
 
-TEST_F(AdManagerTest, LoadFailuresAreRetriedThreeSecondsLaterInUnscaledTime)
-{
+TEST_F(AdManagerTest, LoadFailuresAreRetriedThreeSecondsLaterInUnscaledTime) {
     adstest::FakeWrapper& w = Started();
     engine.Clock().timeScale = 0.0f; // the retry does not stop with the game
     w.Events().OnInterstitialLoadFailed();
@@ -220,13 +212,13 @@ TEST_F(AdManagerTest, LoadFailuresAreRetriedThreeSecondsLaterInUnscaledTime)
     Frame(1.0f);
     EXPECT_EQ(Count(w.calls, "LoadInterstitial"), 1);
     EXPECT_EQ(Access::InterstitialTimer(manager), AdManager::DisarmedTimer);
-    for (int i = 0; i < 10; ++i) Frame(1.0f);
+    for (int i = 0; i < 10; ++i)
+        Frame(1.0f);
     EXPECT_EQ(Count(w.calls, "LoadInterstitial"), 1) << "one retry per failure";
     EXPECT_EQ(Count(w.calls, "Update"), 13) << "the wrapper is updated every frame";
 }
 
-TEST_F(AdManagerTest, AFailureDuringAShowIsRetriedWhileTheShowGoesOn)
-{
+TEST_F(AdManagerTest, AFailureDuringAShowIsRetriedWhileTheShowGoesOn) {
     adstest::FakeWrapper& w = Started();
     manager.ShowInterstitial(nullptr, nullptr);
     w.Events().OnRewardedLoadFailed();
@@ -236,45 +228,46 @@ TEST_F(AdManagerTest, AFailureDuringAShowIsRetriedWhileTheShowGoesOn)
     EXPECT_EQ(Count(w.calls, "LoadRewarded"), 1);
 }
 
-TEST_F(AdManagerTest, ADirectLoadDisarmsThePendingRetry)
-{
+TEST_F(AdManagerTest, ADirectLoadDisarmsThePendingRetry) {
     adstest::FakeWrapper& w = Started();
     manager.ShowRewarded(nullptr, nullptr);
     w.Events().OnRewardedLoadFailed();
     w.Events().OnRewardedFailedToDisplay(); // finishing reloads at once
     EXPECT_EQ(Count(w.calls, "LoadRewarded"), 1);
-    for (int i = 0; i < 5; ++i) Frame(1.0f);
+    for (int i = 0; i < 5; ++i)
+        Frame(1.0f);
     EXPECT_EQ(Count(w.calls, "LoadRewarded"), 1);
 }
 
-TEST_F(AdManagerTest, NothingAdvancesBeforeTheStart)
-{
+TEST_F(AdManagerTest, NothingAdvancesBeforeTheStart) {
     adstest::FakeWrapper& w = UseFake();
     w.Events().OnInterstitialLoadFailed();
-    for (int i = 0; i < 5; ++i) Frame(1.0f);
+    for (int i = 0; i < 5; ++i)
+        Frame(1.0f);
     EXPECT_TRUE(w.calls.empty()) << "neither retries nor wrapper updates before Start";
 }
 
-TEST_F(AdManagerTest, ADisarmedTimerNeverFires)
-{
+TEST_F(AdManagerTest, ADisarmedTimerNeverFires) {
     adstest::FakeWrapper& w = Started();
-    for (int i = 0; i < 100000; ++i) Frame(1.0f / 60.0f);
-    for (int i = 0; i < 100; ++i) Frame(1.0e6f);
+    for (int i = 0; i < 100000; ++i)
+        Frame(1.0f / 60.0f);
+    for (int i = 0; i < 100; ++i)
+        Frame(1.0e6f);
     EXPECT_EQ(Count(w.calls, "LoadInterstitial"), 0);
     EXPECT_EQ(Count(w.calls, "LoadRewarded"), 0);
     EXPECT_EQ(Access::InterstitialTimer(manager), FLT_MAX);
     EXPECT_EQ(Access::RewardedTimer(manager), FLT_MAX);
 }
 
-TEST_F(AdManagerTest, RewardedReadinessIsCachedForOneSecondAndOnlyInIdle)
-{
+TEST_F(AdManagerTest, RewardedReadinessIsCachedForOneSecondAndOnlyInIdle) {
     adstest::FakeWrapper& w = Started();
     w.rewardedReady = false;
     w.rewardedQueries = 0;
     EXPECT_FALSE(manager.RewardedReady()) << "the first query fetches at once";
     EXPECT_EQ(w.rewardedQueries, 1);
     w.rewardedReady = true;
-    for (int i = 0; i < 5; ++i) EXPECT_FALSE(manager.RewardedReady());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(manager.RewardedReady());
     EXPECT_EQ(w.rewardedQueries, 1);
     Frame(0.5f);
     EXPECT_FALSE(manager.RewardedReady());
@@ -296,8 +289,7 @@ TEST_F(AdManagerTest, RewardedReadinessIsCachedForOneSecondAndOnlyInIdle)
     EXPECT_FALSE(manager.InterstitialReady());
 }
 
-TEST_F(AdManagerTest, AShowRequestedInsideAnEndCallbackKeepsItsOwnCallbacks)
-{
+TEST_F(AdManagerTest, AShowRequestedInsideAnEndCallbackKeepsItsOwnCallbacks) {
     adstest::FakeWrapper& w = Started();
     Strings seen;
     auto second = [&] {
@@ -319,8 +311,7 @@ TEST_F(AdManagerTest, AShowRequestedInsideAnEndCallbackKeepsItsOwnCallbacks)
     EXPECT_EQ(manager.State(), S::Idle);
 }
 
-TEST_F(AdManagerTest, ARefusedRequestLeavesTheShowInFlightAlone)
-{
+TEST_F(AdManagerTest, ARefusedRequestLeavesTheShowInFlightAlone) {
     adstest::FakeWrapper& w = Started();
     std::vector<E> first, second;
     manager.ShowInterstitial(nullptr, [&](E e) { first.push_back(e); });
@@ -332,8 +323,7 @@ TEST_F(AdManagerTest, ARefusedRequestLeavesTheShowInFlightAlone)
     EXPECT_EQ(first, std::vector<E>{E::None});
 }
 
-TEST_F(AdManagerTest, TheBannerReachesTheWrapperOncePerChange)
-{
+TEST_F(AdManagerTest, TheBannerReachesTheWrapperOncePerChange) {
     adstest::FakeWrapper& w = Started();
     manager.StartBanner();
     manager.StartBanner();
@@ -343,8 +333,7 @@ TEST_F(AdManagerTest, TheBannerReachesTheWrapperOncePerChange)
     EXPECT_EQ(w.calls, (Strings{"StartBanner", "HideBanner", "StartBanner"}));
 }
 
-TEST(AdErrorEvent, SubscribersComeAndGoFromAnyThread)
-{
+TEST(AdErrorEvent, SubscribersComeAndGoFromAnyThread) {
     Velto::AdErrorEvent event;
     std::atomic<int> received{0};
     std::vector<std::thread> threads;
@@ -355,8 +344,10 @@ TEST(AdErrorEvent, SubscribersComeAndGoFromAnyThread)
                 if (i % 2 == 0) event.Unsubscribe(id);
             }
         });
-    for (int i = 0; i < 20; ++i) event.Raise("during"); // concurrent with the changes
-    for (auto& t : threads) t.join();
+    for (int i = 0; i < 20; ++i)
+        event.Raise("during"); // concurrent with the changes
+    for (auto& t : threads)
+        t.join();
     received = 0;
     event.Raise("after");
     EXPECT_EQ(received.load(), 4 * 25);

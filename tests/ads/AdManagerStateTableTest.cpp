@@ -30,8 +30,7 @@ constexpr E Unchanged = E::Unknown;
 
 class ManagerWithFake {
 public:
-    ManagerWithFake()
-    {
+    ManagerWithFake() {
         Access::UseWrapper(manager, [this](const Velto::AdSdkWrapperBase::Callbacks& c) {
             auto w = std::make_unique<adstest::FakeWrapper>(c);
             fake = w.get();
@@ -51,10 +50,11 @@ public:
     std::vector<E> storedEnds;
 };
 
-std::vector<E> Optional(std::optional<E> e) { return e ? std::vector<E>{*e} : std::vector<E>{}; }
+std::vector<E> Optional(std::optional<E> e) {
+    return e ? std::vector<E>{*e} : std::vector<E>{};
+}
 
-Strings ErrorLines(const eng::LogCapture& log)
-{
+Strings ErrorLines(const eng::LogCapture& log) {
     Strings out;
     for (const auto& line : log.Lines())
         if (line.level == eng::LogLevel::Error) out.push_back(line.text);
@@ -62,8 +62,7 @@ Strings ErrorLines(const eng::LogCapture& log)
 }
 
 struct Network {
-    explicit Network(bool online)
-    {
+    explicit Network(bool online) {
         eng::Application::SetInternetReachability(online ? eng::Reachability::ViaLocalArea
                                                          : eng::Reachability::NotReachable);
     }
@@ -72,7 +71,15 @@ struct Network {
 
 // ---- Requests ----------------------------------------------------------------
 
-enum class Op { Start, ShowInterstitial, ShowRewarded, StartBanner, HideBanner, ShowMediationDebugger, OnTimeout };
+enum class Op {
+    Start,
+    ShowInterstitial,
+    ShowRewarded,
+    StartBanner,
+    HideBanner,
+    ShowMediationDebugger,
+    OnTimeout
+};
 
 struct RequestCase {
     const char* name;
@@ -90,12 +97,13 @@ struct RequestCase {
     Strings errorLog; // every error line, messages included
 };
 
-void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Requests : public ::testing::TestWithParam<RequestCase> {};
 
-TEST_P(Requests, Table)
-{
+TEST_P(Requests, Table) {
     const RequestCase& c = GetParam();
     Network network(c.online);
     ManagerWithFake m;
@@ -109,13 +117,27 @@ TEST_P(Requests, Table)
     auto end = [&](E e) { argumentEnds.push_back(e); };
     E result = E::None;
     switch (c.op) {
-    case Op::Start: result = m.manager.Start(); break;
-    case Op::ShowInterstitial: result = m.manager.ShowInterstitial(begin, end); break;
-    case Op::ShowRewarded: result = m.manager.ShowRewarded(begin, end); break;
-    case Op::StartBanner: result = m.manager.StartBanner(); break;
-    case Op::HideBanner: result = m.manager.HideBanner(); break;
-    case Op::ShowMediationDebugger: result = m.manager.ShowMediationDebugger(); break;
-    case Op::OnTimeout: m.manager.OnTimeout(); break;
+    case Op::Start:
+        result = m.manager.Start();
+        break;
+    case Op::ShowInterstitial:
+        result = m.manager.ShowInterstitial(begin, end);
+        break;
+    case Op::ShowRewarded:
+        result = m.manager.ShowRewarded(begin, end);
+        break;
+    case Op::StartBanner:
+        result = m.manager.StartBanner();
+        break;
+    case Op::HideBanner:
+        result = m.manager.HideBanner();
+        break;
+    case Op::ShowMediationDebugger:
+        result = m.manager.ShowMediationDebugger();
+        break;
+    case Op::OnTimeout:
+        m.manager.OnTimeout();
+        break;
     }
 
     EXPECT_EQ(m.manager.State(), c.state);
@@ -129,6 +151,7 @@ TEST_P(Requests, Table)
     EXPECT_EQ(ErrorLines(log), c.errorLog);
 }
 
+// clang-format off
 const RequestCase kRequests[] = {
     // Start
     {"start_before_initialize", S::NotInitialized, Op::Start, true, true, S::NotInitialized, E::NotInitiailized,
@@ -209,9 +232,12 @@ const RequestCase kRequests[] = {
      {}, E::Timeout, {"LoadRewarded"}, {"AdManager: OnTimeout state=Idle disconnected"},
      {"AdManager: OnTimeout state=Idle disconnected"}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(AdManager, Requests, ::testing::ValuesIn(kRequests),
-                         [](const ::testing::TestParamInfo<RequestCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<RequestCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // ---- SDK events ------------------------------------------------------------
 
@@ -240,27 +266,45 @@ struct EventCase {
     Strings messages;
 };
 
-void Raise(const Velto::AdSdkWrapperBase::Callbacks& c, Ev event)
-{
+void Raise(const Velto::AdSdkWrapperBase::Callbacks& c, Ev event) {
     switch (event) {
-    case Ev::InterstitialLoadFailed: c.OnInterstitialLoadFailed(); break;
-    case Ev::InterstitialFailedToDisplay: c.OnInterstitialFailedToDisplay(); break;
-    case Ev::InterstitialDisplayed: c.OnInterstitialDisplayed(); break;
-    case Ev::InterstitialHidden: c.OnInterstitialHidden(); break;
-    case Ev::RewardedLoadFailed: c.OnRewardedLoadFailed(); break;
-    case Ev::RewardedFailedToDisplay: c.OnRewardedFailedToDisplay(); break;
-    case Ev::RewardedDisplayed: c.OnRewardedDisplayed(); break;
-    case Ev::RewardedReceivedReward: c.OnRewardedReceivedReward(); break;
-    case Ev::RewardedHidden: c.OnRewardedHidden(); break;
+    case Ev::InterstitialLoadFailed:
+        c.OnInterstitialLoadFailed();
+        break;
+    case Ev::InterstitialFailedToDisplay:
+        c.OnInterstitialFailedToDisplay();
+        break;
+    case Ev::InterstitialDisplayed:
+        c.OnInterstitialDisplayed();
+        break;
+    case Ev::InterstitialHidden:
+        c.OnInterstitialHidden();
+        break;
+    case Ev::RewardedLoadFailed:
+        c.OnRewardedLoadFailed();
+        break;
+    case Ev::RewardedFailedToDisplay:
+        c.OnRewardedFailedToDisplay();
+        break;
+    case Ev::RewardedDisplayed:
+        c.OnRewardedDisplayed();
+        break;
+    case Ev::RewardedReceivedReward:
+        c.OnRewardedReceivedReward();
+        break;
+    case Ev::RewardedHidden:
+        c.OnRewardedHidden();
+        break;
     }
 }
 
-void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Events : public ::testing::TestWithParam<EventCase> {};
 
-TEST_P(Events, Table)
-{
+TEST_P(Events, Table) {
     const EventCase& c = GetParam();
     Network network(true);
     ManagerWithFake m;
@@ -285,6 +329,7 @@ TEST_P(Events, Table)
     }
 }
 
+// clang-format off
 const EventCase kEvents[] = {
     {"interstitial_load_failed_idle", S::Idle, Ev::InterstitialLoadFailed, false, S::Idle, E::InterstitialLoadFailed,
      {}, 0, {}, {}},
@@ -333,8 +378,11 @@ const EventCase kEvents[] = {
     {"rewarded_hidden_idle", S::Idle, Ev::RewardedHidden, false, S::Idle, E::Skipped, E::Skipped, 0, {"LoadRewarded"},
      {"AdManager: OnRewardedHidden state=Idle"}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(AdManager, Events, ::testing::ValuesIn(kEvents),
-                         [](const ::testing::TestParamInfo<EventCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<EventCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

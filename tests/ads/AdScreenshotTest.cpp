@@ -37,8 +37,7 @@ public:
     int interstitialEnds = 0;
 
 private:
-    eng::Routine Run()
-    {
+    eng::Routine Run() {
         std::shared_ptr<Game::IAdService> ads = Game::ServiceLocator::Resolve<Game::IAdService>();
         co_await ads->StartAdWhenReady();
         co_await eng::WaitSeconds(3.1);
@@ -56,19 +55,20 @@ struct Rgb {
 };
 
 // (x, y) in fractions of the screen from the bottom-left corner.
-Rgb PixelAt(const std::vector<std::uint8_t>& pixels, glm::ivec2 size, float x, float y)
-{
+Rgb PixelAt(const std::vector<std::uint8_t>& pixels, glm::ivec2 size, float x, float y) {
     const int px = static_cast<int>(x * static_cast<float>(size.x));
     const int rowFromTop = size.y - 1 - static_cast<int>(y * static_cast<float>(size.y));
     const std::size_t i = (static_cast<std::size_t>(rowFromTop) * static_cast<std::size_t>(size.x) +
-                           static_cast<std::size_t>(px)) * 4;
+                           static_cast<std::size_t>(px)) *
+                          4;
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
 }
 
-bool Reddened(const Rgb& c) { return c.r > c.g + 60 && c.r > c.b + 60; }
+bool Reddened(const Rgb& c) {
+    return c.r > c.g + 60 && c.r > c.b + 60;
+}
 
-TEST(SimulatedAds, AnInterstitialAndTheBannerAreDrawnOverTheGame)
-{
+TEST(SimulatedAds, AnInterstitialAndTheBannerAreDrawnOverTheGame) {
     std::string error;
     ASSERT_NE(eng::OffscreenContext::Shared(&error), nullptr) << error;
     eng::RegisterRenderTypes();
@@ -119,7 +119,8 @@ TEST(SimulatedAds, AnInterstitialAndTheBannerAreDrawnOverTheGame)
     EXPECT_GT(middle.g + middle.b, 20) << "translucent: the game shows through";
 
     // 2 s later the interstitial is gone; the banner stays.
-    for (int i = 0; i < 125; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 125; ++i)
+        engine.RunFrame(1.0 / 60.0);
     EXPECT_EQ(requests->interstitialEnds, 1);
     screen->ReadPixels(pixels);
     EXPECT_FALSE(Reddened(PixelAt(pixels, size, 0.5f, 0.5f)));

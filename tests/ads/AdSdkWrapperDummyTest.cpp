@@ -26,8 +26,7 @@ using Access = Velto::AdSdkWrapperDummyTestAccess;
 using LoadState = Dummy::LoadState;
 using Strings = std::vector<std::string>;
 
-Velto::AdSdkWrapperBase::Callbacks Recording(Strings& out)
-{
+Velto::AdSdkWrapperBase::Callbacks Recording(Strings& out) {
     Velto::AdSdkWrapperBase::Callbacks c;
     c.OnInterstitialLoadFailed = [&out] { out.push_back("InterstitialLoadFailed"); };
     c.OnInterstitialFailedToDisplay = [&out] { out.push_back("InterstitialFailedToDisplay"); };
@@ -47,8 +46,7 @@ protected:
     void TearDown() override { eng::Application::SetInternetReachability(eng::Reachability::NotReachable); }
 
     // A started simulation whose ads are both Ready.
-    Dummy& StartedWithAdsReady()
-    {
+    Dummy& StartedWithAdsReady() {
         dummy = std::make_unique<Dummy>(Recording(events), &parent->GetTransform(), true);
         Access::SetSdkReady(*dummy);
         dummy->Start();
@@ -56,8 +54,7 @@ protected:
         Access::SetRewardedState(*dummy, LoadState::Ready);
         return *dummy;
     }
-    void Frame(float unscaledDt)
-    {
+    void Frame(float unscaledDt) {
         engine.Clock().unscaledDeltaTime = unscaledDt;
         dummy->Update();
     }
@@ -69,8 +66,7 @@ protected:
     Strings events;
 };
 
-TEST_F(DummyTest, ConsentIsReportedOnlyWithInternet)
-{
+TEST_F(DummyTest, ConsentIsReportedOnlyWithInternet) {
     Strings unused;
     eng::Application::SetInternetReachability(eng::Reachability::NotReachable);
     EXPECT_EQ(Dummy(Recording(unused), nullptr, true).NeedsGdprConsent(), std::nullopt);
@@ -79,8 +75,7 @@ TEST_F(DummyTest, ConsentIsReportedOnlyWithInternet)
     EXPECT_EQ(Dummy(Recording(unused), nullptr, false).NeedsGdprConsent(), std::optional<bool>(false));
 }
 
-TEST_F(DummyTest, EachReadinessQueryIsOneOnePercentChanceAndReadinessStays)
-{
+TEST_F(DummyTest, EachReadinessQueryIsOneOnePercentChanceAndReadinessStays) {
     adstest::ScriptedRandom random({0.5f, 0.01f, 0.0099f});
     Dummy d(Recording(events), nullptr, false);
     EXPECT_FALSE(d.SdkReady());
@@ -91,8 +86,7 @@ TEST_F(DummyTest, EachReadinessQueryIsOneOnePercentChanceAndReadinessStays)
     EXPECT_EQ(random.Draws(), 3) << "no draw once ready";
 }
 
-TEST_F(DummyTest, StartBuildsTheOverlayUnderTheParent)
-{
+TEST_F(DummyTest, StartBuildsTheOverlayUnderTheParent) {
     Dummy& d = StartedWithAdsReady();
     eng::Canvas* canvas = Access::Canvas(d);
     ASSERT_NE(canvas, nullptr);
@@ -105,8 +99,9 @@ TEST_F(DummyTest, StartBuildsTheOverlayUnderTheParent)
         const char* name;
         glm::vec2 anchorMin, anchorMax, pivot;
     };
-    for (const Expected& e : {Expected{Access::Image(d), "dummyAdImage", {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}},
-                              Expected{Access::Banner(d), "dummyBannerImage", {0, 0}, {1, 0.1f}, {0.5f, 0}}}) {
+    for (const Expected& e :
+         {Expected{Access::Image(d), "dummyAdImage", {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}},
+          Expected{Access::Banner(d), "dummyBannerImage", {0, 0}, {1, 0.1f}, {0.5f, 0}}}) {
         ASSERT_NE(e.image, nullptr);
         EXPECT_EQ(e.image->Object().Name(), e.name);
         EXPECT_EQ(e.image->Object().GetTransform().Parent(), &canvas->Object().GetTransform());
@@ -124,16 +119,17 @@ TEST_F(DummyTest, StartBuildsTheOverlayUnderTheParent)
     }
 }
 
-TEST_F(DummyTest, LoadsTakeTheirDrawnDelayAndIgnoreRequestsWhileBusy)
-{
+TEST_F(DummyTest, LoadsTakeTheirDrawnDelayAndIgnoreRequestsWhileBusy) {
     adstest::ScriptedRandom random({0.0f, 1.0f}); // delays 0.5 s and 3.0 s
     dummy = std::make_unique<Dummy>(Recording(events), nullptr, false);
     dummy->Start();
     EXPECT_EQ(Access::InterstitialState(*dummy), LoadState::Loading);
     EXPECT_EQ(Access::InterstitialTimer(*dummy), 0.5f);
 
-    for (int i = 0; i < 10; ++i) Frame(0.25f);
-    EXPECT_EQ(Access::InterstitialState(*dummy), LoadState::Loading) << "nothing moves before the SDK is ready";
+    for (int i = 0; i < 10; ++i)
+        Frame(0.25f);
+    EXPECT_EQ(Access::InterstitialState(*dummy), LoadState::Loading)
+        << "nothing moves before the SDK is ready";
 
     Access::SetSdkReady(*dummy);
     eng::LogCapture log;
@@ -151,8 +147,7 @@ TEST_F(DummyTest, LoadsTakeTheirDrawnDelayAndIgnoreRequestsWhileBusy)
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(DummyTest, AnInterstitialAppearsAfterHalfASecondAndStaysTwo)
-{
+TEST_F(DummyTest, AnInterstitialAppearsAfterHalfASecondAndStaysTwo) {
     Dummy& d = StartedWithAdsReady();
     d.ShowInterstitial();
     Frame(0.125f); // takes the request up
@@ -172,8 +167,7 @@ TEST_F(DummyTest, AnInterstitialAppearsAfterHalfASecondAndStaysTwo)
     EXPECT_EQ(Access::InterstitialState(d), LoadState::None) << "the ad was used up; the manager reloads";
 }
 
-TEST_F(DummyTest, ARewardedAdAppearsAfterOneSecondAndRewardsJustBeforeItCloses)
-{
+TEST_F(DummyTest, ARewardedAdAppearsAfterOneSecondAndRewardsJustBeforeItCloses) {
     Dummy& d = StartedWithAdsReady();
     d.ShowRewarded();
     Frame(0.125f);
@@ -189,8 +183,7 @@ TEST_F(DummyTest, ARewardedAdAppearsAfterOneSecondAndRewardsJustBeforeItCloses)
     EXPECT_EQ(events, (Strings{"RewardedDisplayed", "RewardedReceivedReward", "RewardedHidden"}));
 }
 
-TEST_F(DummyTest, TimingsFollowTheEngineFramesInUnscaledTime)
-{
+TEST_F(DummyTest, TimingsFollowTheEngineFramesInUnscaledTime) {
     Dummy& d = StartedWithAdsReady();
     engine.Clock().timeScale = 0.0f;
     d.ShowInterstitial();
@@ -202,8 +195,10 @@ TEST_F(DummyTest, TimingsFollowTheEngineFramesInUnscaledTime)
         const std::size_t before = events.size();
         dummy->Update();
         if (frame == 0) takenUpAt = eng::Time::UnscaledNow();
-        if (events.size() > before && events.back() == "InterstitialDisplayed") displayedAt = eng::Time::UnscaledNow();
-        if (events.size() > before && events.back() == "InterstitialHidden") hiddenAt = eng::Time::UnscaledNow();
+        if (events.size() > before && events.back() == "InterstitialDisplayed")
+            displayedAt = eng::Time::UnscaledNow();
+        if (events.size() > before && events.back() == "InterstitialHidden")
+            hiddenAt = eng::Time::UnscaledNow();
     }
     const double frame = 1.0 / 60.0;
     EXPECT_GT(displayedAt - takenUpAt, 0.5 - 1e-6);
@@ -212,8 +207,7 @@ TEST_F(DummyTest, TimingsFollowTheEngineFramesInUnscaledTime)
     EXPECT_LE(hiddenAt - displayedAt, 2.0 + frame + 1e-6);
 }
 
-TEST_F(DummyTest, TheBannerShowsAtOnceAndHidesWithALogLine)
-{
+TEST_F(DummyTest, TheBannerShowsAtOnceAndHidesWithALogLine) {
     Dummy& d = StartedWithAdsReady();
     EXPECT_TRUE(d.StartBanner());
     EXPECT_TRUE(Access::Banner(d)->Enabled());
@@ -223,12 +217,12 @@ TEST_F(DummyTest, TheBannerShowsAtOnceAndHidesWithALogLine)
     EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Disable banner"));
 }
 
-TEST_F(DummyTest, RequestsForAdsThatAreNotReadyAreIgnored)
-{
+TEST_F(DummyTest, RequestsForAdsThatAreNotReadyAreIgnored) {
     Dummy& d = StartedWithAdsReady();
     Access::SetInterstitialState(d, LoadState::Loading);
     d.ShowInterstitial();
-    for (int i = 0; i < 40; ++i) Frame(0.125f);
+    for (int i = 0; i < 40; ++i)
+        Frame(0.125f);
     EXPECT_TRUE(events.empty());
 }
 
@@ -239,12 +233,13 @@ struct FailureCase {
     Strings events;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DummyFailures : public DummyTest, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(DummyFailures, OtherChancesTakeTheFailurePaths)
-{
+TEST_P(DummyFailures, OtherChancesTakeTheFailurePaths) {
     const FailureCase& c = GetParam();
     adstest::ScriptedRandom random;
     random.SetDefault(0.5f);
@@ -252,27 +247,28 @@ TEST_P(DummyFailures, OtherChancesTakeTheFailurePaths)
     Access::SetSdkReady(*dummy);
     Access::SetChances(*dummy, c.loadFailure, c.displayFailure, c.rewardAccept);
     dummy->Start();
-    for (int i = 0; i < 30; ++i) Frame(0.125f); // the loads finish or fail
+    for (int i = 0; i < 30; ++i)
+        Frame(0.125f); // the loads finish or fail
     if (c.rewarded)
         dummy->ShowRewarded();
     else
         dummy->ShowInterstitial();
-    for (int i = 0; i < 40; ++i) Frame(0.125f);
+    for (int i = 0; i < 40; ++i)
+        Frame(0.125f);
     EXPECT_EQ(events, c.events);
     EXPECT_FALSE(Access::Image(*dummy)->Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dummy, DummyFailures,
-    ::testing::Values(FailureCase{"load_fails", 1.0f, 0.0f, 1.0f, false,
-                                  {"InterstitialLoadFailed", "RewardedLoadFailed"}},
-                      FailureCase{"interstitial_display_fails", 0.0f, 1.0f, 1.0f, false, {"InterstitialFailedToDisplay"}},
-                      FailureCase{"rewarded_display_fails", 0.0f, 1.0f, 1.0f, true, {"RewardedFailedToDisplay"}},
-                      FailureCase{"reward_refused", 0.0f, 0.0f, 0.0f, true, {"RewardedDisplayed", "RewardedHidden"}}),
+    ::testing::Values(
+        FailureCase{"load_fails", 1.0f, 0.0f, 1.0f, false, {"InterstitialLoadFailed", "RewardedLoadFailed"}},
+        FailureCase{"interstitial_display_fails", 0.0f, 1.0f, 1.0f, false, {"InterstitialFailedToDisplay"}},
+        FailureCase{"rewarded_display_fails", 0.0f, 1.0f, 1.0f, true, {"RewardedFailedToDisplay"}},
+        FailureCase{"reward_refused", 0.0f, 0.0f, 0.0f, true, {"RewardedDisplayed", "RewardedHidden"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(DummyTest, AShowRequestedFromTheCloseCallbackIsKept)
-{
+TEST_F(DummyTest, AShowRequestedFromTheCloseCallbackIsKept) {
     // A game that shows a rewarded ad as soon as an interstitial closed.
     Strings seen;
     Velto::AdSdkWrapperBase::Callbacks c = Recording(seen);
@@ -288,7 +284,8 @@ TEST_F(DummyTest, AShowRequestedFromTheCloseCallbackIsKept)
     Access::SetInterstitialState(*dummy, LoadState::Ready);
     Access::SetRewardedState(*dummy, LoadState::Ready);
     dummy->ShowInterstitial();
-    for (int i = 0; i < 60; ++i) Frame(0.125f);
+    for (int i = 0; i < 60; ++i)
+        Frame(0.125f);
     EXPECT_EQ(seen, (Strings{"InterstitialDisplayed", "InterstitialHidden", "RewardedDisplayed",
                              "RewardedReceivedReward", "RewardedHidden"}));
 }

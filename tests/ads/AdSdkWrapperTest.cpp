@@ -26,8 +26,7 @@ using Strings = std::vector<std::string>;
 using Callbacks = Velto::AdSdkWrapperBase::Callbacks;
 
 // Callbacks that write their own names.
-Callbacks Recording(Strings& out)
-{
+Callbacks Recording(Strings& out) {
     Callbacks c;
     c.OnInterstitialLoadFailed = [&out] { out.push_back("OnInterstitialLoadFailed"); };
     c.OnInterstitialFailedToDisplay = [&out] { out.push_back("OnInterstitialFailedToDisplay"); };
@@ -43,19 +42,19 @@ Callbacks Recording(Strings& out)
 
 class AdSdkWrapperTest : public ::testing::Test {
 protected:
-    std::unique_ptr<Velto::AdSdkWrapper> Make(const std::string& key, const std::string& interstitial = "unit-i",
+    std::unique_ptr<Velto::AdSdkWrapper> Make(const std::string& key,
+                                              const std::string& interstitial = "unit-i",
                                               const std::string& rewarded = "unit-r",
-                                              const std::string& banner = "unit-b")
-    {
-        return std::make_unique<Velto::AdSdkWrapper>(Recording(events), key, interstitial, rewarded, banner, sdk);
+                                              const std::string& banner = "unit-b") {
+        return std::make_unique<Velto::AdSdkWrapper>(Recording(events), key, interstitial, rewarded, banner,
+                                                     sdk);
     }
 
     std::shared_ptr<eng::sdk::LocalAdMediationSdk> sdk = std::make_shared<eng::sdk::LocalAdMediationSdk>();
     Strings events;
 };
 
-TEST_F(AdSdkWrapperTest, AnEmptyKeyMakesNoCallAtAll)
-{
+TEST_F(AdSdkWrapperTest, AnEmptyKeyMakesNoCallAtAll) {
     auto wrapper = Make("");
     wrapper->Start();
     wrapper->LoadInterstitial();
@@ -70,8 +69,7 @@ TEST_F(AdSdkWrapperTest, AnEmptyKeyMakesNoCallAtAll)
     EXPECT_TRUE(sdk->Calls().Empty()) << sdk->Calls().All().front();
 }
 
-TEST_F(AdSdkWrapperTest, AKeyInitialisesTheSdkAndReadinessFollowsItsEvent)
-{
+TEST_F(AdSdkWrapperTest, AKeyInitialisesTheSdkAndReadinessFollowsItsEvent) {
     auto wrapper = Make("KEY");
     EXPECT_EQ(sdk->Calls().All(), (Strings{"SetSdkKey(KEY)", "InitializeSdk()"}));
     EXPECT_FALSE(wrapper->SdkReady());
@@ -86,12 +84,13 @@ struct ConsentCase {
     bool toldConsent;
 };
 
-void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConsentCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Consent : public AdSdkWrapperTest, public ::testing::WithParamInterface<ConsentCase> {};
 
-TEST_P(Consent, StartTellsTheSdkOnlyWhenConsentApplies)
-{
+TEST_P(Consent, StartTellsTheSdkOnlyWhenConsentApplies) {
     const ConsentCase& c = GetParam();
     auto wrapper = Make("KEY");
     sdk->RaiseSdkInitialized(c.reported);
@@ -100,30 +99,27 @@ TEST_P(Consent, StartTellsTheSdkOnlyWhenConsentApplies)
     wrapper->Start();
     Strings expected;
     if (c.toldConsent) expected.push_back("SetHasUserConsent(true)");
-    for (const char* call : {"IsInterstitialReady(unit-i)", "LoadInterstitial(unit-i)", "IsRewardedAdReady(unit-r)",
-                             "LoadRewardedAd(unit-r)"})
+    for (const char* call : {"IsInterstitialReady(unit-i)", "LoadInterstitial(unit-i)",
+                             "IsRewardedAdReady(unit-r)", "LoadRewardedAd(unit-r)"})
         expected.push_back(call);
     EXPECT_EQ(sdk->Calls().All(), expected) << "consent comes before the ad kinds are enabled";
 }
 
-INSTANTIATE_TEST_SUITE_P(AdSdkWrapper, Consent,
-                         ::testing::Values(ConsentCase{"applies", ConsentDialogState::Applies, true, true},
-                                           ConsentCase{"does_not_apply", ConsentDialogState::DoesNotApply, false,
-                                                       false},
-                                           ConsentCase{"undetermined", ConsentDialogState::Unknown, std::nullopt,
-                                                       false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    AdSdkWrapper, Consent,
+    ::testing::Values(ConsentCase{"applies", ConsentDialogState::Applies, true, true},
+                      ConsentCase{"does_not_apply", ConsentDialogState::DoesNotApply, false, false},
+                      ConsentCase{"undetermined", ConsentDialogState::Unknown, std::nullopt, false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(AdSdkWrapperTest, AnUnknownConsentStateKeepsTheValueItHad)
-{
+TEST_F(AdSdkWrapperTest, AnUnknownConsentStateKeepsTheValueItHad) {
     auto wrapper = Make("KEY");
     sdk->RaiseSdkInitialized(ConsentDialogState::Applies);
     sdk->RaiseSdkInitialized(static_cast<ConsentDialogState>(42));
     EXPECT_EQ(wrapper->NeedsGdprConsent(), std::optional<bool>(true));
 }
 
-TEST_F(AdSdkWrapperTest, AnEmptyInterstitialIdentifierTurnsOnlyThatKindOff)
-{
+TEST_F(AdSdkWrapperTest, AnEmptyInterstitialIdentifierTurnsOnlyThatKindOff) {
     auto wrapper = Make("KEY", "");
     sdk->RaiseSdkInitialized(ConsentDialogState::DoesNotApply);
     wrapper->Start();
@@ -136,15 +132,13 @@ TEST_F(AdSdkWrapperTest, AnEmptyInterstitialIdentifierTurnsOnlyThatKindOff)
     wrapper->LoadRewarded();
     EXPECT_TRUE(wrapper->RewardedReady());
     wrapper->ShowRewarded();
-    EXPECT_EQ(sdk->Calls().All(),
-              (Strings{"LoadRewardedAd(unit-r)", "IsRewardedAdReady(unit-r)", "IsRewardedAdReady(unit-r)",
-                       "ShowRewardedAd(unit-r)"}));
+    EXPECT_EQ(sdk->Calls().All(), (Strings{"LoadRewardedAd(unit-r)", "IsRewardedAdReady(unit-r)",
+                                           "IsRewardedAdReady(unit-r)", "ShowRewardedAd(unit-r)"}));
     sdk->Interstitial().RaiseHidden("");
     EXPECT_TRUE(events.empty()) << "interstitial events are not subscribed";
 }
 
-TEST_F(AdSdkWrapperTest, ShowingAnAdThatIsNotReadyIsADisplayFailureOfItsKind)
-{
+TEST_F(AdSdkWrapperTest, ShowingAnAdThatIsNotReadyIsADisplayFailureOfItsKind) {
     auto wrapper = Make("KEY");
     sdk->RaiseSdkInitialized(ConsentDialogState::DoesNotApply);
     wrapper->Start();
@@ -155,8 +149,7 @@ TEST_F(AdSdkWrapperTest, ShowingAnAdThatIsNotReadyIsADisplayFailureOfItsKind)
     EXPECT_EQ(sdk->Calls().CountOf("ShowInterstitial") + sdk->Calls().CountOf("ShowRewardedAd"), 0u);
 }
 
-TEST_F(AdSdkWrapperTest, EverySdkEventReachesExactlyItsCallback)
-{
+TEST_F(AdSdkWrapperTest, EverySdkEventReachesExactlyItsCallback) {
     auto wrapper = Make("KEY");
     sdk->RaiseSdkInitialized(ConsentDialogState::DoesNotApply);
     wrapper->Start();
@@ -172,7 +165,10 @@ TEST_F(AdSdkWrapperTest, EverySdkEventReachesExactlyItsCallback)
         {[&] { sdk->Rewarded().RaiseLoadFailed("unit-r", 2); }, "OnRewardedLoadFailed"},
         {[&] { sdk->Rewarded().RaiseDisplayFailed("unit-r", 3); }, "OnRewardedFailedToDisplay"},
         {[&] { sdk->Rewarded().RaiseDisplayed("unit-r"); }, "OnRewardedDisplayed"},
-        {[&] { sdk->Rewarded().RaiseReceivedReward("unit-r", {"coin", 1}); }, "OnRewardedReceivedReward"},
+        {[&] {
+             sdk->Rewarded().RaiseReceivedReward("unit-r", {"coin", 1});
+         },
+         "OnRewardedReceivedReward"},
         {[&] { sdk->Rewarded().RaiseHidden("unit-r"); }, "OnRewardedHidden"},
         {[&] { sdk->Interstitial().RaiseLoaded("unit-i"); }, nullptr}, // loaded events are not subscribed
         {[&] { sdk->Rewarded().RaiseLoaded("unit-r"); }, nullptr},
@@ -184,8 +180,7 @@ TEST_F(AdSdkWrapperTest, EverySdkEventReachesExactlyItsCallback)
     }
 }
 
-TEST_F(AdSdkWrapperTest, TheBannerIsCreatedAgainOnEachStartAndNeedsItsIdentifier)
-{
+TEST_F(AdSdkWrapperTest, TheBannerIsCreatedAgainOnEachStartAndNeedsItsIdentifier) {
     auto wrapper = Make("KEY");
     EXPECT_FALSE(wrapper->StartBanner());
     EXPECT_EQ(sdk->Calls().CountOf("CreateBanner"), 0u) << "nothing before the SDK is initialised";
@@ -209,8 +204,7 @@ TEST_F(AdSdkWrapperTest, TheBannerIsCreatedAgainOnEachStartAndNeedsItsIdentifier
     EXPECT_EQ(sdk->Calls().Named("CreateBanner").size() + sdk->Calls().Named("HideBanner").size(), 0u);
 }
 
-TEST_F(AdSdkWrapperTest, TheDebuggerOpensOnceTheSdkIsInitialised)
-{
+TEST_F(AdSdkWrapperTest, TheDebuggerOpensOnceTheSdkIsInitialised) {
     auto wrapper = Make("KEY");
     wrapper->ShowMediationDebugger();
     EXPECT_EQ(sdk->Calls().CountOf("ShowMediationDebugger"), 0u);
@@ -219,8 +213,7 @@ TEST_F(AdSdkWrapperTest, TheDebuggerOpensOnceTheSdkIsInitialised)
     EXPECT_EQ(sdk->Calls().CountOf("ShowMediationDebugger"), 1u);
 }
 
-TEST_F(AdSdkWrapperTest, NoKeyOrIdentifierReachesTheLog)
-{
+TEST_F(AdSdkWrapperTest, NoKeyOrIdentifierReachesTheLog) {
     eng::LogCapture log;
     auto wrapper = Make("SECRET-KEY", "SECRET-I", "SECRET-R", "SECRET-B");
     sdk->RaiseSdkInitialized(ConsentDialogState::Applies);
@@ -237,8 +230,7 @@ TEST_F(AdSdkWrapperTest, NoKeyOrIdentifierReachesTheLog)
     EXPECT_FALSE(log.Contains("SECRET")) << "a configuration value was logged";
 }
 
-TEST_F(AdSdkWrapperTest, DestroyedWrapperHearsNoMoreEvents)
-{
+TEST_F(AdSdkWrapperTest, DestroyedWrapperHearsNoMoreEvents) {
     auto wrapper = Make("KEY");
     sdk->RaiseSdkInitialized(ConsentDialogState::DoesNotApply);
     wrapper->Start();
@@ -249,8 +241,7 @@ TEST_F(AdSdkWrapperTest, DestroyedWrapperHearsNoMoreEvents)
 }
 
 // The ad manager over the real wrapper and the recording SDK, end to end.
-TEST(AdManagerOverTheSdk, AnInterstitialFromRequestToCloseAndReload)
-{
+TEST(AdManagerOverTheSdk, AnInterstitialFromRequestToCloseAndReload) {
     eng::Engine engine;
     auto sdk = std::make_shared<eng::sdk::LocalAdMediationSdk>();
     eng::sdk::InstallAdMediation(sdk);
@@ -272,8 +263,7 @@ TEST(AdManagerOverTheSdk, AnInterstitialFromRequestToCloseAndReload)
     eng::sdk::InstallAdMediation(nullptr);
 }
 
-TEST(AdManagerOverTheSdk, WithoutAKeyTheManagerNeverStarts)
-{
+TEST(AdManagerOverTheSdk, WithoutAKeyTheManagerNeverStarts) {
     eng::Engine engine;
     auto sdk = std::make_shared<eng::sdk::LocalAdMediationSdk>();
     eng::sdk::InstallAdMediation(sdk);

@@ -18,16 +18,14 @@ struct AdManagerTestAccess {
     using Factory = std::function<std::unique_ptr<AdSdkWrapperBase>(const AdSdkWrapperBase::Callbacks&)>;
 
     // Gives the manager a wrapper built on its callbacks, as Initialize does.
-    static void UseWrapper(AdManager& m, const Factory& make, const std::string& attributionApiKey = "")
-    {
+    static void UseWrapper(AdManager& m, const Factory& make, const std::string& attributionApiKey = "") {
         m.sdkWrapper = make(m.callbacks);
         m.attributionApiKey = attributionApiKey;
         m.state = AdManager::StateType::Initializing;
     }
     static void SetState(AdManager& m, AdManager::StateType s) { m.state = s; }
     static void SetLastError(AdManager& m, AdManager::ErrorType e) { m.lastError = e; }
-    static void SetStoredCallbacks(AdManager& m, AdManager::BeginCallback b, AdManager::EndCallback e)
-    {
+    static void SetStoredCallbacks(AdManager& m, AdManager::BeginCallback b, AdManager::EndCallback e) {
         m.onBegin = std::move(b);
         m.onEnd = std::move(e);
     }
@@ -52,8 +50,8 @@ struct AdSdkWrapperDummyTestAccess {
     static void SetInterstitialState(AdSdkWrapperDummy& w, LoadState s) { w.interstitialLoadState = s; }
     static void SetRewardedState(AdSdkWrapperDummy& w, LoadState s) { w.rewardedLoadState = s; }
     static void SetSdkReady(AdSdkWrapperDummy& w) { w.sdkReady = true; }
-    static void SetChances(AdSdkWrapperDummy& w, float loadFailure, float displayFailure, float rewardAccept)
-    {
+    static void SetChances(AdSdkWrapperDummy& w, float loadFailure, float displayFailure,
+                           float rewardAccept) {
         w.loadFailureProbability = loadFailure;
         w.displayFailureProbability = displayFailure;
         w.rewardAcceptProbability = rewardAccept;
@@ -66,7 +64,9 @@ struct AdSdkWrapperDummyTestAccess {
 namespace ZuAd {
 
 struct GameAdManagerTestAccess {
-    static void SetConfig(GameAdManager& g, std::unique_ptr<Secret::SecretConfig> c) { g._config = std::move(c); }
+    static void SetConfig(GameAdManager& g, std::unique_ptr<Secret::SecretConfig> c) {
+        g._config = std::move(c);
+    }
     static Velto::AdManager& Inner(GameAdManager& g) { return g._inner; }
     static float Timer(const GameAdManager& g) { return g._interstitialTimer; }
     static float Frequency(const GameAdManager& g) { return g._interstitialFrequency; }

@@ -19,21 +19,18 @@ public:
     explicit FakeWrapper(Callbacks c) : AdSdkWrapperBase(std::move(c)) {}
 
     void Start() override { calls.push_back("Start"); }
-    bool StartBanner() override
-    {
+    bool StartBanner() override {
         calls.push_back("StartBanner");
         return false;
     }
     void HideBanner() override { calls.push_back("HideBanner"); }
     bool SdkReady() override { return sdkReady; }
     std::optional<bool> NeedsGdprConsent() override { return needsGdprConsent; }
-    bool InterstitialReady() override
-    {
+    bool InterstitialReady() override {
         ++interstitialQueries;
         return interstitialReady;
     }
-    bool RewardedReady() override
-    {
+    bool RewardedReady() override {
         ++rewardedQueries;
         return rewardedReady;
     }
@@ -59,8 +56,7 @@ public:
 // Replaces the engine's random draws with a script while it lives.
 class ScriptedRandom {
 public:
-    explicit ScriptedRandom(std::deque<float> values = {}) : m_values(std::move(values))
-    {
+    explicit ScriptedRandom(std::deque<float> values = {}) : m_values(std::move(values)) {
         eng::Random::SetSource(&ScriptedRandom::Next, this);
     }
     ~ScriptedRandom() { eng::Random::ClearSource(); }
@@ -73,8 +69,7 @@ public:
     [[nodiscard]] int Draws() const { return m_draws; }
 
 private:
-    static float Next(void* context)
-    {
+    static float Next(void* context) {
         auto* self = static_cast<ScriptedRandom*>(context);
         ++self->m_draws;
         if (self->m_values.empty()) return self->m_default;

@@ -45,16 +45,14 @@ class RoutineHost : public eng::Component {};
 
 class GameAdManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         savedIdentifier = eng::Application::Identifier();
         eng::sdk::InstallAdMediation(sdk);
         eng::sdk::InstallAttribution(attribution);
         eng::Application::SetInternetReachability(eng::Reachability::ViaLocalArea);
         policy = eng::SceneObject::Create("Ad Service")->AddComponent<GameAdManager>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         eng::Application::SetIdentifier(savedIdentifier);
         eng::Application::SetInternetReachability(eng::Reachability::NotReachable);
         eng::sdk::InstallAdMediation(nullptr);
@@ -62,8 +60,7 @@ protected:
     }
 
     // The policy over a recording wrapper, started, with both ads ready.
-    adstest::FakeWrapper& Started()
-    {
+    adstest::FakeWrapper& Started() {
         Velto::AdManager& inner = Access::Inner(*policy);
         Velto::AdManagerTestAccess::UseWrapper(inner, [this](const Velto::AdSdkWrapperBase::Callbacks& c) {
             auto w = std::make_unique<adstest::FakeWrapper>(c);
@@ -75,25 +72,24 @@ protected:
         fake->calls.clear();
         return *fake;
     }
-    void Frames(int count, double dt = 1.0 / 60.0)
-    {
-        for (int i = 0; i < count; ++i) engine.RunFrame(dt);
+    void Frames(int count, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < count; ++i)
+            engine.RunFrame(dt);
     }
-    int Count(const std::string& call) const
-    {
+    int Count(const std::string& call) const {
         return static_cast<int>(std::count(fake->calls.begin(), fake->calls.end(), call));
     }
 
     eng::Engine engine;
     std::string savedIdentifier;
     std::shared_ptr<eng::sdk::LocalAdMediationSdk> sdk = std::make_shared<eng::sdk::LocalAdMediationSdk>();
-    std::shared_ptr<eng::sdk::LocalAttributionSdk> attribution = std::make_shared<eng::sdk::LocalAttributionSdk>();
+    std::shared_ptr<eng::sdk::LocalAttributionSdk> attribution =
+        std::make_shared<eng::sdk::LocalAttributionSdk>();
     GameAdManager* policy = nullptr;
     adstest::FakeWrapper* fake = nullptr;
 };
 
-TEST_F(GameAdManagerTest, DevelopmentBuildsUseTheSimulatedSdkDrawingUnderTheService)
-{
+TEST_F(GameAdManagerTest, DevelopmentBuildsUseTheSimulatedSdkDrawingUnderTheService) {
     eng::Application::SetIdentifier("com.example.runner.dev");
     policy->Initialize(true);
     Velto::AdManager& inner = Access::Inner(*policy);
@@ -108,8 +104,7 @@ TEST_F(GameAdManagerTest, DevelopmentBuildsUseTheSimulatedSdkDrawingUnderTheServ
     EXPECT_EQ(policy->GetTransform().GetChild(0).Object().Name(), "dummyAdCanvas");
 }
 
-TEST_F(GameAdManagerTest, ReleaseBuildsDriveTheSdkWithTheConfigurationAndLogNoneOfIt)
-{
+TEST_F(GameAdManagerTest, ReleaseBuildsDriveTheSdkWithTheConfigurationAndLogNoneOfIt) {
     eng::Application::SetIdentifier("com.example.runner");
     Access::SetConfig(*policy, std::make_unique<ConfiguredForTest>());
     eng::LogCapture log;
@@ -126,7 +121,8 @@ TEST_F(GameAdManagerTest, ReleaseBuildsDriveTheSdkWithTheConfigurationAndLogNone
     Frames(1);
     EXPECT_TRUE(routine.IsDone());
     EXPECT_EQ(Access::Inner(*policy).State(), S::Idle);
-    EXPECT_EQ(attribution->Calls().All(), (Strings{"Instance(SECRET-A)", "OptIn(SECRET-A)", "Connect(SECRET-A)"}));
+    EXPECT_EQ(attribution->Calls().All(),
+              (Strings{"Instance(SECRET-A)", "OptIn(SECRET-A)", "Connect(SECRET-A)"}));
     sdk->SetInterstitialReady("SECRET-I", true);
     policy->ShowInterstitial(nullptr, nullptr);
     sdk->Interstitial().RaiseDisplayed("SECRET-I");
@@ -140,8 +136,7 @@ TEST_F(GameAdManagerTest, ReleaseBuildsDriveTheSdkWithTheConfigurationAndLogNone
     EXPECT_FALSE(log.Contains("SECRET")) << "a configuration value was logged";
 }
 
-TEST_F(GameAdManagerTest, TheDefaultConfigurationOfThisMachineNeverBecomesReady)
-{
+TEST_F(GameAdManagerTest, TheDefaultConfigurationOfThisMachineNeverBecomesReady) {
     if (!Velto::ZuAd::SecretConfig().sdkKey().empty()) GTEST_SKIP() << "this build was given an SDK key";
     eng::Application::SetIdentifier("com.example.runner");
     policy->Initialize(true);
@@ -152,8 +147,7 @@ TEST_F(GameAdManagerTest, TheDefaultConfigurationOfThisMachineNeverBecomesReady)
     EXPECT_TRUE(sdk->Calls().Empty());
 }
 
-TEST_F(GameAdManagerTest, StartAdWhenReadyChecksAtOnceThenOncePerFrame)
-{
+TEST_F(GameAdManagerTest, StartAdWhenReadyChecksAtOnceThenOncePerFrame) {
     Velto::AdManagerTestAccess::UseWrapper(Access::Inner(*policy), [this](const auto& c) {
         auto w = std::make_unique<adstest::FakeWrapper>(c);
         fake = w.get();
@@ -170,8 +164,7 @@ TEST_F(GameAdManagerTest, StartAdWhenReadyChecksAtOnceThenOncePerFrame)
     EXPECT_EQ(Count("Start"), 1) << "starting twice starts the manager once";
 }
 
-TEST_F(GameAdManagerTest, StartAdWhenReadyEndsQuietlyWhenTheServiceIsDestroyed)
-{
+TEST_F(GameAdManagerTest, StartAdWhenReadyEndsQuietlyWhenTheServiceIsDestroyed) {
     Velto::AdManagerTestAccess::UseWrapper(Access::Inner(*policy), [this](const auto& c) {
         auto w = std::make_unique<adstest::FakeWrapper>(c);
         fake = w.get();
@@ -185,8 +178,7 @@ TEST_F(GameAdManagerTest, StartAdWhenReadyEndsQuietlyWhenTheServiceIsDestroyed)
     EXPECT_TRUE(routine.IsDone());
 }
 
-TEST_F(GameAdManagerTest, BeforeAnyLevelChangeEveryInterstitialPassesTheRule)
-{
+TEST_F(GameAdManagerTest, BeforeAnyLevelChangeEveryInterstitialPassesTheRule) {
     Started();
     std::vector<bool> ends;
     policy->ShowInterstitial(nullptr, [&](bool ok) { ends.push_back(ok); });
@@ -197,8 +189,7 @@ TEST_F(GameAdManagerTest, BeforeAnyLevelChangeEveryInterstitialPassesTheRule)
     EXPECT_EQ(ends, std::vector<bool>{true});
 }
 
-TEST_F(GameAdManagerTest, AfterALevelChangeOneSecondOfOffRunTimeIsNeeded)
-{
+TEST_F(GameAdManagerTest, AfterALevelChangeOneSecondOfOffRunTimeIsNeeded) {
     Started();
     eng::rx::Subject<eng::rx::Unit> start, end;
     eng::rx::Subject<int> level;
@@ -230,8 +221,7 @@ TEST_F(GameAdManagerTest, AfterALevelChangeOneSecondOfOffRunTimeIsNeeded)
     EXPECT_EQ(ends, (std::vector<bool>{false, false}));
 }
 
-TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTimer)
-{
+TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTimer) {
     adstest::FakeWrapper& w = Started();
     eng::rx::Subject<eng::rx::Unit> start, end;
     eng::rx::Subject<int> level;
@@ -244,7 +234,8 @@ TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTi
     std::vector<bool> ends;
     int begins = 0;
     eng::LogCapture log;
-    policy->ShowRewardedAd("Continue", [&] { ++begins; }, [&](bool ok) { ends.push_back(ok); });
+    policy->ShowRewardedAd(
+        "Continue", [&] { ++begins; }, [&](bool ok) { ends.push_back(ok); });
     EXPECT_EQ(Access::Placement(*policy), "Continue");
     w.Events().OnRewardedDisplayed();
     w.Events().OnRewardedHidden();
@@ -252,7 +243,8 @@ TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTi
     EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "AdManager.OnEnd : Skipped"));
     EXPECT_GE(Access::Timer(*policy), timer) << "a skipped ad leaves the timer alone";
 
-    policy->ShowRewardedAd("Continue", [&] { ++begins; }, [&](bool ok) { ends.push_back(ok); });
+    policy->ShowRewardedAd(
+        "Continue", [&] { ++begins; }, [&](bool ok) { ends.push_back(ok); });
     w.Events().OnRewardedDisplayed();
     w.Events().OnRewardedReceivedReward();
     w.Events().OnRewardedHidden();
@@ -261,8 +253,7 @@ TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTi
     EXPECT_EQ(Access::Timer(*policy), 0.0f);
 }
 
-TEST_F(GameAdManagerTest, DisableAdRefusesInterstitialsUntilTheTimerIsReset)
-{
+TEST_F(GameAdManagerTest, DisableAdRefusesInterstitialsUntilTheTimerIsReset) {
     adstest::FakeWrapper& w = Started();
     eng::rx::Subject<eng::rx::Unit> start, end;
     eng::rx::Subject<int> level;
@@ -286,25 +277,26 @@ TEST_F(GameAdManagerTest, DisableAdRefusesInterstitialsUntilTheTimerIsReset)
     EXPECT_EQ(Count("ShowInterstitial"), 1) << "interval 0 before any level change";
 }
 
-TEST_F(GameAdManagerTest, ASecondRequestCannotTakeOverTheCallbacksOfTheShowInFlight)
-{
+TEST_F(GameAdManagerTest, ASecondRequestCannotTakeOverTheCallbacksOfTheShowInFlight) {
     adstest::FakeWrapper& w = Started();
     Strings seen;
-    policy->ShowInterstitial([&] { seen.push_back("first begin"); },
-                             [&](bool ok) { seen.push_back(std::string("first end ") + (ok ? "true" : "false")); });
-    policy->ShowRewardedAd("x", [&] { seen.push_back("second begin"); },
-                           [&](bool ok) { seen.push_back(std::string("second end ") + (ok ? "true" : "false")); });
+    policy->ShowInterstitial(
+        [&] { seen.push_back("first begin"); },
+        [&](bool ok) { seen.push_back(std::string("first end ") + (ok ? "true" : "false")); });
+    policy->ShowRewardedAd(
+        "x", [&] { seen.push_back("second begin"); },
+        [&](bool ok) { seen.push_back(std::string("second end ") + (ok ? "true" : "false")); });
     w.Events().OnInterstitialDisplayed();
     w.Events().OnInterstitialHidden();
     EXPECT_EQ(seen, (Strings{"second end false", "first begin", "first end true"}));
 }
 
-TEST_F(GameAdManagerTest, RewardedReadinessIsPublishedOncePerChange)
-{
+TEST_F(GameAdManagerTest, RewardedReadinessIsPublishedOncePerChange) {
     adstest::FakeWrapper& w = Started();
     w.rewardedReady = false;
     std::vector<bool> values;
-    auto subscription = policy->RewardedAdReadyStream().Subscribe([&](bool ready) { values.push_back(ready); });
+    auto subscription =
+        policy->RewardedAdReadyStream().Subscribe([&](bool ready) { values.push_back(ready); });
     EXPECT_EQ(values, std::vector<bool>{false}) << "the current value first";
     Frames(10);
     w.rewardedReady = true;
@@ -323,8 +315,7 @@ TEST_F(GameAdManagerTest, RewardedReadinessIsPublishedOncePerChange)
     subscription.Dispose();
 }
 
-TEST_F(GameAdManagerTest, TheBannerIsAskedForOnceTheSdkIsReadyAndOnlyOnce)
-{
+TEST_F(GameAdManagerTest, TheBannerIsAskedForOnceTheSdkIsReadyAndOnlyOnce) {
     Velto::AdManagerTestAccess::UseWrapper(Access::Inner(*policy), [this](const auto& c) {
         auto w = std::make_unique<adstest::FakeWrapper>(c);
         fake = w.get();
@@ -344,8 +335,7 @@ TEST_F(GameAdManagerTest, TheBannerIsAskedForOnceTheSdkIsReadyAndOnlyOnce)
     EXPECT_EQ(policy->AdSkipLevelCount(), -1);
 }
 
-TEST_F(GameAdManagerTest, TheDebuggerBeforeTheStartIsRefusedWithItsLogLine)
-{
+TEST_F(GameAdManagerTest, TheDebuggerBeforeTheStartIsRefusedWithItsLogLine) {
     eng::Application::SetIdentifier("com.example.runner.dev");
     policy->Initialize(true);
     eng::LogCapture log;

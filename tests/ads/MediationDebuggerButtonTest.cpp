@@ -27,11 +27,13 @@ public:
 
 struct TapCase {
     const char* name;
-    std::vector<int> tapFrames; // frames (64 per second) before which a tap comes
+    std::vector<int> tapFrames;        // frames (64 per second) before which a tap comes
     std::vector<std::uint64_t> opened; // frames in which the debugger opens
 };
 
-void PrintTo(const TapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DebuggerTaps : public ::testing::TestWithParam<TapCase> {
 protected:
@@ -42,8 +44,7 @@ protected:
     std::shared_ptr<CountingSdkService> service = std::make_shared<CountingSdkService>();
 };
 
-TEST_P(DebuggerTaps, GroupsOfExactlyFiveOpenTheDebugger)
-{
+TEST_P(DebuggerTaps, GroupsOfExactlyFiveOpenTheDebugger) {
     const TapCase& c = GetParam();
     eng::SceneObject* object = eng::SceneObject::Create("DebuggerButton");
     auto* button = object->AddComponent<eng::Button>();
@@ -69,21 +70,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"taps_in_one_frame_count", {10, 10, 10, 10, 10}, {41}}),
     [](const ::testing::TestParamInfo<TapCase>& p) { return std::string(p.param.name); });
 
-TEST(MediationDebuggerButton, AMissingServiceIsSkipped)
-{
+TEST(MediationDebuggerButton, AMissingServiceIsSkipped) {
     eng::Engine engine;
     Game::ServiceLocator::Reset();
     eng::SceneObject* object = eng::SceneObject::Create("DebuggerButton");
     auto* button = object->AddComponent<eng::Button>();
     object->AddComponent<Game::MediationDebuggerButton>();
     eng::LogCapture log;
-    for (int i = 0; i < 5; ++i) button->Click();
-    for (int i = 0; i < 40; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 5; ++i)
+        button->Click();
+    for (int i = 0; i < 40; ++i)
+        engine.RunFrame(1.0 / 60.0);
     EXPECT_EQ(log.CountOf(eng::LogLevel::Error), 0);
 }
 
-TEST(MediationDebuggerButton, WithoutAButtonItsCreationFailsWithTheEnginesError)
-{
+TEST(MediationDebuggerButton, WithoutAButtonItsCreationFailsWithTheEnginesError) {
     eng::Engine engine;
     eng::LogCapture log;
     eng::SceneObject* object = eng::SceneObject::Create("NoButton");

@@ -26,7 +26,8 @@ using SimpleAdManager = Velto::ZuAd::AdManager;
 
 class Config : public Velto::ZuAd::Secret::SecretConfig {
 public:
-    Config(std::string key, std::string attribution) : m_key(std::move(key)), m_attribution(std::move(attribution)) {}
+    Config(std::string key, std::string attribution)
+        : m_key(std::move(key)), m_attribution(std::move(attribution)) {}
     std::string sdkKey() const override { return m_key; }
     std::string interstitialAdUnitId() const override { return "unit-i"; }
     std::string rewardedAdUnitId() const override { return "unit-r"; }
@@ -40,50 +41,47 @@ private:
 
 class SimpleAdPath : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         eng::sdk::InstallAdMediation(sdk);
         eng::sdk::InstallAttribution(attribution);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         eng::sdk::InstallAdMediation(nullptr);
         eng::sdk::InstallAttribution(nullptr);
     }
-    SimpleAdManager* Add(const std::string& key = "KEY", const std::string& attributionKey = "ATTR")
-    {
+    SimpleAdManager* Add(const std::string& key = "KEY", const std::string& attributionKey = "ATTR") {
         auto* m = eng::SceneObject::Create("Ads")->AddComponent<SimpleAdManager>();
         Velto::ZuAd::SimpleAdManagerTestAccess::SetConfig(*m, std::make_unique<Config>(key, attributionKey));
         return m;
     }
     // Added, first frame run, SDK initialised; the call record cleared.
-    SimpleAdManager* Running()
-    {
+    SimpleAdManager* Running() {
         SimpleAdManager* m = Add();
         engine.RunFrame(1.0 / 60.0);
         sdk->RaiseSdkInitialized(eng::sdk::ConsentDialogState::DoesNotApply);
         sdk->Calls().Clear();
         return m;
     }
-    void Seconds(double s)
-    {
-        for (int i = 0, n = static_cast<int>(s * 64.0); i < n; ++i) engine.RunFrame(1.0 / 64.0);
+    void Seconds(double s) {
+        for (int i = 0, n = static_cast<int>(s * 64.0); i < n; ++i)
+            engine.RunFrame(1.0 / 64.0);
     }
 
     eng::Engine engine;
     std::shared_ptr<eng::sdk::LocalAdMediationSdk> sdk = std::make_shared<eng::sdk::LocalAdMediationSdk>();
-    std::shared_ptr<eng::sdk::LocalAttributionSdk> attribution = std::make_shared<eng::sdk::LocalAttributionSdk>();
+    std::shared_ptr<eng::sdk::LocalAttributionSdk> attribution =
+        std::make_shared<eng::sdk::LocalAttributionSdk>();
 };
 
-TEST_F(SimpleAdPath, TheFirstFrameStartsTheSdkAndItsInitialisationLoadsEverything)
-{
+TEST_F(SimpleAdPath, TheFirstFrameStartsTheSdkAndItsInitialisationLoadsEverything) {
     SimpleAdManager* m = Add();
     sdk->SetRewardedAdReady("unit-r", true);
     EXPECT_FALSE(m->TryShowSdkRewardedAd()) << "nothing before the first frame";
     EXPECT_TRUE(sdk->Calls().Empty());
     engine.RunFrame(1.0 / 60.0);
     EXPECT_EQ(sdk->Calls().All(), (Strings{"SetSdkKey(KEY)", "InitializeSdk()"}));
-    EXPECT_EQ(attribution->Calls().All(), (Strings{"Instance(ATTR)", "Connect(ATTR)"})) << "no opt-in on this path";
+    EXPECT_EQ(attribution->Calls().All(), (Strings{"Instance(ATTR)", "Connect(ATTR)"}))
+        << "no opt-in on this path";
     sdk->RaiseSdkInitialized(eng::sdk::ConsentDialogState::Applies);
     EXPECT_EQ(sdk->Calls().All(), (Strings{"SetSdkKey(KEY)", "InitializeSdk()", "LoadInterstitial(unit-i)",
                                            "LoadRewardedAd(unit-r)", "CreateBanner(unit-b, BottomCenter)"}));
@@ -95,8 +93,7 @@ TEST_F(SimpleAdPath, TheFirstFrameStartsTheSdkAndItsInitialisationLoadsEverythin
     EXPECT_EQ(sdk->Calls().Named("ShowBanner"), Strings{"ShowBanner(unit-b)"});
 }
 
-TEST_F(SimpleAdPath, AnInitialisationBeforeTheFirstFrameLoadsNothingAndIsNotRetried)
-{
+TEST_F(SimpleAdPath, AnInitialisationBeforeTheFirstFrameLoadsNothingAndIsNotRetried) {
     Add();
     sdk->RaiseSdkInitialized(eng::sdk::ConsentDialogState::Applies);
     engine.RunFrame(1.0 / 60.0);
@@ -104,8 +101,7 @@ TEST_F(SimpleAdPath, AnInitialisationBeforeTheFirstFrameLoadsNothingAndIsNotRetr
     EXPECT_EQ(sdk->Calls().All(), (Strings{"SetSdkKey(KEY)", "InitializeSdk()"}));
 }
 
-TEST_F(SimpleAdPath, ALoadFailureReloadsOnceThreeSecondsLater)
-{
+TEST_F(SimpleAdPath, ALoadFailureReloadsOnceThreeSecondsLater) {
     Running();
     sdk->Interstitial().RaiseLoadFailed("unit-i", 204);
     sdk->Rewarded().RaiseLoadFailed("unit-r", 204);
@@ -117,8 +113,7 @@ TEST_F(SimpleAdPath, ALoadFailureReloadsOnceThreeSecondsLater)
     EXPECT_EQ(sdk->Calls().All().size(), 2u);
 }
 
-TEST_F(SimpleAdPath, ACloseOrADisplayFailureReloadsAtOnce)
-{
+TEST_F(SimpleAdPath, ACloseOrADisplayFailureReloadsAtOnce) {
     Running();
     sdk->Interstitial().RaiseHidden("unit-i");
     sdk->Interstitial().RaiseDisplayFailed("unit-i", 1);
@@ -130,8 +125,7 @@ TEST_F(SimpleAdPath, ACloseOrADisplayFailureReloadsAtOnce)
                                            "LoadRewardedAd(unit-r)", "LoadRewardedAd(unit-r)"}));
 }
 
-TEST_F(SimpleAdPath, APendingReloadEndsWithItsComponent)
-{
+TEST_F(SimpleAdPath, APendingReloadEndsWithItsComponent) {
     SimpleAdManager* m = Running();
     sdk->Interstitial().RaiseLoadFailed("unit-i", 204);
     eng::Engine::Destroy(&m->Object());
@@ -141,8 +135,7 @@ TEST_F(SimpleAdPath, APendingReloadEndsWithItsComponent)
     EXPECT_TRUE(sdk->Calls().Empty());
 }
 
-TEST_F(SimpleAdPath, WithoutAKeyOnlyResumesConnectAttribution)
-{
+TEST_F(SimpleAdPath, WithoutAKeyOnlyResumesConnectAttribution) {
     SimpleAdManager* m = Add("", "ATTR");
     engine.RunFrame(1.0 / 60.0);
     EXPECT_TRUE(sdk->Calls().Empty());
@@ -164,12 +157,13 @@ struct KickerCase {
     std::vector<int> asksOn; // the calls that ask the ad manager
 };
 
-void PrintTo(const KickerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KickerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Kicker : public SimpleAdPath, public ::testing::WithParamInterface<KickerCase> {};
 
-TEST_P(Kicker, AsksOnEveryIntervalthCall)
-{
+TEST_P(Kicker, AsksOnEveryIntervalthCall) {
     const KickerCase& c = GetParam();
     Running();
     auto* kicker = eng::SceneObject::Create("Kicker")->AddComponent<Velto::ZuAd::AdKicker>();
@@ -190,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(AdKicker, Kicker,
                                            KickerCase{"interval_zero_asks_every_call", 0, 3, {1, 2, 3}}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(SimpleAdPath, TheKickerWithoutAnActiveAdManagerLogsAndKeepsItsCount)
-{
+TEST_F(SimpleAdPath, TheKickerWithoutAnActiveAdManagerLogsAndKeepsItsCount) {
     SimpleAdManager* m = Running();
     m->Object().SetActive(false);
     auto* kicker = eng::SceneObject::Create("Kicker")->AddComponent<Velto::ZuAd::AdKicker>();

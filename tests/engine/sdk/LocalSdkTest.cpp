@@ -14,8 +14,7 @@ namespace {
 
 using eng::sdk::LocalAdMediationSdk;
 
-TEST(LocalAdMediationSdk, RecordsEveryCallInOrder)
-{
+TEST(LocalAdMediationSdk, RecordsEveryCallInOrder) {
     LocalAdMediationSdk sdk;
     sdk.SetSdkKey("k");
     sdk.InitializeSdk();
@@ -31,18 +30,26 @@ TEST(LocalAdMediationSdk, RecordsEveryCallInOrder)
     sdk.ShowBanner("b");
     sdk.HideBanner("b");
     sdk.ShowMediationDebugger();
-    const std::vector<std::string> expected{
-        "SetSdkKey(k)",        "InitializeSdk()",        "SetHasUserConsent(true)", "LoadInterstitial(i)",
-        "IsInterstitialReady(i)", "ShowInterstitial(i)", "LoadRewardedAd(r)",       "IsRewardedAdReady(r)",
-        "ShowRewardedAd(r)",   "CreateBanner(b, BottomCenter)", "SetBannerBackgroundColor(b, 1 1 1 1)",
-        "ShowBanner(b)",       "HideBanner(b)",          "ShowMediationDebugger()"};
+    const std::vector<std::string> expected{"SetSdkKey(k)",
+                                            "InitializeSdk()",
+                                            "SetHasUserConsent(true)",
+                                            "LoadInterstitial(i)",
+                                            "IsInterstitialReady(i)",
+                                            "ShowInterstitial(i)",
+                                            "LoadRewardedAd(r)",
+                                            "IsRewardedAdReady(r)",
+                                            "ShowRewardedAd(r)",
+                                            "CreateBanner(b, BottomCenter)",
+                                            "SetBannerBackgroundColor(b, 1 1 1 1)",
+                                            "ShowBanner(b)",
+                                            "HideBanner(b)",
+                                            "ShowMediationDebugger()"};
     EXPECT_EQ(sdk.Calls().All(), expected);
     EXPECT_EQ(sdk.Calls().CountOf("ShowBanner"), 1u);
     EXPECT_EQ(sdk.Calls().CountOf("Show"), 0u) << "a name matches whole names only";
 }
 
-TEST(LocalAdMediationSdk, ReadinessIsPerAdUnitAndKind)
-{
+TEST(LocalAdMediationSdk, ReadinessIsPerAdUnitAndKind) {
     LocalAdMediationSdk sdk;
     EXPECT_FALSE(sdk.IsInterstitialReady("a"));
     sdk.SetInterstitialReady("a", true);
@@ -53,8 +60,7 @@ TEST(LocalAdMediationSdk, ReadinessIsPerAdUnitAndKind)
     EXPECT_FALSE(sdk.IsInterstitialReady("a"));
 }
 
-TEST(LocalAdMediationSdk, RaisesEveryEventToSubscribers)
-{
+TEST(LocalAdMediationSdk, RaisesEveryEventToSubscribers) {
     LocalAdMediationSdk sdk;
     std::vector<std::string> seen;
     std::vector<eng::rx::Disposable> subscriptions;
@@ -62,24 +68,26 @@ TEST(LocalAdMediationSdk, RaisesEveryEventToSubscribers)
         seen.push_back(std::string("init ") + eng::sdk::ToString(c.consentDialogState));
     }));
     auto watch = [&](const eng::sdk::FullScreenAdEvents& events, const std::string& kind) {
-        subscriptions.push_back(events.LoadedStream().Subscribe([&, kind](const eng::sdk::AdUnitEvent& e) {
-            seen.push_back(kind + " loaded " + e.adUnitId);
-        }));
-        subscriptions.push_back(events.LoadFailedStream().Subscribe([&, kind](const eng::sdk::AdErrorEvent& e) {
-            seen.push_back(kind + " loadFailed " + e.adUnitId + " " + std::to_string(e.errorCode));
-        }));
-        subscriptions.push_back(events.DisplayFailedStream().Subscribe([&, kind](const eng::sdk::AdErrorEvent& e) {
-            seen.push_back(kind + " displayFailed " + e.adUnitId + " " + std::to_string(e.errorCode));
-        }));
+        subscriptions.push_back(events.LoadedStream().Subscribe(
+            [&, kind](const eng::sdk::AdUnitEvent& e) { seen.push_back(kind + " loaded " + e.adUnitId); }));
+        subscriptions.push_back(
+            events.LoadFailedStream().Subscribe([&, kind](const eng::sdk::AdErrorEvent& e) {
+                seen.push_back(kind + " loadFailed " + e.adUnitId + " " + std::to_string(e.errorCode));
+            }));
+        subscriptions.push_back(
+            events.DisplayFailedStream().Subscribe([&, kind](const eng::sdk::AdErrorEvent& e) {
+                seen.push_back(kind + " displayFailed " + e.adUnitId + " " + std::to_string(e.errorCode));
+            }));
         subscriptions.push_back(events.DisplayedStream().Subscribe([&, kind](const eng::sdk::AdUnitEvent& e) {
             seen.push_back(kind + " displayed " + e.adUnitId);
         }));
-        subscriptions.push_back(events.HiddenStream().Subscribe([&, kind](const eng::sdk::AdUnitEvent& e) {
-            seen.push_back(kind + " hidden " + e.adUnitId);
-        }));
-        subscriptions.push_back(events.ReceivedRewardStream().Subscribe([&, kind](const eng::sdk::AdRewardEvent& e) {
-            seen.push_back(kind + " reward " + e.adUnitId + " " + e.reward.label + " " + std::to_string(e.reward.amount));
-        }));
+        subscriptions.push_back(events.HiddenStream().Subscribe(
+            [&, kind](const eng::sdk::AdUnitEvent& e) { seen.push_back(kind + " hidden " + e.adUnitId); }));
+        subscriptions.push_back(
+            events.ReceivedRewardStream().Subscribe([&, kind](const eng::sdk::AdRewardEvent& e) {
+                seen.push_back(kind + " reward " + e.adUnitId + " " + e.reward.label + " " +
+                               std::to_string(e.reward.amount));
+            }));
     };
     watch(sdk.InterstitialEvents(), "i");
     watch(sdk.RewardedEvents(), "r");
@@ -93,29 +101,28 @@ TEST(LocalAdMediationSdk, RaisesEveryEventToSubscribers)
     sdk.Rewarded().RaiseDisplayed("u2");
     sdk.Rewarded().RaiseReceivedReward("u2", {"coins", 3});
     sdk.Rewarded().RaiseHidden("u2");
-    const std::vector<std::string> expected{"init Applies",       "i loaded u1",    "i loadFailed u1 -5",
-                                            "i displayFailed u1 7", "i displayed u1", "i hidden u1",
-                                            "r displayed u2",     "r reward u2 coins 3", "r hidden u2"};
+    const std::vector<std::string> expected{
+        "init Applies", "i loaded u1",    "i loadFailed u1 -5",  "i displayFailed u1 7", "i displayed u1",
+        "i hidden u1",  "r displayed u2", "r reward u2 coins 3", "r hidden u2"};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(sdk.Calls().Empty()) << "raising events is not a call";
-    for (auto& s : subscriptions) s.Dispose();
+    for (auto& s : subscriptions)
+        s.Dispose();
 }
 
-TEST(LocalAttributionSdk, OneInstancePerKeyRecordsItsCalls)
-{
+TEST(LocalAttributionSdk, OneInstancePerKeyRecordsItsCalls) {
     eng::sdk::LocalAttributionSdk sdk;
     eng::sdk::AttributionInstance& a = sdk.Instance("A");
     a.OptIn();
     a.Connect();
     EXPECT_EQ(&sdk.Instance("A"), &a);
     sdk.Instance("B").Connect();
-    const std::vector<std::string> expected{"Instance(A)", "OptIn(A)", "Connect(A)", "Instance(A)", "Instance(B)",
-                                            "Connect(B)"};
+    const std::vector<std::string> expected{"Instance(A)", "OptIn(A)",    "Connect(A)",
+                                            "Instance(A)", "Instance(B)", "Connect(B)"};
     EXPECT_EQ(sdk.Calls().All(), expected);
 }
 
-TEST(SdkRegistry, LocalStandInsUntilOthersAreInstalled)
-{
+TEST(SdkRegistry, LocalStandInsUntilOthersAreInstalled) {
     auto installed = std::make_shared<LocalAdMediationSdk>();
     eng::sdk::InstallAdMediation(installed);
     EXPECT_EQ(eng::sdk::AdMediation(), installed);
