@@ -30,22 +30,24 @@ constexpr float FadeOutStartAlpha = 1.1f;
 
 // Linear interpolation that lands exactly on `to` at factor 1 and stays on
 // `from` at 0; the factor is kept within [0, 1] as a lerp's is.
-eng::Vec3 Interpolate(const eng::Vec3& from, const eng::Vec3& to, float factor)
-{
+eng::Vec3 Interpolate(const eng::Vec3& from, const eng::Vec3& to, float factor) {
     const float t = eng::Clamp01(factor);
     return from * (1.0f - t) + to * t;
 }
 
 // A fade rate that ends: positive and finite.
-bool IsUsableSpeed(float alphaPerSecond) { return std::isfinite(alphaPerSecond) && alphaPerSecond > 0.0f; }
+bool IsUsableSpeed(float alphaPerSecond) {
+    return std::isfinite(alphaPerSecond) && alphaPerSecond > 0.0f;
+}
 
 // A delay that ends: a non-finite value would never be reached, so it reads as none.
-double UsableDelay(float seconds) { return std::isfinite(seconds) ? seconds : 0.0; }
+double UsableDelay(float seconds) {
+    return std::isfinite(seconds) ? seconds : 0.0;
+}
 
 } // namespace
 
-void Cursor::Init()
-{
+void Cursor::Init() {
     _settingData = eng::Resources::Load<SettingData>(SettingPath);
     if (!_settingData) return;
 
@@ -88,8 +90,7 @@ void Cursor::Init()
     _initialized = true;
 }
 
-void Cursor::Update()
-{
+void Cursor::Update() {
     if (!_initialized) return;
     eng::SceneObject* cursorObject = _cursorObject.Get();
     eng::RectTransform* rect = _rectTransform.Get();
@@ -110,7 +111,8 @@ void Cursor::Update()
     const bool offScreen = pointer.x < 0.0f || pointer.y < 0.0f || pointer.x > static_cast<float>(width) ||
                            pointer.y > static_cast<float>(height);
     if (!offScreen) {
-        transform.SetPosition(Interpolate(transform.Position(), {pointer.x, pointer.y, 0.0f}, setting.smooth));
+        transform.SetPosition(
+            Interpolate(transform.Position(), {pointer.x, pointer.y, 0.0f}, setting.smooth));
     } else if (setting.backToCenter) {
         const eng::Vec3 centre{static_cast<float>(width / 2), static_cast<float>(height / 2), 0.0f};
         transform.SetPosition(Interpolate(transform.Position(), centre, setting.smooth));
@@ -125,25 +127,31 @@ void Cursor::Update()
     if (eng::SceneObject* center = _centerObject.Get()) center->SetActive(setting.centerAdjustment);
 }
 
-void Cursor::ApplyDisplayType(int displayType)
-{
+void Cursor::ApplyDisplayType(int displayType) {
     eng::SceneObject& cursorObject = *_cursorObject.Get();
     eng::UiImage& image = *_cursorImage.Get();
     bool fadeInNow = false;
     bool fadeOutNow = false;
     switch (displayType) {
-    case 0: cursorObject.SetActive(true); break;
-    case 1: cursorObject.SetActive(eng::Input::GetMouseButton(0)); break;
+    case 0:
+        cursorObject.SetActive(true);
+        break;
+    case 1:
+        cursorObject.SetActive(eng::Input::GetMouseButton(0));
+        break;
     case 2:
         fadeInNow = eng::Input::GetMouseButtonDown(0);
         fadeOutNow = eng::Input::GetMouseButtonUp(0);
         break;
-    case 3: cursorObject.SetActive(eng::Input::GetKey(eng::Key::C)); break;
+    case 3:
+        cursorObject.SetActive(eng::Input::GetKey(eng::Key::C));
+        break;
     case 4:
         fadeInNow = eng::Input::GetKeyDown(eng::Key::C);
         fadeOutNow = eng::Input::GetKeyUp(eng::Key::C);
         break;
-    default: break;
+    default:
+        break;
     }
     if (fadeInNow) {
         cursorObject.SetActive(true);
@@ -156,14 +164,12 @@ void Cursor::ApplyDisplayType(int displayType)
     }
 }
 
-void Cursor::StartFade(eng::Routine fade)
-{
+void Cursor::StartFade(eng::Routine fade) {
     StopRoutine(_fadeRoutine);
     _fadeRoutine = StartRoutine(std::move(fade));
 }
 
-eng::Routine Cursor::FadeIn()
-{
+eng::Routine Cursor::FadeIn() {
     while (true) {
         const float speed = _settingData->fadeInSpeed;
         if (!IsUsableSpeed(speed)) {
@@ -178,8 +184,7 @@ eng::Routine Cursor::FadeIn()
     }
 }
 
-eng::Routine Cursor::FadeOut()
-{
+eng::Routine Cursor::FadeOut() {
     while (true) {
         const float speed = _settingData->fadeOutSpeed;
         if (!IsUsableSpeed(speed)) {
@@ -193,8 +198,7 @@ eng::Routine Cursor::FadeOut()
     }
 }
 
-eng::Routine Cursor::ChangeCursorImage(bool ontaped)
-{
+eng::Routine Cursor::ChangeCursorImage(bool ontaped) {
     const std::shared_ptr<SettingData> setting = _settingData;
     if (ontaped) {
         if (setting->delayInSpeed != 0.0f) {

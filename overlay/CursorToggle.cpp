@@ -9,20 +9,17 @@
 
 namespace Lumo {
 
-void CursorToggle::DeclareFields(eng::FieldList<CursorToggle>& f)
-{
+void CursorToggle::DeclareFields(eng::FieldList<CursorToggle>& f) {
     f.Add("toggleKey", &CursorToggle::toggleKey);
     f.Add("startShown", &CursorToggle::startShown);
     f.Add("developmentOnly", &CursorToggle::developmentOnly);
 }
 
-bool CursorToggle::IsDevelopmentBuild()
-{
+bool CursorToggle::IsDevelopmentBuild() {
     return eng::Application::Identifier().find("dev") != std::string::npos || eng::Application::IsEditor();
 }
 
-void CursorToggle::OnFirstFrame()
-{
+void CursorToggle::OnFirstFrame() {
     if (developmentOnly && !IsDevelopmentBuild()) return;
     Cursor* cursor = Object().GetComponent<Cursor>();
     if (cursor == nullptr) {
@@ -34,13 +31,11 @@ void CursorToggle::OnFirstFrame()
     SetShown(startShown);
 }
 
-void CursorToggle::Update()
-{
+void CursorToggle::Update() {
     if (m_built && eng::Input::GetKeyDown(toggleKey)) SetShown(!m_shown);
 }
 
-void CursorToggle::SetShown(bool shown)
-{
+void CursorToggle::SetShown(bool shown) {
     if (!m_built) return;
     m_shown = shown;
     // The overlay's canvas draws it; the cursor keeps following the pointer

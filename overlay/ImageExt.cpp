@@ -4,6 +4,8 @@
 
 namespace Lumo::ImageExt {
 
-void SetAlpha(eng::UiImage& image, float alpha) { image.color.a = alpha; }
+void SetAlpha(eng::UiImage& image, float alpha) {
+    image.color.a = alpha;
+}
 
 } // namespace Lumo::ImageExt

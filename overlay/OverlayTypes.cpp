@@ -7,8 +7,7 @@
 
 namespace Lumo {
 
-void RegisterOverlayTypes()
-{
+void RegisterOverlayTypes() {
     eng::TypeRegistry::RegisterComponent<Cursor>("Lumo::Cursor");
     eng::TypeRegistry::RegisterComponent<CursorToggle>("Lumo::CursorToggle");
     eng::TypeRegistry::RegisterDataAsset<SettingData>("Lumo::SettingData");

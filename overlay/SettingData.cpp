@@ -4,8 +4,7 @@
 
 namespace Lumo {
 
-void SettingData::DeclareFields(eng::FieldList<SettingData>& f)
-{
+void SettingData::DeclareFields(eng::FieldList<SettingData>& f) {
     f.Add("normalHand", &SettingData::normalHand);
     f.Add("tapedHand", &SettingData::tapedHand);
     f.Add("DisplayType", &SettingData::DisplayType);

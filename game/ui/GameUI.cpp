@@ -14,15 +14,13 @@ namespace {
 
 // Shows or hides the object of a screen element; a missing element is
 // skipped so that the screens still time out and publish their ends.
-template <class T> void SetShown(const eng::Ref<T>& element, bool shown)
-{
+template <class T> void SetShown(const eng::Ref<T>& element, bool shown) {
     if (T* target = element.Get()) target->Object().SetActive(shown);
 }
 
 } // namespace
 
-void GameUI::DeclareFields(eng::FieldList<GameUI>& f)
-{
+void GameUI::DeclareFields(eng::FieldList<GameUI>& f) {
     f.Add("levelFailOverlay", &GameUI::levelFailOverlay);
     f.Add("levelCompleteText", &GameUI::levelCompleteText);
     f.Add("levelCompleteParticle", &GameUI::levelCompleteParticle);
@@ -31,15 +29,13 @@ void GameUI::DeclareFields(eng::FieldList<GameUI>& f)
 
 void GameUI::InitializeStream(const eng::rx::Observable<LevelLoad>& levelLoadStream,
                               const eng::rx::Observable<eng::rx::Unit>& levelEndStream,
-                              const eng::rx::Observable<eng::rx::Unit>& levelFailedStream)
-{
+                              const eng::rx::Observable<eng::rx::Unit>& levelFailedStream) {
     Own(levelLoadStream.Subscribe([this](const LevelLoad& load) { OnLoadLevel(load); }));
     Own(levelEndStream.Subscribe([this] { StartRoutine(ShowLevelCompleteCo()); }));
     Own(levelFailedStream.Subscribe([this] { StartRoutine(ShowFailedScreenCo()); }));
 }
 
-void GameUI::OnLoadLevel(const LevelLoad& load)
-{
+void GameUI::OnLoadLevel(const LevelLoad& load) {
     SetShown(levelCompleteText, false);
     SetShown(levelNumber, true);
     if (eng::UiText* text = levelNumber.Get()) {
@@ -49,8 +45,7 @@ void GameUI::OnLoadLevel(const LevelLoad& load)
     }
 }
 
-eng::Routine GameUI::ShowLevelCompleteCo()
-{
+eng::Routine GameUI::ShowLevelCompleteCo() {
     SetShown(levelNumber, false);
     SetShown(levelCompleteText, true);
     co_await eng::WaitEndOfFrame();
@@ -70,8 +65,7 @@ eng::Routine GameUI::ShowLevelCompleteCo()
     levelCompleteAnimationEndSubject.OnNext();
 }
 
-eng::Routine GameUI::ShowFailedScreenCo()
-{
+eng::Routine GameUI::ShowFailedScreenCo() {
     SetShown(levelNumber, false);
     co_await eng::WaitEndOfFrame();
 

@@ -49,13 +49,11 @@ public:
                           const eng::rx::Observable<eng::rx::Unit>& levelFailedStream);
 
     // Published once at the end of each level-complete screen.
-    [[nodiscard]] const eng::rx::Observable<eng::rx::Unit>& LevelCompleteAnimationEndStream() const
-    {
+    [[nodiscard]] const eng::rx::Observable<eng::rx::Unit>& LevelCompleteAnimationEndStream() const {
         return levelCompleteAnimationEndSubject.AsObservable();
     }
     // Published once at the end of each level-failed screen.
-    [[nodiscard]] const eng::rx::Observable<eng::rx::Unit>& LevelFailedAnimationEndStream() const
-    {
+    [[nodiscard]] const eng::rx::Observable<eng::rx::Unit>& LevelFailedAnimationEndStream() const {
         return levelFailedAnimationEndSubject.AsObservable();
     }
 

@@ -7,8 +7,7 @@
 
 namespace Game {
 
-void RegisterGameUiTypes()
-{
+void RegisterGameUiTypes() {
     eng::TypeRegistry::RegisterComponent<GameUI>("Game::GameUI");
     eng::TypeRegistry::RegisterComponent<UiParticles>("Game::UiParticles");
     eng::TypeRegistry::RegisterComponent<UiSpin>("Game::UiSpin");

@@ -14,8 +14,7 @@
 
 namespace Game {
 
-void UiParticles::DeclareFields(eng::FieldList<UiParticles>& f)
-{
+void UiParticles::DeclareFields(eng::FieldList<UiParticles>& f) {
     f.Add("sprite", &UiParticles::sprite);
     f.Add("palette", &UiParticles::palette);
     f.Add("aspect", &UiParticles::aspect);
@@ -61,8 +60,7 @@ void UiParticles::DeclareFields(eng::FieldList<UiParticles>& f)
     addColour("endColor", &eng::ParticleSettings::endColor);
 }
 
-void UiParticles::OnCreate()
-{
+void UiParticles::OnCreate() {
     // Particles are placed from this object's pivot, which needs a rectangle.
     if (Object().GetComponent<eng::RectTransform>() == nullptr) {
         auto* rect = Object().AddComponent<eng::RectTransform>();
@@ -71,45 +69,39 @@ void UiParticles::OnCreate()
     Configure();
 }
 
-void UiParticles::OnEnable()
-{
+void UiParticles::OnEnable() {
     if (!m_configured) Configure();
     if (playOnEnable) Play();
 }
 
-void UiParticles::Configure()
-{
+void UiParticles::Configure() {
     m_emitter.Configure(settings);
     if (randomSeed != 0) m_emitter.Seed(static_cast<std::uint32_t>(randomSeed));
     m_configured = true;
 }
 
-void UiParticles::Play()
-{
+void UiParticles::Play() {
     for (UiParticles* effect : Object().GetComponentsInChildren<UiParticles>(true)) {
         if (!effect->m_configured) effect->Configure();
         effect->m_emitter.Play();
     }
 }
 
-void UiParticles::Stop(bool clear)
-{
+void UiParticles::Stop(bool clear) {
     for (UiParticles* effect : Object().GetComponentsInChildren<UiParticles>(true)) {
         effect->m_emitter.Stop(clear);
         if (clear) effect->PlaceParticles();
     }
 }
 
-void UiParticles::Update()
-{
+void UiParticles::Update() {
     if (!m_emitter.IsAlive() && m_visible == 0) return;
     const eng::Quat turn = eng::EulerToQuat({0.0f, 0.0f, emitAngle});
     m_emitter.Update(eng::Time::DeltaTime(), glm::vec3(0.0f), turn);
     PlaceParticles();
 }
 
-void UiParticles::EnsurePool()
-{
+void UiParticles::EnsurePool() {
     const std::size_t wanted = static_cast<std::size_t>(std::max(m_emitter.Settings().maxParticles, 0));
     if (m_slots.size() >= wanted) return;
     const eng::RectTransform* own = Object().GetComponent<eng::RectTransform>();
@@ -128,8 +120,7 @@ void UiParticles::EnsurePool()
     }
 }
 
-eng::Color UiParticles::ColourOf(const eng::Particle& particle) const
-{
+eng::Color UiParticles::ColourOf(const eng::Particle& particle) const {
     const glm::vec4 overLife = m_emitter.ColorOf(particle);
     eng::Color base{1.0f, 1.0f, 1.0f, 1.0f};
     if (!palette.empty()) {
@@ -147,8 +138,7 @@ eng::Color UiParticles::ColourOf(const eng::Particle& particle) const
     return {base.r * overLife.r, base.g * overLife.g, base.b * overLife.b, base.a * overLife.a * tail};
 }
 
-void UiParticles::PlaceParticles()
-{
+void UiParticles::PlaceParticles() {
     const std::vector<eng::Particle>& particles = m_emitter.Particles();
     if (!particles.empty()) EnsurePool();
     const std::size_t count = std::min(particles.size(), m_slots.size());

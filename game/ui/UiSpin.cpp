@@ -7,8 +7,7 @@
 
 namespace Game {
 
-void UiSpin::Update()
-{
+void UiSpin::Update() {
     // Kept within one turn so that the angle never loses precision.
     m_angle = std::fmod(m_angle + degreesPerSecond * eng::Time::DeltaTime(), 360.0f);
     if (!std::isfinite(m_angle)) m_angle = 0.0f;

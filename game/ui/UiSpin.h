@@ -14,7 +14,9 @@ public:
 
     void Update() override;
 
-    static void DeclareFields(eng::FieldList<UiSpin>& f) { f.Add("degreesPerSecond", &UiSpin::degreesPerSecond); }
+    static void DeclareFields(eng::FieldList<UiSpin>& f) {
+        f.Add("degreesPerSecond", &UiSpin::degreesPerSecond);
+    }
 
 private:
     float m_angle = 0.0f;

@@ -31,8 +31,7 @@ public:
     bool pressed = false;
     std::map<eng::Key, bool> keys;
 
-    void Feed(std::uint64_t /*frame*/, eng::InputState& state) override
-    {
+    void Feed(std::uint64_t /*frame*/, eng::InputState& state) override {
         state.OnMouseMove(position);
         if (pressed != m_pressed) state.OnMouseButton(0, pressed, position);
         m_pressed = pressed;
@@ -51,8 +50,7 @@ class CursorFixture : public ::testing::Test {
 protected:
     static constexpr double Frame = 1.0 / 60.0;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         eng::RegisterUiTypes();
         Lumo::RegisterOverlayTypes();
         UseAssets(RUNNER_SOURCE_DIR "/assets");
@@ -65,21 +63,24 @@ protected:
 
     // Assets are cached by path: a new folder starts from a clean cache, and
     // each test gets its own copy of the settings to change.
-    static void UseAssets(const std::string& folder)
-    {
+    static void UseAssets(const std::string& folder) {
         eng::Resources::ClearCache();
         eng::Resources::SetRoot(folder);
     }
 
     [[nodiscard]] Lumo::SettingData& Settings() const { return *cursor->Settings(); }
-    void RunFrames(int count)
-    {
-        for (int i = 0; i < count; ++i) engine.RunFrame(Frame);
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine.RunFrame(Frame);
     }
-    [[nodiscard]] eng::Vec3 CursorPosition() const { return cursor->CursorObject()->GetTransform().Position(); }
+    [[nodiscard]] eng::Vec3 CursorPosition() const {
+        return cursor->CursorObject()->GetTransform().Position();
+    }
     [[nodiscard]] float ImageAlpha() const { return cursor->CursorImage()->color.a; }
     [[nodiscard]] bool CursorActive() const { return cursor->CursorObject()->ActiveSelf(); }
-    [[nodiscard]] bool ShowsTappedHand() const { return cursor->CursorImage()->sprite == Settings().tapedHand; }
+    [[nodiscard]] bool ShowsTappedHand() const {
+        return cursor->CursorImage()->sprite == Settings().tapedHand;
+    }
     [[nodiscard]] std::size_t RoutineCount() { return engine.Routines().Count(); }
 
     eng::Engine engine;

@@ -13,8 +13,7 @@ namespace {
 
 class CursorScreenshots : public CursorFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         REQUIRE_SCREENSHOT_CONTEXT();
         CursorFixture::SetUp();
         eng::RegisterRenderTypes();
@@ -30,16 +29,14 @@ protected:
     }
 
     // The picture's pixel under the pointer: the hot spot, from the top-left.
-    [[nodiscard]] static glm::ivec2 ScreenPixel(glm::vec2 pointerPosition)
-    {
+    [[nodiscard]] static glm::ivec2 ScreenPixel(glm::vec2 pointerPosition) {
         return {static_cast<int>(pointerPosition.x), 1920 - 1 - static_cast<int>(pointerPosition.y)};
     }
 
     std::unique_ptr<eng::HeadlessScreen> screen;
 };
 
-TEST_F(CursorScreenshots, HandAtRestAndPressedWithItsTipOnThePointer)
-{
+TEST_F(CursorScreenshots, HandAtRestAndPressedWithItsTipOnThePointer) {
     const glm::vec2 place{560.0f, 700.0f};
     pointer->position = place;
     RunFrames(2);

@@ -18,8 +18,7 @@ namespace {
 
 constexpr float Near = 1e-3f;
 
-TEST_F(CursorFixture, InitBuildsTheOverlayFromTheShippedSettings)
-{
+TEST_F(CursorFixture, InitBuildsTheOverlayFromTheShippedSettings) {
     cursor->Init();
     ASSERT_TRUE(cursor->Initialized());
     const eng::Canvas* canvas = cursor->Object().GetComponent<eng::Canvas>();
@@ -43,8 +42,7 @@ struct SmoothCase {
 };
 class CursorSmoothing : public CursorFixture, public ::testing::WithParamInterface<SmoothCase> {};
 
-TEST_P(CursorSmoothing, ClosesItsShareOfTheDistanceEachFrame)
-{
+TEST_P(CursorSmoothing, ClosesItsShareOfTheDistanceEachFrame) {
     cursor->Init();
     const float smooth = GetParam().smooth;
     Settings().smooth = smooth;
@@ -66,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Table, CursorSmoothing, ::testing::Values(SmoothCase{1.
                              return caseInfo.param.smooth == 1.0f ? std::string("one") : std::string("half");
                          });
 
-TEST_F(CursorFixture, WithSmoothOneItSitsOnThePointerEveryFrame)
-{
+TEST_F(CursorFixture, WithSmoothOneItSitsOnThePointerEveryFrame) {
     cursor->Init();
     Settings().smooth = 1.0f;
     for (int i = 0; i < 10; ++i) {
-        pointer->position = {17.0f + 91.5f * static_cast<float>(i), 1800.0f - 133.25f * static_cast<float>(i)};
+        pointer->position = {17.0f + 91.5f * static_cast<float>(i),
+                             1800.0f - 133.25f * static_cast<float>(i)};
         engine.RunFrame(Frame);
         EXPECT_NEAR(CursorPosition().x, pointer->position.x, Near);
         EXPECT_NEAR(CursorPosition().y, pointer->position.y, Near);
@@ -86,8 +84,7 @@ struct EdgeCase {
 };
 class CursorAtScreenEdge : public CursorFixture, public ::testing::WithParamInterface<EdgeCase> {};
 
-TEST_P(CursorAtScreenEdge, FollowsOnScreenAndStaysOrGlidesBackOffScreen)
-{
+TEST_P(CursorAtScreenEdge, FollowsOnScreenAndStaysOrGlidesBackOffScreen) {
     eng::Screen::SetSize(1081, 1921); // odd, so the centre is (540, 960) by integer division
     cursor->Init();
     pointer->position = {100.0f, 100.0f};
@@ -112,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"left_of_the_screen_glides_to_centre", {-1, 500}, true, {320, 530}}),
     [](const ::testing::TestParamInfo<EdgeCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST_F(CursorFixture, GlidesAllTheWayBackToTheCentre)
-{
+TEST_F(CursorFixture, GlidesAllTheWayBackToTheCentre) {
     cursor->Init();
     Settings().smooth = 0.25f;
     Settings().backToCenter = true;
@@ -133,8 +129,7 @@ struct VisibilityCase {
 };
 class CursorDisplayType : public CursorFixture, public ::testing::WithParamInterface<VisibilityCase> {};
 
-TEST_P(CursorDisplayType, ShowsTheCursorOpaqueWhenItShould)
-{
+TEST_P(CursorDisplayType, ShowsTheCursorOpaqueWhenItShould) {
     cursor->Init();
     Settings().DisplayType = GetParam().displayType;
     auto press = [&](bool down) {
@@ -162,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VisibilityCase{"while_key_c_held", 3, true, false, true, false},
                       VisibilityCase{"key_c_does_not_press_type_1", 1, true, false, false, false},
                       VisibilityCase{"unknown_type_changes_nothing", 7, false, true, true, true}),
-    [](const ::testing::TestParamInfo<VisibilityCase>& caseInfo) { return std::string(caseInfo.param.name); });
+    [](const ::testing::TestParamInfo<VisibilityCase>& caseInfo) {
+        return std::string(caseInfo.param.name);
+    });
 
 struct FadeCase {
     const char* name;
@@ -171,8 +168,7 @@ struct FadeCase {
 };
 class CursorFades : public CursorFixture, public ::testing::WithParamInterface<FadeCase> {};
 
-TEST_P(CursorFades, AppearFromTransparentOnPressAndVanishOnReleaseInAboutATenthOfASecond)
-{
+TEST_P(CursorFades, AppearFromTransparentOnPressAndVanishOnReleaseInAboutATenthOfASecond) {
     cursor->Init();
     Settings().DisplayType = GetParam().displayType;
     auto press = [&](bool down) {
@@ -219,8 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CursorFades,
                              return std::string(caseInfo.param.name);
                          });
 
-TEST_F(CursorFixture, PressWithoutAPressedPictureStillFadesInButKeepsTheNormalHand)
-{
+TEST_F(CursorFixture, PressWithoutAPressedPictureStillFadesInButKeepsTheNormalHand) {
     cursor->Init();
     Settings().DisplayType = 2;
     Settings().tapedHand.reset();
@@ -236,8 +231,7 @@ TEST_F(CursorFixture, PressWithoutAPressedPictureStillFadesInButKeepsTheNormalHa
 
 // A tap shorter than the fade-in used to leave both fades running against
 // each other, the alpha stuck between 0 and 1 for good.
-TEST_F(CursorFixture, QuickTapsFadeOutCompletelyAndLeaveNoFadeRunning)
-{
+TEST_F(CursorFixture, QuickTapsFadeOutCompletelyAndLeaveNoFadeRunning) {
     cursor->Init();
     Settings().DisplayType = 2;
     RunFrames(2);
@@ -263,8 +257,7 @@ struct SpeedCase {
 };
 class CursorFadeSpeed : public CursorFixture, public ::testing::WithParamInterface<SpeedCase> {};
 
-TEST_P(CursorFadeSpeed, ThatNeverArrivesGoesStraightToTheEnd)
-{
+TEST_P(CursorFadeSpeed, ThatNeverArrivesGoesStraightToTheEnd) {
     cursor->Init();
     Settings().DisplayType = 2;
     Settings().fadeInSpeed = GetParam().speed;
@@ -300,8 +293,7 @@ struct DelayCase {
 };
 class CursorPictureDelays : public CursorFixture, public ::testing::WithParamInterface<DelayCase> {};
 
-TEST_P(CursorPictureDelays, SwitchThePictureAtTheirTimes)
-{
+TEST_P(CursorPictureDelays, SwitchThePictureAtTheirTimes) {
     cursor->Init();
     Settings().DisplayType = 0;
     Settings().delayInSpeed = GetParam().delayIn;
@@ -325,18 +317,18 @@ TEST_P(CursorPictureDelays, SwitchThePictureAtTheirTimes)
     EXPECT_FALSE(cursor->Changing());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CursorPictureDelays,
-    ::testing::Values(DelayCase{"none", 0.0f, 0.0f, 0.0, 0.1},
-                      // The pending switch still shows the pressed hand at 0.2 s; the normal one
-                      // follows after another delayInSpeed from the release.
-                      DelayCase{"press_delay_longer_than_the_tap", 0.2f, 0.0f, 0.2, 0.3},
-                      DelayCase{"press_and_release_delays", 0.2f, 0.15f, 0.2, 0.45},
-                      DelayCase{"release_delay", 0.0f, 0.15f, 0.0, 0.25}),
-    [](const ::testing::TestParamInfo<DelayCase>& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, CursorPictureDelays,
+                         ::testing::Values(DelayCase{"none", 0.0f, 0.0f, 0.0, 0.1},
+                                           // The pending switch still shows the pressed hand at 0.2 s; the
+                                           // normal one follows after another delayInSpeed from the release.
+                                           DelayCase{"press_delay_longer_than_the_tap", 0.2f, 0.0f, 0.2, 0.3},
+                                           DelayCase{"press_and_release_delays", 0.2f, 0.15f, 0.2, 0.45},
+                                           DelayCase{"release_delay", 0.0f, 0.15f, 0.0, 0.25}),
+                         [](const ::testing::TestParamInfo<DelayCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
+                         });
 
-TEST_F(CursorFixture, ADelayThatNeverEndsReadsAsNone)
-{
+TEST_F(CursorFixture, ADelayThatNeverEndsReadsAsNone) {
     cursor->Init();
     Settings().DisplayType = 0;
     Settings().delayInSpeed = std::numeric_limits<float>::infinity();
@@ -352,8 +344,7 @@ TEST_F(CursorFixture, ADelayThatNeverEndsReadsAsNone)
     EXPECT_EQ(RoutineCount(), idle);
 }
 
-TEST_F(CursorFixture, AppliesScaleFlipAngleAndHotSpotEveryFrame)
-{
+TEST_F(CursorFixture, AppliesScaleFlipAngleAndHotSpotEveryFrame) {
     cursor->Init();
     Settings().scale = 2.0f;
     Settings().flip = true;
@@ -369,8 +360,7 @@ TEST_F(CursorFixture, AppliesScaleFlipAngleAndHotSpotEveryFrame)
     EXPECT_EQ(t.LocalScale(), eng::Vec3(2.0f));
 }
 
-TEST_F(CursorFixture, CentreMarkerFollowsCenterAdjustment)
-{
+TEST_F(CursorFixture, CentreMarkerFollowsCenterAdjustment) {
     cursor->Init();
     EXPECT_FALSE(cursor->CenterObject()->ActiveSelf());
     Settings().centerAdjustment = true;
@@ -381,8 +371,7 @@ TEST_F(CursorFixture, CentreMarkerFollowsCenterAdjustment)
     EXPECT_FALSE(cursor->CenterObject()->ActiveSelf());
 }
 
-TEST_F(CursorFixture, WithoutTheHandPictureItLogsOnceAndStaysQuietAfterwards)
-{
+TEST_F(CursorFixture, WithoutTheHandPictureItLogsOnceAndStaysQuietAfterwards) {
     UseAssets(RUNNER_TEST_DIR "/data/NoHand");
     eng::LogCapture log;
     cursor->Init();
@@ -401,8 +390,7 @@ TEST_F(CursorFixture, WithoutTheHandPictureItLogsOnceAndStaysQuietAfterwards)
     EXPECT_FALSE(cursor->CenterObject()->ActiveSelf());
 }
 
-TEST_F(CursorFixture, WithoutSettingsInitReturnsQuietly)
-{
+TEST_F(CursorFixture, WithoutSettingsInitReturnsQuietly) {
     UseAssets(RUNNER_TEST_DIR "/data");
     eng::LogCapture log;
     cursor->Init();
@@ -414,8 +402,7 @@ TEST_F(CursorFixture, WithoutSettingsInitReturnsQuietly)
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST(ImageExt, SetAlphaKeepsTheColour)
-{
+TEST(ImageExt, SetAlphaKeepsTheColour) {
     eng::Engine engine;
     auto* image = eng::SceneObject::Create("Image")->AddComponent<eng::UiImage>();
     image->color = eng::Color(0.2f, 0.4f, 0.6f, 1.0f);

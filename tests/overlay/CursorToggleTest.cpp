@@ -15,23 +15,19 @@ namespace {
 
 class CursorToggleTest : public CursorFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CursorFixture::SetUp();
         savedIdentifier = eng::Application::Identifier();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         eng::Application::SetIdentifier(savedIdentifier);
         CursorFixture::TearDown();
     }
-    Lumo::CursorToggle* MakeOverlay()
-    {
+    Lumo::CursorToggle* MakeOverlay() {
         eng::SceneObject* overlay = eng::Instantiate("Prefabs/CursorOverlay");
         return overlay != nullptr ? overlay->GetComponent<Lumo::CursorToggle>() : nullptr;
     }
-    void TapKey(eng::Key key)
-    {
+    void TapKey(eng::Key key) {
         pointer->keys[key] = true;
         engine.RunFrame(Frame);
         pointer->keys[key] = false;
@@ -41,8 +37,7 @@ protected:
     std::string savedIdentifier;
 };
 
-TEST_F(CursorToggleTest, DevelopmentBuildBuildsTheOverlayOnceAndTheKeyShowsAndHidesIt)
-{
+TEST_F(CursorToggleTest, DevelopmentBuildBuildsTheOverlayOnceAndTheKeyShowsAndHidesIt) {
     eng::Application::SetIdentifier("com.example.runner.dev");
     Lumo::CursorToggle* toggle = MakeOverlay();
     ASSERT_NE(toggle, nullptr);
@@ -64,8 +59,7 @@ TEST_F(CursorToggleTest, DevelopmentBuildBuildsTheOverlayOnceAndTheKeyShowsAndHi
     EXPECT_EQ(toggle->Object().GetTransform().ChildCount(), 2u);
 }
 
-TEST_F(CursorToggleTest, ReleaseBuildNeverBuildsTheOverlay)
-{
+TEST_F(CursorToggleTest, ReleaseBuildNeverBuildsTheOverlay) {
     eng::Application::SetIdentifier("com.example.runner");
     Lumo::CursorToggle* toggle = MakeOverlay();
     ASSERT_NE(toggle, nullptr);
@@ -82,8 +76,7 @@ struct BuildCase {
 };
 class DevelopmentBuild : public ::testing::TestWithParam<BuildCase> {};
 
-TEST_P(DevelopmentBuild, IsToldByDevInTheIdentifier)
-{
+TEST_P(DevelopmentBuild, IsToldByDevInTheIdentifier) {
     const std::string saved = eng::Application::Identifier();
     eng::Application::SetIdentifier(GetParam().identifier);
     EXPECT_EQ(Lumo::CursorToggle::IsDevelopmentBuild(), GetParam().development);

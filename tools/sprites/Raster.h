@@ -27,7 +27,9 @@ public:
 
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
-    [[nodiscard]] glm::vec2 Size() const { return {static_cast<float>(m_width), static_cast<float>(m_height)}; }
+    [[nodiscard]] glm::vec2 Size() const {
+        return {static_cast<float>(m_width), static_cast<float>(m_height)};
+    }
 
     void Fill(const Shape& shape, const Rgba& colour, float softness = 1.0f);
     void Fill(const Shape& shape, const Paint& paint, float softness = 1.0f);

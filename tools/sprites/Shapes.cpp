@@ -11,13 +11,11 @@
 
 namespace sprites {
 
-Shape Circle(glm::vec2 centre, float radius)
-{
+Shape Circle(glm::vec2 centre, float radius) {
     return [=](glm::vec2 p) { return glm::length(p - centre) - radius; };
 }
 
-Shape Capsule(glm::vec2 a, glm::vec2 b, float radius)
-{
+Shape Capsule(glm::vec2 a, glm::vec2 b, float radius) {
     return [=](glm::vec2 p) {
         const glm::vec2 pa = p - a;
         const glm::vec2 ba = b - a;
@@ -27,16 +25,14 @@ Shape Capsule(glm::vec2 a, glm::vec2 b, float radius)
     };
 }
 
-Shape RoundedBox(glm::vec2 centre, glm::vec2 halfSize, float cornerRadius)
-{
+Shape RoundedBox(glm::vec2 centre, glm::vec2 halfSize, float cornerRadius) {
     return [=](glm::vec2 p) {
         const glm::vec2 q = glm::abs(p - centre) - halfSize + glm::vec2(cornerRadius);
         return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - cornerRadius;
     };
 }
 
-Shape Polygon(std::vector<glm::vec2> points)
-{
+Shape Polygon(std::vector<glm::vec2> points) {
     return [pts = std::move(points)](glm::vec2 p) {
         if (pts.size() < 3) return std::numeric_limits<float>::max();
         float d = glm::dot(p - pts[0], p - pts[0]);
@@ -56,8 +52,7 @@ Shape Polygon(std::vector<glm::vec2> points)
     };
 }
 
-Shape Star(glm::vec2 centre, float outer, float inner, int points, float rounding)
-{
+Shape Star(glm::vec2 centre, float outer, float inner, int points, float rounding) {
     std::vector<glm::vec2> corners;
     const int n = std::max(points, 2);
     // Shrunk by the rounding, then grown back: rounded tips and notches.
@@ -71,42 +66,36 @@ Shape Star(glm::vec2 centre, float outer, float inner, int points, float roundin
     return Grow(Polygon(std::move(corners)), rounding);
 }
 
-Shape Ring(glm::vec2 centre, float radius, float width)
-{
+Shape Ring(glm::vec2 centre, float radius, float width) {
     return [=](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - width * 0.5f; };
 }
 
-Shape Union(std::vector<Shape> shapes)
-{
+Shape Union(std::vector<Shape> shapes) {
     return [s = std::move(shapes)](glm::vec2 p) {
         float d = std::numeric_limits<float>::max();
-        for (const Shape& shape : s) d = std::min(d, shape(p));
+        for (const Shape& shape : s)
+            d = std::min(d, shape(p));
         return d;
     };
 }
 
-Shape Subtract(Shape from, Shape cut)
-{
+Shape Subtract(Shape from, Shape cut) {
     return [from = std::move(from), cut = std::move(cut)](glm::vec2 p) { return std::max(from(p), -cut(p)); };
 }
 
-Shape Intersect(Shape a, Shape b)
-{
+Shape Intersect(Shape a, Shape b) {
     return [a = std::move(a), b = std::move(b)](glm::vec2 p) { return std::max(a(p), b(p)); };
 }
 
-Shape Grow(Shape shape, float amount)
-{
+Shape Grow(Shape shape, float amount) {
     return [shape = std::move(shape), amount](glm::vec2 p) { return shape(p) - amount; };
 }
 
-Shape Offset(Shape shape, glm::vec2 by)
-{
+Shape Offset(Shape shape, glm::vec2 by) {
     return [shape = std::move(shape), by](glm::vec2 p) { return shape(p - by); };
 }
 
-Paint VerticalGradient(Rgba top, Rgba bottom, float y0, float y1)
-{
+Paint VerticalGradient(Rgba top, Rgba bottom, float y0, float y1) {
     return [=](glm::vec2 p) {
         const float t = y1 != y0 ? std::clamp((p.y - y0) / (y1 - y0), 0.0f, 1.0f) : 0.0f;
         return glm::mix(top, bottom, t);

@@ -12,8 +12,7 @@
 
 namespace {
 
-int WriteSprites(const std::filesystem::path& root)
-{
+int WriteSprites(const std::filesystem::path& root) {
     int failures = 0;
     for (const sprites::SpriteFile& file : sprites::DrawAllSprites()) {
         const std::filesystem::path out = root / file.path;
@@ -32,8 +31,7 @@ int WriteSprites(const std::filesystem::path& root)
     return failures == 0 ? 0 : 1;
 }
 
-int WriteSheet(const std::string& path)
-{
+int WriteSheet(const std::string& path) {
     const std::vector<sprites::SpriteFile> files = sprites::DrawAllSprites();
     constexpr int pad = 16;
     int width = pad;
@@ -63,8 +61,7 @@ int WriteSheet(const std::string& path)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--sheet") return WriteSheet(argv[2]);
     if (argc != 2) {
         std::fprintf(stderr, "usage: runner_sprites ASSETS_DIR | --sheet FILE.png\n");

@@ -3,9 +3,9 @@
 #include "tools/sprites/Shapes.h"
 
 #include <glm/common.hpp>
-#include <glm/trigonometric.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ namespace sprites {
 
 namespace {
 
-const Rgba Ink = Hex(0x1c2240);          // outlines
+const Rgba Ink = Hex(0x1c2240); // outlines
 const Rgba Shadow = Hex(0x000000, 0.32f);
 const Rgba HandTop = Hex(0xffffff);
 const Rgba HandBottom = Hex(0xe3e8f4);
@@ -31,8 +31,7 @@ struct HandParts {
 };
 
 // `lift` moves everything but the tip up: a pressed finger looks shorter.
-HandParts MakeHand(float lift)
-{
+HandParts MakeHand(float lift) {
     const float tipY = FingerTip.y + 17.0f;
     auto at = [lift](float x, float y) { return glm::vec2(x, y - lift); };
     HandParts h;
@@ -46,8 +45,7 @@ HandParts MakeHand(float lift)
     return h;
 }
 
-void DrawHand(Raster& r, const HandParts& h)
-{
+void DrawHand(Raster& r, const HandParts& h) {
     const Shape whole = Union({h.cuff, h.index, h.palm, h.middle, h.ring, h.pinky, h.thumb});
     r.Fill(Offset(whole, {5, 7}), Shadow, 10.0f);
     r.Fill(Grow(whole, 6.0f), Ink);
@@ -64,15 +62,13 @@ void DrawHand(Raster& r, const HandParts& h)
            Hex(0xffffff, 0.9f));
 }
 
-Raster HandNormal()
-{
+Raster HandNormal() {
     Raster r(HandWidth, HandHeight);
     DrawHand(r, MakeHand(0.0f));
     return r;
 }
 
-Raster HandTapped()
-{
+Raster HandTapped() {
     Raster r(HandWidth, HandHeight);
     // Three short strokes spring from the touch.
     for (float degrees : {-55.0f, 0.0f, 55.0f}) {
@@ -86,15 +82,13 @@ Raster HandTapped()
     return r;
 }
 
-Raster CenterCircle()
-{
+Raster CenterCircle() {
     Raster r(64, 64);
     r.Fill(Circle({32, 32}, 30), Hex(0xffffff));
     return r;
 }
 
-Raster Star()
-{
+Raster Star() {
     Raster r(256, 256);
     const Shape star = sprites::Star({128, 136}, 116, 52, 5, 14);
     r.Fill(Offset(star, {0, 8}), Hex(0x7a2e00, 0.35f), 8.0f);
@@ -106,8 +100,7 @@ Raster Star()
     return r;
 }
 
-Raster Rays()
-{
+Raster Rays() {
     Raster r(512, 512);
     const glm::vec2 c{256, 256};
     constexpr int count = 14;
@@ -128,23 +121,20 @@ Raster Rays()
     return r;
 }
 
-Raster Confetti()
-{
+Raster Confetti() {
     Raster r(32, 20);
     r.Fill(RoundedBox({16, 10}, {14, 8}, 3), Hex(0xffffff));
     return r;
 }
 
-Raster Sparkle()
-{
+Raster Sparkle() {
     Raster r(96, 96);
     r.Fill(Circle({48, 48}, 10), Hex(0xffffff, 0.55f), 28.0f);
     r.Fill(sprites::Star({48, 48}, 46, 8, 4, 2), Hex(0xffffff));
     return r;
 }
 
-Raster Vignette()
-{
+Raster Vignette() {
     Raster r(256, 256);
     const glm::vec2 c{128, 128};
     const Paint dark = [c](glm::vec2 p) {
@@ -156,15 +146,13 @@ Raster Vignette()
     return r;
 }
 
-Raster Pill()
-{
+Raster Pill() {
     Raster r(640, 160);
     r.Fill(RoundedBox({320, 80}, {316, 76}, 76), VerticalGradient(Hex(0xffffff), Hex(0xd9dcea), 4, 156));
     return r;
 }
 
-Raster Panel()
-{
+Raster Panel() {
     Raster r(512, 320);
     // A raised face over a darker lip, as a chunky button.
     r.Fill(RoundedBox({256, 172}, {248, 140}, 56), Hex(0xb9bccb));
@@ -174,8 +162,7 @@ Raster Panel()
 
 } // namespace
 
-std::vector<SpriteFile> DrawAllSprites()
-{
+std::vector<SpriteFile> DrawAllSprites() {
     std::vector<SpriteFile> files;
     files.push_back({"CenterCircle.png", CenterCircle()});
     files.push_back({"Sprites/Cursor/HandNormal.png", HandNormal()});
@@ -190,9 +177,9 @@ std::vector<SpriteFile> DrawAllSprites()
     return files;
 }
 
-glm::vec2 HandHotSpot()
-{
-    return {FingerTip.x / static_cast<float>(HandWidth), 1.0f - (FingerTip.y + 4.0f) / static_cast<float>(HandHeight)};
+glm::vec2 HandHotSpot() {
+    return {FingerTip.x / static_cast<float>(HandWidth),
+            1.0f - (FingerTip.y + 4.0f) / static_cast<float>(HandHeight)};
 }
 
 } // namespace sprites

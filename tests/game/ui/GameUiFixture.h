@@ -26,8 +26,7 @@ class GameUiFixture : public ::testing::Test {
 protected:
     static constexpr double Frame = 1.0 / 60.0;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         eng::RegisterUiTypes();
         Game::RegisterGameUiTypes();
         eng::Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
@@ -37,14 +36,16 @@ protected:
         ui = root->GetComponent<Game::GameUI>();
         ASSERT_NE(ui, nullptr);
         ui->InitializeStream(load, levelEnd, levelFailed);
-        ui->Own(ui->LevelCompleteAnimationEndStream().Subscribe([this] { completeEnds.push_back(eng::Time::Now()); }));
-        ui->Own(ui->LevelFailedAnimationEndStream().Subscribe([this] { failedEnds.push_back(eng::Time::Now()); }));
+        ui->Own(ui->LevelCompleteAnimationEndStream().Subscribe(
+            [this] { completeEnds.push_back(eng::Time::Now()); }));
+        ui->Own(ui->LevelFailedAnimationEndStream().Subscribe(
+            [this] { failedEnds.push_back(eng::Time::Now()); }));
         engine.RunFrame(Frame);
     }
 
-    void RunFrames(int count)
-    {
-        for (int i = 0; i < count; ++i) engine.RunFrame(Frame);
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i)
+            engine.RunFrame(Frame);
     }
     void RunSeconds(double seconds) { RunFrames(static_cast<int>(std::lround(seconds / Frame))); }
 

@@ -14,8 +14,7 @@ namespace {
 
 class GameUiScreenshots : public GameUiFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         REQUIRE_SCREENSHOT_CONTEXT();
         eng::RegisterRenderTypes();
         std::string error;
@@ -32,8 +31,7 @@ protected:
     std::unique_ptr<eng::HeadlessScreen> screen;
 };
 
-TEST_F(GameUiScreenshots, LevelNumberSitsAtTheTopCentre)
-{
+TEST_F(GameUiScreenshots, LevelNumberSitsAtTheTopCentre) {
     const auto shown = screenshots::Capture(*screen, "game_ui_level_number.png");
     ui->levelNumber->Object().SetActive(false);
     engine.RunFrame(Frame);
@@ -52,8 +50,7 @@ TEST_F(GameUiScreenshots, LevelNumberSitsAtTheTopCentre)
     EXPECT_GT(shown.Count(0.3f, 0.06f, 0.7f, 0.14f, screenshots::NearWhite), 300);
 }
 
-TEST_F(GameUiScreenshots, CompleteScreenMidPop)
-{
+TEST_F(GameUiScreenshots, CompleteScreenMidPop) {
     levelEnd.OnNext();
     // End of this frame, then a third of the 0.25 s pop-in.
     RunFrames(1 + 5);
@@ -69,8 +66,7 @@ TEST_F(GameUiScreenshots, CompleteScreenMidPop)
     screenshots::Capture(*screen, "game_ui_complete_settled.png");
 }
 
-TEST_F(GameUiScreenshots, FailOverlayDarkensTheScreen)
-{
+TEST_F(GameUiScreenshots, FailOverlayDarkensTheScreen) {
     const double before = screenshots::Capture(*screen, "game_ui_before_fail.png").MeanBrightness();
     levelFailed.OnNext();
     RunSeconds(0.6);

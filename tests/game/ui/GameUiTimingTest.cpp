@@ -23,8 +23,7 @@ struct NumberCase {
 
 class LevelNumberShown : public GameUiFixture, public ::testing::WithParamInterface<NumberCase> {};
 
-TEST_P(LevelNumberShown, CountsFromOne)
-{
+TEST_P(LevelNumberShown, CountsFromOne) {
     load.OnNext({nullptr, GetParam().level});
     EXPECT_TRUE(NumberShown());
     EXPECT_FALSE(CompleteShown());
@@ -33,13 +32,13 @@ TEST_P(LevelNumberShown, CountsFromOne)
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelNumberShown,
                          ::testing::Values(NumberCase{0, "Level 1"}, NumberCase{4, "Level 5"},
-                                           NumberCase{std::numeric_limits<std::int32_t>::max(), "Level 2147483648"}),
+                                           NumberCase{std::numeric_limits<std::int32_t>::max(),
+                                                      "Level 2147483648"}),
                          [](const ::testing::TestParamInfo<NumberCase>& caseInfo) {
                              return "level_" + std::to_string(caseInfo.param.level);
                          });
 
-TEST_F(GameUiFixture, CompleteScreenPopsInAndPublishesOnceAboutOneAndThreeQuarterSecondsLater)
-{
+TEST_F(GameUiFixture, CompleteScreenPopsInAndPublishesOnceAboutOneAndThreeQuarterSecondsLater) {
     const eng::Vec3 restScale = ui->levelCompleteText->GetTransform().LocalScale();
     load.OnNext({nullptr, 0});
     const double endTime = eng::Time::Now();
@@ -73,8 +72,7 @@ TEST_F(GameUiFixture, CompleteScreenPopsInAndPublishesOnceAboutOneAndThreeQuarte
     EXPECT_TRUE(failedEnds.empty());
 }
 
-TEST_F(GameUiFixture, FailScreenFadesInAndPublishesOnceAboutTwoSecondsLater)
-{
+TEST_F(GameUiFixture, FailScreenFadesInAndPublishesOnceAboutTwoSecondsLater) {
     eng::CanvasGroup& overlay = *ui->levelFailOverlay;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const double failTime = eng::Time::Now();
@@ -104,8 +102,7 @@ TEST_F(GameUiFixture, FailScreenFadesInAndPublishesOnceAboutTwoSecondsLater)
     EXPECT_TRUE(completeEnds.empty());
 }
 
-TEST_F(GameUiFixture, NewLoadHidesTheCompleteTextWhileItStillShows)
-{
+TEST_F(GameUiFixture, NewLoadHidesTheCompleteTextWhileItStillShows) {
     levelEnd.OnNext();
     RunSeconds(0.5);
     ASSERT_TRUE(CompleteShown());
@@ -119,8 +116,7 @@ TEST_F(GameUiFixture, NewLoadHidesTheCompleteTextWhileItStillShows)
     EXPECT_FALSE(CompleteShown());
 }
 
-TEST_F(GameUiFixture, BothScreensRunSideBySideWithoutDisturbingEachOther)
-{
+TEST_F(GameUiFixture, BothScreensRunSideBySideWithoutDisturbingEachOther) {
     levelEnd.OnNext();
     RunSeconds(0.5);
     levelFailed.OnNext();
@@ -129,8 +125,7 @@ TEST_F(GameUiFixture, BothScreensRunSideBySideWithoutDisturbingEachOther)
     EXPECT_EQ(failedEnds.size(), 1u);
 }
 
-TEST_F(GameUiFixture, SubscriptionsEndWithTheComponent)
-{
+TEST_F(GameUiFixture, SubscriptionsEndWithTheComponent) {
     ASSERT_EQ(levelEnd.SubscriberCount(), 1u);
     eng::Engine::DestroyImmediate(&ui->Object());
     EXPECT_EQ(load.SubscriberCount(), 0u);
@@ -140,8 +135,7 @@ TEST_F(GameUiFixture, SubscriptionsEndWithTheComponent)
 
 // A canvas set up without some of its elements still times the screens
 // and announces their ends, so the level flow never stalls.
-TEST(GameUiWithoutElements, StillPublishesBothEndsOnTime)
-{
+TEST(GameUiWithoutElements, StillPublishesBothEndsOnTime) {
     eng::Engine engine;
     eng::LogCapture log;
     eng::SceneObject* object = eng::SceneObject::Create("BareCanvas");
@@ -157,9 +151,11 @@ TEST(GameUiWithoutElements, StillPublishesBothEndsOnTime)
     load.OnNext({nullptr, 0});
     end.OnNext();
     failed.OnNext();
-    for (int i = 0; i < 100; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 100; ++i)
+        engine.RunFrame(1.0 / 60.0);
     EXPECT_EQ(completes, 0);
-    for (int i = 0; i < 40; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 40; ++i)
+        engine.RunFrame(1.0 / 60.0);
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(fails, 1);
     EXPECT_EQ(log.CountOf(eng::LogLevel::Error), 0);

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#define REQUIRE_SCREENSHOT_CONTEXT()                                                                              \
-    do {                                                                                                          \
-        std::string glError_;                                                                                     \
-        ASSERT_NE(eng::OffscreenContext::Shared(&glError_), nullptr) << glError_;                                 \
+#define REQUIRE_SCREENSHOT_CONTEXT()                                                                         \
+    do {                                                                                                     \
+        std::string glError_;                                                                                \
+        ASSERT_NE(eng::OffscreenContext::Shared(&glError_), nullptr) << glError_;                            \
     } while (false)
 
 namespace screenshots {
@@ -32,15 +32,14 @@ namespace screenshots {
 inline constexpr int Width = 540;
 inline constexpr int Height = 960;
 
-inline std::shared_ptr<eng::Material> Flat(eng::Color colour)
-{
+inline std::shared_ptr<eng::Material> Flat(eng::Color colour) {
     auto material = std::make_shared<eng::Material>();
     material->baseColor = colour;
     return material;
 }
 
-inline void AddBox(const char* name, eng::Vec3 position, eng::Vec3 scale, const std::shared_ptr<eng::Material>& m)
-{
+inline void AddBox(const char* name, eng::Vec3 position, eng::Vec3 scale,
+                   const std::shared_ptr<eng::Material>& m) {
     eng::SceneObject* box = eng::SceneObject::Create(name);
     box->GetTransform().SetPosition(position);
     box->GetTransform().SetLocalScale(scale);
@@ -48,8 +47,7 @@ inline void AddBox(const char* name, eng::Vec3 position, eng::Vec3 scale, const 
 }
 
 // A camera behind and above a road with lanes and a few blocks on it.
-inline void BuildBackdrop()
-{
+inline void BuildBackdrop() {
     eng::SceneObject* camera = eng::SceneObject::Create("Camera");
     camera->GetTransform().SetPosition({0.0f, 7.0f, -6.5f});
     camera->GetTransform().SetLocalEulerAngles({28.0f, 0.0f, 0.0f});
@@ -79,20 +77,20 @@ struct Picture {
     int height = 0;
     std::vector<std::uint8_t> pixels;
 
-    [[nodiscard]] const std::uint8_t* At(int x, int y) const
-    {
-        return &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    [[nodiscard]] const std::uint8_t* At(int x, int y) const {
+        return &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)) *
+                       4];
     }
     // Mean brightness (0..255) of the whole picture.
-    [[nodiscard]] double MeanBrightness() const
-    {
+    [[nodiscard]] double MeanBrightness() const {
         double sum = 0.0;
-        for (std::size_t i = 0; i < pixels.size(); i += 4) sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3.0;
         return sum / static_cast<double>(pixels.size() / 4);
     }
     // Pixels inside the rectangle (fractions of the picture, from the top-left) that `test` accepts.
-    template <class Test> [[nodiscard]] int Count(float x0, float y0, float x1, float y1, Test test) const
-    {
+    template <class Test> [[nodiscard]] int Count(float x0, float y0, float x1, float y1, Test test) const {
         int count = 0;
         for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y)
             for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x)
@@ -101,8 +99,7 @@ struct Picture {
     }
 };
 
-inline Picture Capture(eng::HeadlessScreen& screen, const std::string& file)
-{
+inline Picture Capture(eng::HeadlessScreen& screen, const std::string& file) {
     Picture picture;
     picture.width = screen.Size().x;
     picture.height = screen.Size().y;
@@ -113,6 +110,8 @@ inline Picture Capture(eng::HeadlessScreen& screen, const std::string& file)
     return picture;
 }
 
-inline bool NearWhite(const std::uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
+inline bool NearWhite(const std::uint8_t* p) {
+    return p[0] > 235 && p[1] > 235 && p[2] > 235;
+}
 
 } // namespace screenshots
