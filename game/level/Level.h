@@ -101,6 +101,9 @@ private:
     void Place(eng::SceneObject& object, const eng::Vec3& position, const eng::Vec3& scale);
 
     eng::rx::ReactiveProperty<float> completePercentage{0.0f};
+
+protected:
+    // A kind of level that can fail publishes the failure here.
     eng::rx::Subject<eng::rx::Unit> levelFailSubject;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "game/flow/GameFlowTypes.h"
@@ -46,6 +47,29 @@ struct FakeAds : Game::IAdService {
     }
 };
 
+// A level that the test can fail: the game manager handles a level failure
+// like the death of the player (both start the failure through one gate).
+struct FailingLevel : Game::Level {
+    void Fail() { levelFailSubject.OnNext(); }
+    static void DeclareFields(eng::FieldList<FailingLevel>& f) {
+        f.Add("gameParameter", &Game::Level::gameParameter);
+        f.Add("roadTemplate", &Game::Level::roadTemplate);
+        f.Add("checkerTemplate", &Game::Level::checkerTemplate);
+        f.Add("foodTemplate", &Game::Level::foodTemplate);
+        f.Add("blockTemplate", &Game::Level::blockTemplate);
+        f.Add("personTemplate", &Game::Level::personTemplate);
+        f.Add("roadRoot", &Game::Level::roadRoot);
+        f.Add("objectRoot", &Game::Level::objectRoot);
+        f.Add("totalDistance", &Game::Level::totalDistance);
+    }
+};
+
+void Fail(GameManager& manager) {
+    auto* level = dynamic_cast<FailingLevel*>(manager.currentLevel.Get());
+    ASSERT_NE(level, nullptr);
+    level->Fail();
+}
+
 struct Event {
     std::string name;
     std::uint64_t frame = 0;
@@ -62,6 +86,7 @@ protected:
         Game::RegisterGameFlowTypes();
         Game::RegisterGameLevelTypes();
         Game::RegisterGamePlayerTypes();
+        eng::TypeRegistry::RegisterComponent<FailingLevel>("Test::FailingLevel");
         eng::Resources::ClearCache();
         eng::Resources::SetRoot(RUNNER_TEST_DIR "/data");
         eng::Random::Seed(4242);
@@ -179,7 +204,7 @@ TEST_F(Flow, CompletionNeedsTheWholeLevelLength) {
     EXPECT_LE(frames, 81u);
 }
 
-TEST_F(Flow, DeathFailsTheLevelOneSecondLaterAndTheSameNumberReloads) {
+TEST_F(Flow, AFailureShowsOneSecondLaterAndTheSameNumberReloads) {
     GameManager* manager = MakeManager(2, 1);
     RunUntil("start");
     RunFrames(10);
@@ -188,13 +213,13 @@ TEST_F(Flow, DeathFailsTheLevelOneSecondLaterAndTheSameNumberReloads) {
     ASSERT_NE(player, nullptr);
     const auto firstLayout = Layout(*level);
     ASSERT_FALSE(firstLayout.empty());
-    player->Crash();
-    const std::uint64_t crashFrame = eng::Time::FrameCount();
-    const double crashTime = eng::Time::Now();
+    Fail(*manager);
+    const std::uint64_t failFrame = eng::Time::FrameCount();
+    const double failTime = eng::Time::Now();
     const Event failed = RunUntil("failed");
-    EXPECT_EQ(failed.frame, crashFrame + 60);
-    EXPECT_NEAR(failed.time - crashTime, 1.0, 1e-9);
-    player->Crash(); // a second death event changes nothing
+    EXPECT_EQ(failed.frame, failFrame + 60);
+    EXPECT_NEAR(failed.time - failTime, 1.0, 1e-9);
+    Fail(*manager); // a second failure event changes nothing
     RunFrames(120);
     EXPECT_EQ(Count("failed"), 1);
     EXPECT_EQ(Count("end"), 0);
@@ -214,11 +239,11 @@ TEST_F(Flow, DeathFailsTheLevelOneSecondLaterAndTheSameNumberReloads) {
     EXPECT_EQ(Count("start"), 2);
 }
 
-TEST_F(Flow, ACrashBetweenCompletionAndLevelEndDoesNotFail) {
+TEST_F(Flow, AFailureBetweenCompletionAndLevelEndChangesNothing) {
     GameManager* manager = MakeManager();
     RunUntil("complete");
     ASSERT_EQ(Count("end"), 0);
-    manager->CurrentPlayer()->Crash();
+    Fail(*manager); // the player still runs here and may meet a bystander
     RunFrames(120);
     EXPECT_EQ(Count("end"), 1);
     EXPECT_EQ(Count("failed"), 0);
@@ -252,11 +277,12 @@ TEST_F(Flow, ThePreviousPlayerAndLevelNoLongerReachTheManager) {
     GameManager* manager = MakeManager(2, 1);
     RunUntil("start");
     Game::Player* oldPlayer = manager->CurrentPlayer();
-    Game::Level* oldLevel = manager->currentLevel.Get();
+    auto* oldLevel = dynamic_cast<FailingLevel*>(manager->currentLevel.Get());
+    ASSERT_NE(oldLevel, nullptr);
     manager->LoadLevel(1);
     // Until the frame ends the old ones still exist and still publish.
     ASSERT_TRUE(oldPlayer->IsAlive());
-    oldPlayer->Crash();
+    oldLevel->Fail();
     oldLevel->OnTraveledDistance(1000.0f);
     RunFrames(90);
     EXPECT_EQ(Count("failed"), 0);
