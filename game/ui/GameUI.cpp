@@ -48,12 +48,19 @@ void GameUI::OnLoadLevel(const LevelLoad& load) {
 eng::Routine GameUI::ShowLevelCompleteCo() {
     SetShown(levelNumber, false);
     SetShown(levelCompleteText, true);
+    // The text is shown now but pops in only after this frame has been
+    // drawn: it starts at the pop's first size, so that this frame does not
+    // flash it at full size.
+    eng::Vec3 restScale{1.0f};
+    if (eng::CanvasGroup* text = levelCompleteText.Get()) {
+        restScale = text->GetTransform().LocalScale();
+        text->GetTransform().SetLocalScale(eng::Vec3(CompletePopStartScale));
+    }
     co_await eng::WaitEndOfFrame();
 
     if (UiParticles* particles = levelCompleteParticle.Get()) particles->Play();
     if (eng::CanvasGroup* text = levelCompleteText.Get()) {
-        eng::Transform& rect = text->GetTransform();
-        auto pop = eng::TweenScale(rect, rect.LocalScale(), CompletePopDuration);
+        auto pop = eng::TweenScale(text->GetTransform(), restScale, CompletePopDuration);
         pop->From(eng::Vec3(CompletePopStartScale)).SetEase(eng::Ease::OutBack);
         co_await eng::WaitFor(pop);
     } else {

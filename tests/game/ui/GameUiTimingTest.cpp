@@ -45,6 +45,8 @@ TEST_F(GameUiFixture, CompleteScreenPopsInAndPublishesOnceAboutOneAndThreeQuarte
     levelEnd.OnNext();
     EXPECT_FALSE(NumberShown());
     EXPECT_TRUE(CompleteShown());
+    EXPECT_LT(ui->levelCompleteText->GetTransform().LocalScale().x, 0.01f)
+        << "not drawn full size before the pop";
 
     // The pop-in starts at the end of the frame: tiny, then overshooting
     // its size (out-back), then settling on it.
