@@ -24,7 +24,7 @@ Engine::Engine() : m_routines(std::make_unique<RoutineScheduler>()) {
 }
 
 Engine::~Engine() {
-    for (System* s : m_systemOrder) s->OnSceneUnload();
+    ForEachSystem([&](System& s) { s.OnSceneUnload(); });
     // Destroy every object (persistent ones too) while the systems still exist.
     auto roots = m_roots;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectNow(it->get());
@@ -70,8 +70,23 @@ void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {
     m_systems.push_back(std::move(system));
     m_systemsByType[key] = raw;
     m_systemOrder.push_back(raw);
+    // A system made while the systems are being walked (a tween started from
+    // a physics contact) joins the order once the walk is over.
+    if (m_systemWalkDepth == 0) SortSystems();
+    else m_systemOrderDirty = true;
+}
+
+void Engine::SortSystems() {
     std::stable_sort(m_systemOrder.begin(), m_systemOrder.end(),
                      [](const System* a, const System* b) { return a->Priority() < b->Priority(); });
+    m_systemOrderDirty = false;
+}
+
+template <class F> void Engine::ForEachSystem(F&& action) {
+    ++m_systemWalkDepth;
+    // By index: the list may grow during the walk.
+    for (std::size_t i = 0; i < m_systemOrder.size(); ++i) action(*m_systemOrder[i]);
+    if (--m_systemWalkDepth == 0 && m_systemOrderDirty) SortSystems();
 }
 
 // --- the frame ---------------------------------------------------------------
@@ -87,7 +102,7 @@ void Engine::RunFrame(double unscaledDt) {
     m_time.time += scaled;
 
     // 1. Input: systems read the platform's events into this frame's state.
-    for (System* s : m_systemOrder) s->PollInput();
+    ForEachSystem([&](System& s) { s.PollInput(); });
     // 2. Asynchronous resource loads finished since the last frame.
     Resources::PollAsyncLoads();
     // 3. First-frame handlers of components that have not had theirs.
@@ -99,15 +114,15 @@ void Engine::RunFrame(double unscaledDt) {
     // 6. Routines waiting for the next frame, for time or for a condition.
     m_routines->ResumeDue();
     // 7. Tweens.
-    for (System* s : m_systemOrder) s->StepTweens(m_time.deltaTime, m_time.unscaledDeltaTime);
+    ForEachSystem([&](System& s) { s.StepTweens(m_time.deltaTime, m_time.unscaledDeltaTime); });
     // 8. Late updates (camera).
     RunUpdates(true);
-    for (System* s : m_systemOrder) s->AfterLateUpdate();
+    ForEachSystem([&](System& s) { s.AfterLateUpdate(); });
     // 9. Render.
-    for (System* s : m_systemOrder) s->Render();
+    ForEachSystem([&](System& s) { s.Render(); });
     // 10. Routines waiting for the end of the frame.
     m_routines->ResumeEndOfFrame();
-    for (System* s : m_systemOrder) s->EndOfFrame();
+    ForEachSystem([&](System& s) { s.EndOfFrame(); });
     // 11. Destruction: delayed ones that are due, then everything deferred.
     RunDelayedDestructions();
     FlushDeferredDestruction();
@@ -140,7 +155,7 @@ void Engine::RunFixedSteps(float dt) {
     while (m_fixedAccumulator + 1e-7 >= step && steps < kMaxFixedStepsPerFrame) {
         m_fixedAccumulator -= step;
         ++steps;
-        for (System* s : m_systemOrder) s->FixedStep(step);
+        ForEachSystem([&](System& s) { s.FixedStep(step); });
     }
     if (steps == kMaxFixedStepsPerFrame) m_fixedAccumulator = 0; // drop a backlog instead of spiralling
     if (m_fixedAccumulator < 0) m_fixedAccumulator = 0;
@@ -365,7 +380,7 @@ void Engine::Start(const std::function<void()>& startupHook, const std::string& 
 }
 
 void Engine::LoadScene(const std::string& scenePath) {
-    for (System* s : m_systemOrder) s->OnSceneUnload();
+    ForEachSystem([&](System& s) { s.OnSceneUnload(); });
     auto roots = m_roots;
     for (auto& root : roots)
         if (!root->IsPersistent()) DestroyObjectNow(root.get());
@@ -375,7 +390,7 @@ void Engine::LoadScene(const std::string& scenePath) {
 void Engine::SetPaused(bool paused) {
     if (m_paused == paused) return;
     m_paused = paused;
-    for (System* s : m_systemOrder) s->OnApplicationPause(paused);
+    ForEachSystem([&](System& s) { s.OnApplicationPause(paused); });
     MergePendingComponents();
     auto list = m_updateList;
     for (Component* c : list) {

@@ -107,6 +107,8 @@ private:
     void DestroyObjectNow(SceneObject* object);
     void DestroyComponentNow(Component* component);
     void AddSystem(std::type_index key, std::unique_ptr<System> system);
+    void SortSystems();
+    template <class F> void ForEachSystem(F&& action);
 
     // Frame phases.
     void RunFirstFrameHandlers();
@@ -147,6 +149,8 @@ private:
     std::unique_ptr<RoutineScheduler> m_routines;
     std::vector<std::unique_ptr<System>> m_systems;
     std::vector<System*> m_systemOrder;
+    int m_systemWalkDepth = 0;
+    bool m_systemOrderDirty = false;
     std::unordered_map<std::type_index, System*> m_systemsByType;
 };
 

@@ -11,6 +11,7 @@
 #include "game/flow/ServiceLocator.h"
 #include "game/level/Level.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerFollower.h"
 
 namespace Game {
 namespace {
@@ -26,6 +27,7 @@ void GameManager::DeclareFields(eng::FieldList<GameManager>& f) {
     f.Add("totalLevelCount", &GameManager::totalLevelCount);
     f.Add("gameCamera", &GameManager::gameCamera);
     f.Add("levelRoot", &GameManager::levelRoot);
+    f.Add("playerFollower", &GameManager::playerFollower);
     f.Add("playerTemplate", &GameManager::playerTemplate);
 }
 
@@ -79,6 +81,7 @@ void GameManager::LoadLevel(int number) {
     levelSubscriptions.Add(player->DeadStream().Subscribe([this] { OnLevelFailed(); }));
     player->InitializeStream(LoadLevelStream().Select([](const LevelLoad& load) { return load.first; }),
                              GameStartStream(), LevelEndStream());
+    if (PlayerFollower* follower = playerFollower.Get()) follower->SetPlayer(player);
 
     // The level template of this number.
     const std::string path = eng::Format("Levels/Level{0}", number % totalLevelCount);

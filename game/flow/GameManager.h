@@ -29,6 +29,7 @@ namespace Game {
 
 class Level;
 class Player;
+class PlayerFollower;
 
 // The level instance of a load and its level number.
 using LevelLoad = std::pair<Level*, int>;
@@ -43,6 +44,8 @@ public:
     eng::Ref<eng::SceneObject> gameCamera;
     // Where each load creates the player and the level (the world origin).
     eng::Ref<eng::SceneObject> levelRoot;
+    // The camera rig that follows each new player.
+    eng::Ref<PlayerFollower> playerFollower;
     eng::TemplateRef playerTemplate;
     // The level of the current load.
     eng::Ref<Level> currentLevel;

@@ -1,0 +1,77 @@
+#include "app/GameEventLog.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/flow/GameManager.h"
+#include "game/player/Player.h"
+#include "game/ui/GameUI.h"
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+GameEventLog::GameEventLog(std::FILE* out) : m_out(out) {
+    m_sinkId = eng::Log::AddSink([this](eng::LogLevel level, const std::string& message) {
+        if (level != eng::LogLevel::Error) return;
+        ++m_errors;
+        Write("error", "\"message\":" + nlohmann::json(message).dump());
+    });
+}
+
+GameEventLog::~GameEventLog() {
+    eng::Log::RemoveSink(m_sinkId);
+    m_subscriptions.Dispose();
+    m_playerSubscriptions.Dispose();
+}
+
+void GameEventLog::Write(const std::string& event, const std::string& fieldsJson) {
+    const std::uint64_t frame = eng::Engine::Exists() ? eng::Engine::Get().FrameCount() : 0;
+    std::fprintf(m_out, "{\"frame\":%llu,\"event\":\"%s\"%s%s}\n", static_cast<unsigned long long>(frame),
+                 event.c_str(), fieldsJson.empty() ? "" : ",", fieldsJson.c_str());
+    std::fflush(m_out);
+}
+
+void GameEventLog::Attach(Game::GameManager& manager, Game::GameUI* ui) {
+    Game::GameManager* gm = &manager;
+    m_subscriptions.Add(manager.LoadLevelStream().Subscribe([this, gm](const Game::LevelLoad& load) {
+        m_currentLevel = load.second;
+        Write("level_loaded", "\"level\":" + std::to_string(load.second));
+        FollowPlayer(*gm);
+    }));
+    m_subscriptions.Add(manager.GameStartStream().Subscribe([this] { Write("game_started"); }));
+    m_subscriptions.Add(manager.LevelEndStream().Subscribe([this] {
+        ++m_levelsCompleted;
+        Write("level_completed");
+    }));
+    if (ui) {
+        m_subscriptions.Add(ui->LevelCompleteAnimationEndStream().Subscribe(
+            [this] { Write("screen_ended", "\"screen\":\"complete\""); }));
+        m_subscriptions.Add(ui->LevelFailedAnimationEndStream().Subscribe(
+            [this] { Write("screen_ended", "\"screen\":\"failed\""); }));
+    }
+}
+
+void GameEventLog::FollowPlayer(Game::GameManager& manager) {
+    m_playerSubscriptions.Clear();
+    Game::Player* player = manager.CurrentPlayer();
+    if (!player) return;
+    m_playerSubscriptions.Add(player->FoodEatenStream().Subscribe(
+        [this](int segments) { Write("food_eaten", "\"segments\":" + std::to_string(segments)); }));
+    m_playerSubscriptions.Add(player->BystanderHitStream().Subscribe(
+        [this](int segments) { Write("bystander_hit", "\"segments\":" + std::to_string(segments)); }));
+    m_playerSubscriptions.Add(player->StepClimbedStream().Subscribe([this](const std::pair<int, int>& step) {
+        Write("step_climbed", "\"height\":" + std::to_string(step.first) + ",\"segments\":" + std::to_string(step.second));
+    }));
+    m_playerSubscriptions.Add(player->DeadStream().Subscribe([this] {
+        ++m_crashes;
+        Write("crashed");
+    }));
+}
+
+void GameEventLog::WriteSummary(std::uint64_t frames) {
+    std::fprintf(m_out, "{\"event\":\"summary\",\"frames\":%llu,\"levels_completed\":%d,\"crashes\":%d,\"errors\":%d}\n",
+                 static_cast<unsigned long long>(frames), m_levelsCompleted, m_crashes, m_errors);
+    std::fflush(m_out);
+}
+
+} // namespace app

@@ -1,0 +1,49 @@
+#pragma once
+// The headless run's event log: one JSON object per line on stdout for each
+// game event, each with "frame" and "event", then a summary line.
+
+#include "engine/rx/Disposable.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace Game {
+class GameManager;
+class GameUI;
+} // namespace Game
+
+namespace app {
+
+class GameEventLog {
+public:
+    explicit GameEventLog(std::FILE* out);
+    ~GameEventLog();
+    GameEventLog(const GameEventLog&) = delete;
+    GameEventLog& operator=(const GameEventLog&) = delete;
+
+    // Follows the level flow, each level's player and the screens.
+    void Attach(Game::GameManager& manager, Game::GameUI* ui);
+    void WriteSummary(std::uint64_t frames);
+
+    [[nodiscard]] int LevelsCompleted() const { return m_levelsCompleted; }
+    [[nodiscard]] int Crashes() const { return m_crashes; }
+    [[nodiscard]] int Errors() const { return m_errors; }
+    // The last level number loaded (-1 before the first load).
+    [[nodiscard]] int CurrentLevel() const { return m_currentLevel; }
+
+private:
+    void Write(const std::string& event, const std::string& fieldsJson = "");
+    void FollowPlayer(Game::GameManager& manager);
+
+    std::FILE* m_out = nullptr;
+    int m_sinkId = -1;
+    int m_levelsCompleted = 0;
+    int m_crashes = 0;
+    int m_errors = 0;
+    int m_currentLevel = -1;
+    eng::rx::CompositeDisposable m_subscriptions;
+    eng::rx::CompositeDisposable m_playerSubscriptions;
+};
+
+} // namespace app

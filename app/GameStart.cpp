@@ -1,0 +1,77 @@
+#include "app/GameStart.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
+#include "game/flow/GameManager.h"
+#include "game/level/Level.h"
+#include "game/level/LevelAuthoring.h"
+#include "game/startup/CoreServices.h"
+#include "game/startup/GameTypes.h"
+#include "game/ui/GameUI.h"
+
+namespace app {
+namespace {
+
+template <class T> T* FindFirst() {
+    for (const auto& root : eng::Engine::Get().Roots())
+        if (root->IsAlive())
+            if (T* found = root->GetComponentInChildren<T>(true)) return found;
+    return nullptr;
+}
+
+// Authors the level text into a template held in memory as "Levels/Level0".
+bool UseLevelText(const std::string& file, std::string* error) {
+    auto text = eng::Resources::ReadAbsoluteFile(file);
+    if (!text) {
+        *error = "cannot read the level text \"" + file + "\"";
+        return false;
+    }
+    eng::SceneObject* scratch = eng::SceneObject::Create("Level Text");
+    Game::Level* level = Game::BuildLevelFromText(*text, file, &scratch->GetTransform());
+    if (!level) {
+        eng::Engine::DestroyImmediate(scratch);
+        *error = "the level text \"" + file + "\" could not be built (see the error above)";
+        return false;
+    }
+    auto authored = std::make_shared<eng::Template>();
+    authored->file = file;
+    authored->root = eng::SaveTemplate(level->Object());
+    eng::Engine::DestroyImmediate(scratch);
+    eng::Resources::Put("Levels/Level0", authored);
+    return true;
+}
+
+} // namespace
+
+bool StartGame(const RunnerOptions& options, std::string* error) {
+    static bool typesRegistered = false;
+    if (!typesRegistered) {
+        Game::RegisterGameTypes();
+        typesRegistered = true;
+    }
+    auto& engine = eng::Engine::Get();
+    try {
+        engine.Start(&Game::CoreServices::Initialize, kGameScene);
+    } catch (const std::exception& e) {
+        *error = std::string("the game scene could not be loaded: ") + e.what();
+        return false;
+    }
+    Game::GameManager* manager = FindGameManager();
+    if (!manager) {
+        *error = std::string("the game scene \"") + kGameScene + "\" has no game manager";
+        return false;
+    }
+    if (!options.levelTextFile.empty()) {
+        if (!UseLevelText(options.levelTextFile, error)) return false;
+        manager->currentLevelNumber = 0;
+    }
+    if (options.level) manager->currentLevelNumber = *options.level;
+    return true;
+}
+
+Game::GameManager* FindGameManager() { return FindFirst<Game::GameManager>(); }
+Game::GameUI* FindGameUI() { return FindFirst<Game::GameUI>(); }
+
+} // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// Brings the game up inside a running engine: the start-up hook, the game
+// scene, and the command line's level choices.
+
+#include "app/RunnerOptions.h"
+
+#include <string>
+
+namespace Game {
+class GameManager;
+class GameUI;
+} // namespace Game
+
+namespace app {
+
+// The game scene every run plays.
+inline constexpr const char* kGameScene = "Scenes/Game";
+
+// Registers the data types (once per process), runs CoreServices::Initialize,
+// loads the game scene, then applies --level-text and --level. False with
+// `error` when the game cannot start.
+[[nodiscard]] bool StartGame(const RunnerOptions& options, std::string* error);
+
+// The scene's game manager and screens (null when absent).
+[[nodiscard]] Game::GameManager* FindGameManager();
+[[nodiscard]] Game::GameUI* FindGameUI();
+
+} // namespace app

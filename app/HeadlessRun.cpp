@@ -1,0 +1,119 @@
+#include "app/HeadlessRun.h"
+
+#include "app/BotInput.h"
+#include "app/GameEventLog.h"
+#include "app/GameStart.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Resources.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/HeadlessScreen.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace app {
+namespace {
+
+constexpr double kFrameTime = 1.0 / 60.0;
+// Without --frames or --seconds: one minute, or the script's length plus
+// four seconds to see how it ends.
+constexpr std::uint64_t kDefaultFrames = 3600;
+constexpr std::uint64_t kScriptTailFrames = 240;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "runner: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int RunHeadless(const RunnerOptions& options) {
+    // The event log owns stdout; log lines stay on stderr.
+    if (options.seed)
+        eng::Random::Seed(*options.seed);
+    else
+        eng::Random::SeedFromEntropy();
+    // Headless runs keep game time exact; real sound would run on the wall clock.
+    eng::AudioSystem::SetBackendOptions({true, "headless run", ""});
+    eng::Application::ClearQuit();
+
+    std::vector<eng::PointerEvent> script;
+    if (!options.inputFile.empty()) {
+        auto text = eng::Resources::ReadAbsoluteFile(options.inputFile);
+        if (!text) return Fail("cannot read the input script \"" + options.inputFile + "\"");
+        auto parsed = eng::ParseInputScript(*text, options.inputFile);
+        if (!parsed.ok) return Fail(parsed.error);
+        script = std::move(parsed.events);
+    }
+
+    eng::Engine engine;
+    const glm::ivec2 size{options.width, options.height};
+    std::unique_ptr<eng::HeadlessScreen> screen;
+    if (!options.screenshots.empty()) {
+        std::string error;
+        screen = eng::HeadlessScreen::Create(size, 4, &error);
+        if (!screen || !screen->Attach(&error)) return Fail("no offscreen rendering for screenshots: " + error);
+    } else {
+        eng::Screen::SetSize(size.x, size.y);
+    }
+
+    GameEventLog events(stdout);
+    std::string error;
+    if (!StartGame(options, &error)) return Fail(error);
+    Game::GameManager* manager = FindGameManager();
+    events.Attach(*manager, FindGameUI());
+
+    auto& input = engine.GetOrCreateSystem<eng::InputSystem>();
+    if (options.bot)
+        input.SetSource(std::make_shared<BotInput>(manager));
+    else if (!script.empty())
+        input.SetSource(std::make_shared<eng::ScriptedInput>(script, size));
+
+    std::uint64_t frames = options.frames;
+    if (frames == 0 && options.seconds > 0) frames = static_cast<std::uint64_t>(options.seconds * 60.0 + 0.5);
+    if (frames == 0) frames = script.empty() ? kDefaultFrames : script.back().frame + kScriptTailFrames;
+
+    std::string recording;
+    eng::InputRecorder recorder;
+    auto wantsShot = [&](std::uint64_t frame) {
+        return std::any_of(options.screenshots.begin(), options.screenshots.end(),
+                           [frame](const eng::ScreenshotRequest& r) { return r.frame == frame; });
+    };
+    for (std::uint64_t i = 0; i < frames && !eng::Application::QuitRequested(); ++i) {
+        // Draw only the frames that are saved: software rendering is slow.
+        if (screen) {
+            if (wantsShot(engine.FrameCount() + 1)) {
+                if (!screen->Attach(&error)) eng::Log::Error("screenshot output lost: " + error);
+            } else if (auto* render = engine.FindSystem<eng::RenderSystem>()) {
+                render->ClearOutput();
+            }
+        }
+        engine.RunFrame(kFrameTime);
+        const std::uint64_t frame = engine.FrameCount();
+        if (!options.recordFile.empty()) recorder.Capture(frame, input.State(), size, recording);
+        for (const auto& shot : options.screenshots) {
+            if (shot.frame != frame || !screen) continue;
+            if (!screen->SavePng(shot.file, &error)) eng::Log::Error("screenshot failed: " + error);
+        }
+    }
+    if (!options.recordFile.empty()) {
+        std::ofstream out(options.recordFile, std::ios::binary);
+        out << recording;
+        if (!out) eng::Log::Error("could not write the recording \"" + options.recordFile + "\"");
+    }
+    events.WriteSummary(engine.FrameCount());
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,101 @@
+#include "app/RunnerOptions.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T> bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+    return w >= 16 && h >= 16 && w <= 8192 && h <= 8192;
+}
+
+} // namespace
+
+const char* RunnerUsage() {
+    return "usage: runner [--level-text FILE]                      play in a window\n"
+           "       runner --headless [--frames N] [--seconds S] [--seed S] [--level N]\n"
+           "              [--input FILE] [--record FILE] [--bot] [--screenshot-at FRAME:FILE ...]\n"
+           "              [--size WxH] [--level-text FILE]\n"
+           "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
+           "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
+           "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] [--count K]\n"
+           "       runner level preview LEVEL.txt -o level.png\n";
+}
+
+ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    RunnerOptions& o = result.options;
+    auto fail = [&](const std::string& message) {
+        result.ok = false;
+        result.error = message;
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            result.help = true;
+            result.ok = true;
+            return result;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--frames") {
+            if (!value(v) || !ParseNumber(v, o.frames)) return fail("--frames needs a whole number of frames");
+        } else if (a == "--seconds") {
+            if (!value(v)) return fail("--seconds needs a number of seconds");
+            try {
+                std::size_t used = 0;
+                o.seconds = std::stod(v, &used);
+                if (used != v.size() || !(o.seconds >= 0)) return fail("--seconds needs a number of seconds");
+            } catch (const std::exception&) {
+                return fail("--seconds needs a number of seconds");
+            }
+        } else if (a == "--seed") {
+            std::uint64_t s = 0;
+            if (!value(v) || !ParseNumber(v, s)) return fail("--seed needs a whole number");
+            o.seed = s;
+        } else if (a == "--level") {
+            int n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--level needs a level number of 0 or more");
+            o.level = n;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return fail("--input needs a file");
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return fail("--record needs a file");
+        } else if (a == "--level-text") {
+            if (!value(o.levelTextFile)) return fail("--level-text needs a file");
+        } else if (a == "--screenshot-at") {
+            eng::ScreenshotRequest request;
+            std::string error;
+            if (!value(v) || !eng::ParseScreenshotRequest(v, request, &error))
+                return fail("--screenshot-at needs FRAME:FILE" + (error.empty() ? "" : " (" + error + ")"));
+            o.screenshots.push_back(request);
+        } else if (a == "--size") {
+            if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WxH, for example 720x1280");
+            o.sizeGiven = true;
+        } else {
+            return fail("unknown option \"" + a + "\"");
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// The runner's command line for playing (window or headless). The designer
+// commands ("author", "level") have their own parsers.
+
+#include "engine/platform/HeadlessScreen.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct RunnerOptions {
+    bool headless = false;
+    // Frames to run headless; 0 with no seconds: until the bot or script is done (capped).
+    std::uint64_t frames = 0;
+    double seconds = 0;
+    std::optional<std::uint64_t> seed;
+    std::optional<int> level;
+    std::string inputFile;
+    std::string recordFile;
+    std::string levelTextFile;
+    bool bot = false;
+    std::vector<eng::ScreenshotRequest> screenshots;
+    int width = 1080;
+    int height = 1920;
+    bool sizeGiven = false;
+};
+
+struct ParseResult {
+    bool ok = false;
+    bool help = false;
+    std::string error;
+    RunnerOptions options;
+};
+
+[[nodiscard]] ParseResult ParseRunnerOptions(const std::vector<std::string>& args);
+[[nodiscard]] const char* RunnerUsage();
+
+} // namespace app

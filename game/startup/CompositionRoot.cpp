@@ -1,0 +1,22 @@
+#include "game/startup/CompositionRoot.h"
+
+#include "engine/core/EngineError.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/GameUI.h"
+
+namespace Game {
+
+void CompositionRoot::OnCreate() {
+    GameUI* ui = gameUI.Get();
+    GameManager* manager = gameManager.Get();
+    if (!ui || !manager) throw eng::EngineError("the composition root needs its gameUI and gameManager");
+    ui->InitializeStream(manager->LoadLevelStream(), manager->LevelEndStream(), manager->LevelFailedStream());
+    manager->InitializeStream(ui->LevelCompleteAnimationEndStream(), ui->LevelFailedAnimationEndStream());
+}
+
+void CompositionRoot::DeclareFields(eng::FieldList<CompositionRoot>& f) {
+    f.Add("gameUI", &CompositionRoot::gameUI);
+    f.Add("gameManager", &CompositionRoot::gameManager);
+}
+
+} // namespace Game
