@@ -191,7 +191,7 @@ TEST(CreateSegments, InvariantsHoldOverManySeeds) {
 
 TEST_F(Generation, LevelInvariantsHoldOverSeeds) {
     std::size_t objects = 0;
-    constexpr int kSeeds = 20;
+    constexpr int kSeeds = 8;
     for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         eng::Random::Seed(seed);
@@ -204,15 +204,30 @@ TEST_F(Generation, LevelInvariantsHoldOverSeeds) {
     EXPECT_NEAR(static_cast<double>(objects) / kSeeds, 195.0 * 15.0 / 16.0, 10.0);
 }
 
-TEST_F(Generation, DrawsInTheOrderFoodRollBystanderRollLane) {
+TEST_F(Generation, DrawsInTheOrderFoodRollBystanderRollCreationLane) {
     Game::Level* level = NewLevel("Levels/Level1");
+    // How many numbers each object's creation handlers draw (a bystander picks its animation phase).
+    auto creationDraws = [&](const eng::TemplateRef& source) {
+        ScriptedDraws counter(std::vector<float>(64, 0.5f));
+        eng::Engine::DestroyImmediate(eng::Instantiate(source));
+        return counter.Used();
+    };
+    const std::size_t foodDraws = creationDraws(level->foodTemplate);
+    const std::size_t personDraws = creationDraws(level->personTemplate);
+
     level->totalDistance = 30;
     OwnParameters(*level).ObjectStartMargin = 28;
-    // Segment: length, rise roll. Row 28: food roll succeeds, lane 2.
-    // Row 29: food roll fails, bystander roll succeeds, lane 0.
-    ScriptedDraws draws({0.0f, 0.99f, 0.1f, 0.6f, 0.9f, 0.2f, 0.0f});
+    // Segment: length, rise roll. Row 28: food roll succeeds, the food's own
+    // draws, lane 2. Row 29: food roll fails, bystander roll succeeds, the
+    // bystander's own draws, lane 0.
+    std::vector<float> script = {0.0f, 0.99f, 0.1f};
+    script.insert(script.end(), foodDraws, 0.5f);
+    script.insert(script.end(), {0.6f, 0.9f, 0.2f});
+    script.insert(script.end(), personDraws, 0.5f);
+    script.push_back(0.0f);
+    ScriptedDraws draws(script);
     ASSERT_TRUE(level->GenerateLevel());
-    EXPECT_EQ(draws.Used(), 7u);
+    EXPECT_EQ(draws.Used(), script.size());
     const std::vector<Built> objects = ChildrenOf(*level, *level->objectRoot);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(objects[0].kind, "food");

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/anim/AnimTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "game/flow/GameFlowTypes.h"
@@ -15,6 +16,11 @@
 #include "game/level/GameLevelTypes.h"
 #include "game/level/Level.h"
 #include "game/player/GamePlayerTypes.h"
+// The bystander and leg-piece components, used by the shipped object templates.
+#if __has_include("game/level/GameLevelArtTypes.h")
+#include "game/level/GameLevelArtTypes.h"
+#define LEVEL_TEST_ART_TYPES 1
+#endif
 
 #include <string>
 #include <vector>
@@ -24,6 +30,10 @@ namespace level_test {
 inline void RegisterTypes() {
     eng::RegisterRenderTypes();
     eng::RegisterPhysicsTypes();
+    eng::RegisterAnimTypes();
+#ifdef LEVEL_TEST_ART_TYPES
+    Game::RegisterGameLevelArtTypes();
+#endif
     Game::RegisterGameFlowTypes();
     Game::RegisterGameLevelTypes();
     Game::RegisterGamePlayerTypes();
