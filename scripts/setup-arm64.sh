@@ -16,6 +16,7 @@ PACKAGES=(
   g++-aarch64-linux-gnu qemu-user-static
   # Libraries the build links against.
   libsdl2-dev:arm64 libbullet-dev:arm64 libopenal-dev:arm64 libstb-dev:arm64
+  libvorbis-dev:arm64
   libgles-dev:arm64 libegl-dev:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
   # Run time of the tests under emulation: the arm64 loader, C and C++
