@@ -67,11 +67,20 @@ void UiParticles::OnCreate() {
         rect->sizeDelta = glm::vec2(0.0f);
     }
     Configure();
+    // The particle images are made now, hidden, so that playing the effect
+    // (at the climax of a screen) creates nothing.
+    EnsurePool();
 }
 
 void UiParticles::OnEnable() {
     if (!m_configured) Configure();
     if (playOnEnable) Play();
+}
+
+void UiParticles::SetSettings(const eng::ParticleSettings& newSettings) {
+    settings = newSettings;
+    Configure();
+    PlaceParticles();
 }
 
 void UiParticles::Configure() {

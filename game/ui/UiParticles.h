@@ -37,6 +37,8 @@ public:
     // (Not named IsAlive: that is the component's own "not destroyed".)
     [[nodiscard]] bool IsRunning() const { return m_emitter.IsAlive(); }
     [[nodiscard]] const eng::ParticleEmitter& Emitter() const { return m_emitter; }
+    // Changes the effect; applies at once (living particles are cleared).
+    void SetSettings(const eng::ParticleSettings& newSettings);
     // Particle images currently shown.
     [[nodiscard]] int VisibleCount() const { return m_visible; }
 
