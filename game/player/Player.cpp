@@ -18,20 +18,12 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 
 namespace Game {
 namespace {
 
 // Smoothing time of the body's height, in seconds.
 constexpr float HeightSmoothTime = 0.1f;
-
-// a x b, held at the int64 limits instead of overflowing.
-std::int64_t SaturatingMultiply(std::int64_t a, std::int64_t b) {
-    std::int64_t product = 0;
-    if (!__builtin_mul_overflow(a, b, &product)) return product;
-    return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
-}
 
 } // namespace
 
@@ -165,20 +157,22 @@ void Player::EatFood(eng::Collider& food) {
 void Player::ClimbStep(eng::Collider& step) {
     const eng::Transform* stepRoot = step.GetTransform().Parent();
     if (!stepRoot) {
-        ReportOnce("step parent", "a step collider '" + step.Object().Path() + "' has no parent to read its height from");
+        eng::Log::Error("Player '" + Object().Path() + "': a step collider '" + step.Object().Path() +
+                        "' has no parent to read its height from");
         return;
     }
     // The step's root is scaled to its height level + 1.
     const std::optional<int> levels = eng::CheckedTruncToInt(stepRoot->LocalScale().y);
     if (!levels) {
-        ReportOnce("step scale", eng::Format("a step '{0}' has the vertical scale {1}, not a number of levels",
-                                             stepRoot->Object().Path(), stepRoot->LocalScale().y));
+        eng::Log::Error(eng::Format("Player '{0}': a step '{1}' has the vertical scale {2}, not a number of levels",
+                                    Object().Path(), stepRoot->Object().Path(), stepRoot->LocalScale().y));
         return;
     }
     const std::int64_t height = std::int64_t{*levels} - 1;
     const std::int64_t rise = height - currentRoadHeight;
     if (rise <= 0) return;
-    const std::int64_t cost = SaturatingMultiply(Parameters().BoneSegmentPerBlock, rise);
+    // In 64 bits: a rise below 2^31 times a 32-bit cost per level cannot overflow.
+    const std::int64_t cost = std::int64_t{Parameters().BoneSegmentPerBlock} * rise;
     CharacterSpline& legs = Legs();
     if (legs.SegmentCount() <= cost) {
         Crash();
@@ -194,7 +188,8 @@ void Player::HitPerson(eng::Collider& other) {
     if (Person* person = other.Object().GetComponent<Person>())
         person->Hit();
     else
-        ReportOnce("person", "a collider tagged Person ('" + other.Object().Path() + "') has no Game::Person");
+        eng::Log::Error("Player '" + Object().Path() + "': a collider tagged Person ('" + other.Object().Path() +
+                        "') has no Game::Person");
     const int cost = Parameters().EnemySegment;
     CharacterSpline& legs = Legs();
     if (legs.SegmentCount() <= cost) {
