@@ -1,24 +1,21 @@
-// Level changes: GameManager::LoadLevel of a generated 200-row level with the
-// shipped templates and parameters. LoadLevel marks the previous player and
-// level for destruction, instantiates the player and the level template and
-// generates the road and about 190 objects. Goal: under 2 ms median, so that
-// a level change never drops a frame.
+// Level changes in the real game scene (see GameScene.h):
+// GameManager::LoadLevel of generated level 1 (200 rows) with the shipped
+// templates and parameters. LoadLevel marks the previous player and level
+// for destruction, instantiates the player and the level template and
+// generates the road and about 190 objects. Goal: 1 ms median, so that a
+// level change never drops a frame.
 //
-//   BM_LoadLevel            LoadLevel alone, as the frame that changes level calls it
-//   BM_LevelChangeFrame     that whole frame: LoadLevel, then the engine frame that
-//                           destroys the previous level and steps physics with the new one
-//   BM_SteadyFrame          a frame of the running level, for comparison
+//   BM_LoadLevel          LoadLevel alone, as the frame that changes level calls it
+//   BM_LevelChangeFrame   that whole frame: LoadLevel, then the engine frame that
+//                         destroys the previous level and starts the new one
+//
+// Counter "medianMs": the median of the iterations; "allocs/load": operator
+// new calls of one LoadLevel.
 
-#include "engine/core/Engine.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneObject.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "game/flow/GameFlowTypes.h"
+#include "bench/AllocationCounter.h"
+#include "bench/FrameTimes.h"
+#include "bench/GameScene.h"
 #include "game/flow/GameManager.h"
-#include "game/level/GameLevelTypes.h"
-#include "game/level/Level.h"
-#include "game/player/GamePlayerTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,68 +23,54 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-// Level number 1 on a count of 2 loads "Levels/Level1", the empty template, and generates it.
-constexpr int kGeneratedLevel = 1;
-
-class LevelScene {
-public:
-    LevelScene() {
-        eng::RegisterRenderTypes();
-        eng::RegisterPhysicsTypes();
-        Game::RegisterGameFlowTypes();
-        Game::RegisterGameLevelTypes();
-        Game::RegisterGamePlayerTypes();
-        eng::Random::Seed(7);
-        eng::SceneObject* root = eng::SceneObject::Create("LevelRoot");
-        manager = eng::SceneObject::Create("GameManager")->AddComponent<Game::GameManager>();
-        manager->levelRoot = root;
-        manager->playerTemplate = eng::TemplateRef("Prefabs/Player");
-        manager->totalLevelCount = 2;
-        manager->currentLevelNumber = kGeneratedLevel;
-        // The first frame loads the level; a few more load every template once.
-        for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
-        manager->LoadLevel(kGeneratedLevel);
-        engine.RunFrame(kFrame);
-    }
-
-    [[nodiscard]] double ObjectCount() const {
-        Game::Level* level = manager->currentLevel.Get();
-        return level ? static_cast<double>(level->objectRoot->GetTransform().ChildCount()) : 0.0;
-    }
-
-    eng::Engine engine;
-    Game::GameManager* manager = nullptr;
-};
+using Clock = std::chrono::steady_clock;
 
 void BM_LoadLevel(benchmark::State& state) {
-    LevelScene scene;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.manager->LoadLevel(kGeneratedLevel);
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        scene.engine.RunFrame(kFrame); // destroys the previous level; not timed here
+    bench::GameScene scene;
+    if (!scene.Error().empty()) {
+        state.SkipWithError(scene.Error().c_str());
+        return;
     }
-    state.counters["objects"] = scene.ObjectCount();
+    bench::FrameTimes times(1 << 16);
+    bench::AllocationCounts allocations;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        {
+            bench::AllocationScope counting;
+            scene.Manager().LoadLevel(bench::GameScene::GeneratedLevel);
+            allocations += counting.Counted();
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
+        // Destroys the previous level and starts the new one; not timed here.
+        scene.engine.RunFrame(bench::GameScene::FrameTime);
+    }
+    state.counters["medianMs"] = times.MedianSeconds() * 1e3;
+    state.counters["objects"] = scene.LevelObjectCount();
+    if (bench::Counting())
+        state.counters["allocs/load"] =
+            static_cast<double>(allocations.cxx) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_LoadLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_LevelChangeFrame(benchmark::State& state) {
-    LevelScene scene;
-    for (auto _ : state) {
-        scene.manager->LoadLevel(kGeneratedLevel);
-        scene.engine.RunFrame(kFrame);
+    bench::GameScene scene;
+    if (!scene.Error().empty()) {
+        state.SkipWithError(scene.Error().c_str());
+        return;
     }
-    state.counters["objects"] = scene.ObjectCount();
+    bench::FrameTimes times(1 << 16);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        scene.Manager().LoadLevel(bench::GameScene::GeneratedLevel);
+        scene.engine.RunFrame(bench::GameScene::FrameTime);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
+    }
+    state.counters["medianMs"] = times.MedianSeconds() * 1e3;
 }
-BENCHMARK(BM_LevelChangeFrame)->Unit(benchmark::kMillisecond);
-
-void BM_SteadyFrame(benchmark::State& state) {
-    LevelScene scene;
-    for (auto _ : state) scene.engine.RunFrame(kFrame);
-    state.counters["objects"] = scene.ObjectCount();
-}
-BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelChangeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

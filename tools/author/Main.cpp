@@ -3,21 +3,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "game/flow/GameFlowTypes.h"
-#include "game/level/GameLevelTypes.h"
 #include "game/level/LevelAuthoring.h"
-#include "game/player/GamePlayerTypes.h"
+#include "game/startup/GameTypes.h"
 
 int main(int argc, char** argv) {
     eng::Resources::SetRootFromExecutable(argc > 0 ? argv[0] : nullptr);
     // Only problems on stderr; the dump goes to stdout.
     eng::Log::SetMinimumEchoLevel(eng::LogLevel::Warning);
-    eng::RegisterRenderTypes();
-    eng::RegisterPhysicsTypes();
-    Game::RegisterGameFlowTypes();
-    Game::RegisterGameLevelTypes();
-    Game::RegisterGamePlayerTypes();
+    Game::RegisterGameTypes();
     return Game::RunAuthorCommand(argc, argv);
 }

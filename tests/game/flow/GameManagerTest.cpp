@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "game/flow/GameFlowTypes.h"
@@ -19,6 +20,7 @@
 #include "game/level/Level.h"
 #include "game/player/GamePlayerTypes.h"
 #include "game/player/Player.h"
+#include "game/startup/GameTypes.h"
 
 #include <cmath>
 
@@ -237,6 +239,48 @@ TEST_F(Flow, AFailureShowsOneSecondLaterAndTheSameNumberReloads) {
     RunFrames(1);
     EXPECT_EQ(levelRoot->GetTransform().ChildCount(), 2); // the old player and level are gone
     EXPECT_EQ(Count("start"), 2);
+}
+
+// The shipped player, without leg segments at the start, runs into a step
+// one level up and crashes: its death fails the level 1 s later.
+class ShippedFlow : public Flow {
+protected:
+    ShippedFlow() {
+        Game::RegisterGameTypes();
+        eng::Resources::ClearCache();
+        eng::Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
+    }
+};
+
+TEST_F(ShippedFlow, ThePlayersDeathFailsTheLevelOneSecondLater) {
+    GameManager* manager = MakeManager(2, 1);
+    RunUntil("start");
+    Game::Player* player = manager->CurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    std::uint64_t deathFrame = 0;
+    double deathTime = 0;
+    subscriptions.Add(player->DeadStream().Subscribe([&] {
+        deathFrame = eng::Time::FrameCount();
+        deathTime = eng::Time::Now();
+    }));
+    // A step to height 1 on row 2, before the first generated object (row 5).
+    eng::SceneObject* step = eng::SceneObject::Create("Step", &levelRoot->GetTransform());
+    step->GetTransform().SetLocalPosition({0.0f, -1.6f, 3.2f});
+    step->GetTransform().SetLocalScale({6.4f, 2.0f * 1.6f, 1.6f});
+    eng::SceneObject* stepRoot = eng::SceneObject::Create("Riser", &step->GetTransform());
+    stepRoot->GetTransform().SetLocalScale({1.0f, 2.0f, 1.0f}); // y scale = height + 1
+    eng::SceneObject* face = eng::SceneObject::Create("Block", &stepRoot->GetTransform());
+    face->SetTag("Block");
+    face->GetTransform().SetLocalPosition({0.0f, 0.25f, 0.5f});
+    face->GetTransform().SetLocalScale({1.0f, 0.5f, 1.0f});
+    face->AddComponent<eng::BoxCollider>();
+
+    const Event failed = RunUntil("failed", 1, 600);
+    ASSERT_GT(deathFrame, 0u);
+    EXPECT_TRUE(player->IsCrashed());
+    EXPECT_EQ(failed.frame, deathFrame + 60);
+    EXPECT_NEAR(failed.time - deathTime, 1.0, 1e-9);
+    EXPECT_EQ(Count("end"), 0);
 }
 
 TEST_F(Flow, AFailureBetweenCompletionAndLevelEndChangesNothing) {

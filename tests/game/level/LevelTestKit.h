@@ -8,36 +8,17 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/anim/AnimTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RenderTypes.h"
-#include "game/flow/GameFlowTypes.h"
 #include "game/flow/GameParameter.h"
-#include "game/level/GameLevelTypes.h"
 #include "game/level/Level.h"
-#include "game/player/GamePlayerTypes.h"
-// The bystander and leg-piece components, used by the shipped object templates.
-#if __has_include("game/level/GameLevelArtTypes.h")
-#include "game/level/GameLevelArtTypes.h"
-#define LEVEL_TEST_ART_TYPES 1
-#endif
+#include "game/startup/GameTypes.h"
 
 #include <string>
 #include <vector>
 
 namespace level_test {
 
-inline void RegisterTypes() {
-    eng::RegisterRenderTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterAnimTypes();
-#ifdef LEVEL_TEST_ART_TYPES
-    Game::RegisterGameLevelArtTypes();
-#endif
-    Game::RegisterGameFlowTypes();
-    Game::RegisterGameLevelTypes();
-    Game::RegisterGamePlayerTypes();
-}
+// Every data type of the game: the shipped templates use the engine's and the game's.
+inline void RegisterTypes() { Game::RegisterGameTypes(); }
 
 // Float draws from a list; integer draws come from the same list (see eng::Random).
 class ScriptedDraws {
