@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/level/LiveComponent.h"
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ void Person::CopyTransformData(const eng::Transform& source, eng::Transform& des
 }
 
 eng::Routine Person::HitCo() {
-    if (eng::ParticleSystem* fx = hitFx.Get()) {
+    if (eng::ParticleSystem* fx = LiveComponent(hitFx)) {
         fx->Object().SetActive(true);
         fx->Play();
     }

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/tween/Tweens.h"
+#include "game/level/LiveComponent.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -62,7 +63,7 @@ eng::Routine Segment::SpawnCo() {
                                     Object().Path(), effects.size(), SpawnEffectCount));
     }
     for (std::size_t i = 0; i < playable; ++i) {
-        if (eng::ParticleSystem* fx = effects[i].Get()) {
+        if (eng::ParticleSystem* fx = LiveComponent(effects[i])) {
             fx->Object().SetActive(true);
             fx->Play();
         }

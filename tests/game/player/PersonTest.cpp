@@ -1,0 +1,185 @@
+// The bystander template and Game::Person: idle phases, the knock-over with
+// its pose copy and delayed impulse, and its removal.
+
+#include "GameTestKit.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/level/LiveComponent.h"
+#include "game/level/Person.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Game::Person;
+
+// Runs `update` and `lateUpdate` in its frame phases.
+class Probe : public eng::Component {
+public:
+    std::function<void()> update;
+    std::function<void()> lateUpdate;
+    void Update() override {
+        if (update) std::exchange(update, nullptr)();
+    }
+    void LateUpdate() override {
+        if (lateUpdate) lateUpdate();
+    }
+};
+
+class PersonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
+        level = eng::SceneObject::Create("Level");
+        probe = eng::SceneObject::Create("Probe")->AddComponent<Probe>();
+    }
+    Person& Make() { return *eng::Instantiate("Prefabs/Person", &level->GetTransform())->GetComponent<Person>(); }
+    static eng::Animator& AnimatorOf(Person& p) { return *p.animated; }
+
+    testkit::Services services;
+    eng::Engine engine;
+    eng::SceneObject* level = nullptr;
+    Probe* probe = nullptr;
+};
+
+TEST_F(PersonTest, StartsIdlingAtARandomPhaseWithItsRagdollPutAway) {
+    testkit::ScriptedDraws draws({0.25f, 0.75f});
+    Person& first = Make();
+    Person& second = Make();
+    EXPECT_NEAR(AnimatorOf(first).NormalizedTime(), 0.25, 1e-4);
+    EXPECT_NEAR(AnimatorOf(second).NormalizedTime(), 0.75, 1e-4);
+    EXPECT_EQ(AnimatorOf(first).CurrentState(), "Idle");
+    EXPECT_FALSE(first.ragdoll->ActiveSelf());
+    EXPECT_EQ(first.RigidBodies().size(), 7u); // pelvis, torso, head, two arms, two legs
+
+    // An empty name plays nothing and keeps the name.
+    AnimatorOf(first).Play("Idle", 0, 0.5f);
+    first.PlayAnimation("");
+    EXPECT_EQ(first.animationName, "Idle");
+    EXPECT_NEAR(AnimatorOf(first).NormalizedTime(), 0.5, 1e-4);
+}
+
+TEST_F(PersonTest, CopyTransformDataMatchesChildrenByIndexWhereBothHaveThem) {
+    // source: A[a0[a00, a01], a1]    destination: B[b0[b00], b1[b10], b2]
+    const auto node = [](const char* name, eng::SceneObject* parent, eng::Vec3 position, float yaw) {
+        eng::SceneObject* o = eng::SceneObject::Create(name, parent ? &parent->GetTransform() : nullptr);
+        o->GetTransform().SetLocalPosition(position);
+        o->GetTransform().SetLocalEulerAngles({0.0f, yaw, 0.0f});
+        o->GetTransform().SetLocalScale(eng::Vec3(2.0f));
+        return o;
+    };
+    eng::SceneObject* a = node("A", nullptr, {5, 0, 0}, 30);
+    eng::SceneObject* a0 = node("a0", a, {1, 2, 3}, 10);
+    eng::SceneObject* a00 = node("a00", a0, {0, 1, 0}, 20);
+    node("a01", a0, {0, 2, 0}, 0);
+    eng::SceneObject* a1 = node("a1", a, {-1, 0, 0}, 45);
+    eng::SceneObject* b = node("B", nullptr, {0, 0, 9}, 0);
+    eng::SceneObject* b0 = node("b0", b, {0, 0, 0}, 0);
+    eng::SceneObject* b00 = node("b00", b0, {0, 0, 0}, 0);
+    eng::SceneObject* b1 = node("b1", b, {0, 0, 0}, 0);
+    eng::SceneObject* b10 = node("b10", b1, {7, 7, 7}, 0);
+    eng::SceneObject* b2 = node("b2", b, {3, 3, 3}, 0);
+    const eng::Vec3 b2Before = b2->GetTransform().Position();
+
+    Person::CopyTransformData(a->GetTransform(), b->GetTransform());
+
+    const auto same = [](eng::SceneObject* x, eng::SceneObject* y) {
+        EXPECT_NEAR(glm::distance(x->GetTransform().Position(), y->GetTransform().Position()), 0.0f, 1e-4f)
+            << x->Name() << " / " << y->Name();
+        EXPECT_NEAR(std::abs(glm::dot(x->GetTransform().Rotation(), y->GetTransform().Rotation())), 1.0f, 1e-5f);
+    };
+    same(a0, b0);
+    same(a00, b00);
+    same(a1, b1);
+    EXPECT_EQ(b10->GetTransform().LocalPosition(), eng::Vec3(7, 7, 7));
+    EXPECT_EQ(b2->GetTransform().Position(), b2Before);
+    EXPECT_EQ(b->GetTransform().Position(), eng::Vec3(0, 0, 9));
+    EXPECT_EQ(b0->GetTransform().LocalScale(), eng::Vec3(2.0f));
+}
+
+TEST_F(PersonTest, AHitSwapsInTheRagdollAndPushesItAtTheEndOfThatFrame) {
+    Person& person = Make();
+    testkit::RunFrames(engine, 3);
+    std::vector<eng::Vec3> copied;
+    std::vector<eng::Vec3> velocitiesInTheHitFrame;
+    probe->update = [&] { person.Hit(); };
+    probe->lateUpdate = [&] {
+        if (!copied.empty()) return;
+        for (const auto& body : person.RigidBodies()) {
+            copied.push_back(body->GetTransform().Position());
+            velocitiesInTheHitFrame.push_back(body->Velocity());
+        }
+    };
+    engine.RunFrame(1.0 / 60.0);
+
+    EXPECT_FALSE(person.Object().GetComponent<eng::Collider>()->Enabled());
+    EXPECT_FALSE(person.animated->Object().ActiveSelf());
+    EXPECT_TRUE(person.ragdoll->ActiveSelf());
+    eng::ParticleSystem* fx = Game::LiveComponent(person.hitFx);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_TRUE(fx->Object().ActiveSelf());
+    EXPECT_TRUE(fx->IsPlaying());
+    // The ragdoll took the animated pose: its torso where the animated torso is.
+    const eng::Transform* animatedTorso = person.animated->GetTransform().Find("Pelvis/Torso");
+    const eng::Transform* ragdollTorso = person.ragdoll->GetTransform().Find("Pelvis/Torso");
+    EXPECT_NEAR(glm::distance(animatedTorso->Position(), ragdollTorso->Position()), 0.0f, 1e-5f);
+    ASSERT_EQ(copied.size(), 7u);
+    for (std::size_t i = 0; i < copied.size(); ++i) {
+        // Still at rest within the hit frame; pushed once it ended, from the copied pose.
+        EXPECT_EQ(velocitiesInTheHitFrame[i], eng::Vec3(0.0f));
+        EXPECT_GT(glm::length(person.RigidBodies()[i]->Velocity()), 1.0f);
+        EXPECT_EQ(person.RigidBodies()[i]->GetTransform().Position(), copied[i]);
+    }
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_NE(person.RigidBodies()[0]->GetTransform().Position(), copied[0]);
+}
+
+TEST_F(PersonTest, IsRemovedThreeSecondsAfterThePush) {
+    Person& person = Make();
+    eng::Ref<eng::SceneObject> object(&person.Object());
+    person.Hit();
+    engine.RunFrame(1.0 / 60.0); // the push, at the end of this frame
+    testkit::RunFrames(engine, 175);
+    EXPECT_TRUE(object);
+    testkit::RunFrames(engine, 7);
+    EXPECT_FALSE(object);
+}
+
+TEST_F(PersonTest, RemovalInTheFrameTheLevelGoesDoesNothingMore) {
+    Person& person = Make();
+    eng::Ref<eng::SceneObject> object(&person.Object());
+    eng::Ref<eng::SceneObject> levelRef(level);
+    person.Hit();
+    // In the frame the bystander asks for its removal, the level goes as well.
+    probe->lateUpdate = [&] {
+        if (object && object->IsDestroyRequested() && levelRef) eng::Engine::Destroy(levelRef.Get());
+    };
+    eng::LogCapture capture;
+    testkit::RunFrames(engine, 200);
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(levelRef);
+    EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 0);
+}
+
+TEST_F(PersonTest, WithoutARagdollAHitOnlyHidesTheBody) {
+    eng::Json person = eng::Resources::Load<eng::Template>("Prefabs/Person")->root;
+    person["components"][1]["ragdoll"] = nullptr;
+    testkit::PutTemplate("Test/NoRagdoll", person);
+    eng::LogCapture capture;
+    Person& p = *eng::Instantiate("Test/NoRagdoll", &level->GetTransform())->GetComponent<Person>();
+    EXPECT_TRUE(capture.Contains(eng::LogLevel::Error, "has no ragdoll"));
+    p.Hit();
+    testkit::RunFrames(engine, 2);
+    EXPECT_FALSE(p.animated->Object().ActiveSelf());
+    EXPECT_FALSE(p.Object().GetComponent<eng::Collider>()->Enabled());
+    EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 1);
+}
+
+} // namespace
