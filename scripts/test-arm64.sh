@@ -19,7 +19,7 @@
 # (SIGSEGV in its generated code) on the first draw into a 2x or 4x
 # multisampled renderbuffer under qemu-aarch64 7.2, with the most trivial
 # shader too, whatever CPU model qemu emulates; single-sample drawing, depth
-# textures and shadow samplers work and stay in the run. These tests pass in
+# textures and shadow samplers work and stay in the run. These tests stay in
 # the native suite. By convention a test suite that renders such pictures is
 # named "...Screenshots"; the two older ones are listed by name:
 #   *Screenshots.*        thrown boxes, game UI, cursor, ...
