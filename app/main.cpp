@@ -5,6 +5,7 @@
 #include "app/RunnerOptions.h"
 #include "app/WindowRun.h"
 #include "engine/core/Resources.h"
+#include "game/designer/LevelCommand.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/startup/GameTypes.h"
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     if (command == "author") {
         Game::RegisterGameTypes();
         return Game::RunAuthorCommand(argc - 1, argv + 1);
+    }
+    if (command == "level") {
+        Game::RegisterGameTypes();
+        return Game::RunLevelCommand(argc - 1, argv + 1);
     }
 
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,0 +1,36 @@
+#pragma once
+// Where the designer commands get their levels and tuning from. All of
+// these need a running engine (they instantiate templates).
+
+#include "game/designer/LevelPlan.h"
+#include "game/flow/GameParameter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace Game {
+
+// The level template that level number `number` plays, by the game scene's
+// totalLevelCount, as the game manager picks it ("Levels/Level{number % count}").
+[[nodiscard]] std::string TemplateForLevelNumber(int number);
+
+// The tuning asset of a level template; null with `error` set when the
+// template cannot be instantiated or has none.
+[[nodiscard]] std::shared_ptr<GameParameter> ParametersOfTemplate(const std::string& templatePath,
+                                                                  std::string& error);
+
+// A copy of `parameters` with one field set from "Name=value": the value is
+// JSON ("0.5", "{\"x\": 3, \"y\": 8}"), and "3,8" stands for an integer pair.
+// Returns false with `error` for an unknown field or a value that does not fit.
+[[nodiscard]] bool SetParameter(GameParameter& parameters, std::string_view assignment, std::string& error);
+
+// Seeds the shared random generator with `seed`, instantiates the level
+// template, generates it (with `parameters` instead of the template's own
+// when given) and reads back the plan; the level is destroyed again. The
+// same seed and template give the level `runner author --generate` dumps.
+[[nodiscard]] LevelPlanResult GenerateLevelPlan(std::uint64_t seed, const std::string& templatePath,
+                                                const std::shared_ptr<GameParameter>& parameters);
+
+} // namespace Game

@@ -1,0 +1,424 @@
+#include "game/designer/LevelCommand.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/designer/DesignerLevels.h"
+#include "game/designer/LevelPreview.h"
+#include "game/designer/LevelReport.h"
+#include "game/designer/LevelTextCheck.h"
+#include "game/designer/PlayerRules.h"
+#include "game/designer/Winnability.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace Game {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: runner level check LEVEL.txt\n"
+    "       runner level check --generated [--seed S] [--level N] [--count K]\n"
+    "       runner level preview LEVEL.txt -o level.png\n"
+    "       runner level preview --generated [--seed S] [--level N] -o level.png\n"
+    "options: --set Name=value (a tuning value, repeatable), --lane-change-rows N,\n"
+    "         --base PATH (empty level template, default Prefabs/Level), --template PATH, --assets DIR\n";
+
+// Generated levels checked by one --count at most.
+constexpr std::int64_t kMaxCount = 100000;
+
+struct LevelOptions {
+    std::string action;
+    std::string textFile;
+    std::string outputFile;
+    bool generated = false;
+    std::optional<std::uint64_t> seed;
+    int levelNumber = 1;
+    std::optional<int> count;
+    std::vector<std::string> settings;
+    std::optional<int> laneChangeRows;
+    std::string baseTemplate = "Prefabs/Level";
+    std::string generateTemplate;
+    std::string assetsDir;
+};
+
+template <class T> bool ParseWhole(const std::string& text, T& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<LevelOptions> ParseOptions(int argc, char** argv, std::string& error) {
+    LevelOptions o;
+    if (argc < 2) {
+        error = "say check or preview";
+        return std::nullopt;
+    }
+    o.action = argv[1];
+    if (o.action != "check" && o.action != "preview") {
+        error = "unknown action \"" + o.action + "\" (check or preview)";
+        return std::nullopt;
+    }
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--generated") {
+            o.generated = true;
+        } else if (arg == "-o" || arg == "--output") {
+            if (!value(o.outputFile)) return std::nullopt;
+        } else if (arg == "--seed") {
+            std::uint64_t seed = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseWhole(v, seed)) {
+                error = "--seed needs a non-negative whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else if (arg == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseWhole(v, o.levelNumber) || o.levelNumber < 1) {
+                error =
+                    "--level needs a level number of 1 or more (level 0 is played from its text; check that)";
+                return std::nullopt;
+            }
+        } else if (arg == "--count") {
+            int count = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseWhole(v, count) || count < 1 || count > kMaxCount) {
+                error = eng::Format("--count needs a number from 1 to {0}, not \"{1}\"", kMaxCount, v);
+                return std::nullopt;
+            }
+            o.count = count;
+        } else if (arg == "--set") {
+            if (!value(v)) return std::nullopt;
+            o.settings.push_back(v);
+        } else if (arg == "--lane-change-rows") {
+            int rows = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseWhole(v, rows) || rows < 0 || rows > 1000000) {
+                error =
+                    "--lane-change-rows needs a number of rows from 0 (no steering) up, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.laneChangeRows = rows;
+        } else if (arg == "--base") {
+            if (!value(o.baseTemplate)) return std::nullopt;
+        } else if (arg == "--template") {
+            if (!value(o.generateTemplate)) return std::nullopt;
+        } else if (arg == "--assets") {
+            if (!value(o.assetsDir)) return std::nullopt;
+        } else if (!arg.empty() && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        } else if (o.textFile.empty()) {
+            o.textFile = arg;
+        } else {
+            error = "more than one level text given";
+            return std::nullopt;
+        }
+    }
+    if (o.generated && !o.textFile.empty())
+        error = "--generated takes no level text";
+    else if (!o.generated && o.textFile.empty())
+        error = "give a level text, or --generated";
+    else if (o.count && (!o.generated || o.action != "check"))
+        error = "--count goes with check --generated";
+    else if (o.action == "preview" && o.outputFile.empty())
+        error = "say where to write the picture (-o FILE.png)";
+    else if (o.action == "check" && !o.outputFile.empty())
+        error = "check writes no file (preview does)";
+    if (!error.empty()) return std::nullopt;
+    return o;
+}
+
+bool TypesRegistered() {
+    if (eng::TypeRegistry::FindComponent("Game::Level") &&
+        eng::TypeRegistry::FindDataAsset("Game::GameParameter"))
+        return true;
+    eng::Log::Error("level: the game's types are not registered (Game::Level, Game::GameParameter)");
+    return false;
+}
+
+// The tuning of `templatePath` with the --set changes; null after reporting why not.
+std::shared_ptr<GameParameter> Tuning(const LevelOptions& o, const std::string& templatePath) {
+    std::string error;
+    const std::shared_ptr<GameParameter> shipped = ParametersOfTemplate(templatePath, error);
+    if (!shipped) {
+        std::cerr << "level: " << error << '\n';
+        return nullptr;
+    }
+    auto tuning = std::make_shared<GameParameter>(*shipped);
+    for (const std::string& setting : o.settings) {
+        if (!SetParameter(*tuning, setting, error)) {
+            std::cerr << "level: " << error << '\n';
+            return nullptr;
+        }
+    }
+    return tuning;
+}
+
+void PrintSettings(const LevelOptions& o, std::ostream& out) {
+    if (o.settings.empty()) return;
+    out << "tuning changed for this run:";
+    for (const std::string& s : o.settings)
+        out << ' ' << s;
+    out << '\n';
+}
+
+std::string GeneratedTemplate(const LevelOptions& o) {
+    return o.generateTemplate.empty() ? TemplateForLevelNumber(o.levelNumber) : o.generateTemplate;
+}
+
+std::uint64_t SeedOf(const LevelOptions& o) {
+    if (o.seed) return *o.seed;
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// --- check ----------------------------------------------------------------
+
+int CheckText(const LevelOptions& o) {
+    const std::optional<std::string> text = eng::Resources::ReadAbsoluteFile(o.textFile);
+    if (!text) {
+        std::cerr << "level: cannot read the level text " << o.textFile << '\n';
+        return 2;
+    }
+    const std::shared_ptr<GameParameter> tuning = Tuning(o, o.baseTemplate);
+    if (!tuning) return 2;
+    const LevelTextCheck check = CheckLevelText(*text, tuning->BlockSize, tuning->HorizontalBlockCount);
+    PrintFindings(check, o.textFile, std::cout);
+    if (!check.plan) return 2;
+    if (!check.findings.empty()) std::cout << '\n';
+    PrintSettings(o, std::cout);
+    const PlayerRules rules = PlayerRulesFrom(*tuning, o.laneChangeRows);
+    PrintRoadSummary(*check.plan, rules, std::cout);
+    const Winnability result = AnalyseWinnability(*check.plan, rules);
+    PrintWinnability(*check.plan, result, std::cout);
+    if (!result.winnable) return 2;
+    return check.CountOf(FindingSeverity::Warning) > 0 ? 1 : 0;
+}
+
+int CheckGenerated(const LevelOptions& o) {
+    const std::string path = GeneratedTemplate(o);
+    const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
+    if (!tuning) return 2;
+    const std::uint64_t seed = SeedOf(o);
+    const LevelPlanResult read = GenerateLevelPlan(seed, path, tuning);
+    if (!read.plan) {
+        std::cerr << "level: " << path << ": " << read.error << '\n';
+        return 2;
+    }
+    std::cout << "generated level " << o.levelNumber << " from " << path << " with seed " << seed << '\n';
+    PrintSettings(o, std::cout);
+    const PlayerRules rules = PlayerRulesFrom(*tuning, o.laneChangeRows);
+    PrintRoadSummary(*read.plan, rules, std::cout);
+    const Winnability result = AnalyseWinnability(*read.plan, rules);
+    PrintWinnability(*read.plan, result, std::cout);
+    return result.winnable ? 0 : 2;
+}
+
+struct SeedResult {
+    std::uint64_t seed = 0;
+    bool winnable = false;
+    std::optional<std::int64_t> margin;
+    std::int64_t finalSegments = 0;
+    int deadRow = -1;
+    std::string why;
+};
+
+template <class T> T Percentile(const std::vector<T>& sorted, double p) {
+    return sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
+}
+
+int CheckGeneratedCount(const LevelOptions& o) {
+    const std::string path = GeneratedTemplate(o);
+    const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
+    if (!tuning) return 2;
+    const PlayerRules rules = PlayerRulesFrom(*tuning, o.laneChangeRows);
+    const std::uint64_t first = o.seed.value_or(1);
+    const auto count = static_cast<std::uint64_t>(*o.count);
+    if (first > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
+        std::cerr << "level: the seeds would run past the largest seed\n";
+        return 2;
+    }
+    std::vector<SeedResult> results;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        SeedResult r;
+        r.seed = first + i;
+        const LevelPlanResult read = GenerateLevelPlan(r.seed, path, tuning);
+        if (!read.plan) {
+            std::cerr << "level: " << path << ", seed " << r.seed << ": " << read.error << '\n';
+            return 2;
+        }
+        const Winnability w = AnalyseWinnability(*read.plan, rules);
+        r.winnable = w.winnable;
+        r.margin = w.tightestMargin;
+        r.finalSegments = w.finalSegments;
+        r.deadRow = w.deadRow;
+        if (w.notAnalysed) r.why = *w.notAnalysed;
+        results.push_back(r);
+    }
+
+    std::ostream& out = std::cout;
+    out << "generated level " << o.levelNumber << " from " << path << ", seeds " << first << " to "
+        << first + count - 1 << '\n';
+    PrintSettings(o, out);
+    out << "steering: " << rules.SteeringSummary() << '\n';
+    std::vector<std::int64_t> margins, finals;
+    std::vector<const SeedResult*> lost;
+    const SeedResult* tightest = nullptr;
+    int payingNothing = 0;
+    for (const SeedResult& r : results) {
+        if (!r.winnable) {
+            lost.push_back(&r);
+            continue;
+        }
+        finals.push_back(r.finalSegments);
+        if (!r.margin) {
+            ++payingNothing;
+            continue;
+        }
+        margins.push_back(*r.margin);
+        if (!tightest || *r.margin < *tightest->margin) tightest = &r;
+    }
+    const std::size_t won = results.size() - lost.size();
+    out << "winnable: " << won << " of " << results.size() << " (" << std::fixed << std::setprecision(1)
+        << 100.0 * static_cast<double>(won) / static_cast<double>(results.size()) << "%)\n"
+        << std::defaultfloat;
+    std::sort(margins.begin(), margins.end());
+    std::sort(finals.begin(), finals.end());
+    if (!margins.empty()) {
+        out << "tightest margin of the best run (spare segments at its hardest contact), over the winnable "
+               "levels:\n";
+        out << "  smallest " << margins.front() << " (seed " << tightest->seed << "), a tenth at most "
+            << Percentile(margins, 0.1) << ", median " << Percentile(margins, 0.5) << ", largest "
+            << margins.back() << '\n';
+        struct Bucket {
+            std::int64_t low, high;
+            const char* label;
+        };
+        const Bucket buckets[] = {{0, 0, "0"},
+                                  {1, 1, "1"},
+                                  {2, 2, "2"},
+                                  {3, 4, "3-4"},
+                                  {5, 9, "5-9"},
+                                  {10, 19, "10-19"},
+                                  {20, std::numeric_limits<std::int64_t>::max(), "20+"}};
+        const std::size_t most = std::max<std::size_t>(1, margins.size());
+        for (const Bucket& b : buckets) {
+            const auto n = static_cast<std::size_t>(std::count_if(
+                margins.begin(), margins.end(), [&](std::int64_t m) { return m >= b.low && m <= b.high; }));
+            out << "  " << std::setw(6) << b.label << " | " << std::string(n * 40 / most, '#')
+                << (n ? " " : "") << n << '\n';
+        }
+    }
+    if (payingNothing) out << "  " << payingNothing << " winnable levels pay nothing on their best run\n";
+    if (!finals.empty())
+        out << "best run ends with: smallest " << finals.front() << ", median " << Percentile(finals, 0.5)
+            << ", largest " << finals.back() << " segments\n";
+    if (!lost.empty()) {
+        out << "not winnable:";
+        std::size_t shown = 0;
+        for (const SeedResult* r : lost) {
+            if (shown++ == 20) {
+                out << " and " << lost.size() - 20 << " more";
+                break;
+            }
+            out << (shown > 1 ? "," : "") << " seed " << r->seed;
+            if (!r->why.empty())
+                out << " (" << r->why << ")";
+            else
+                out << " (row " << r->deadRow << ")";
+        }
+        out << '\n';
+    }
+    return lost.empty() ? 0 : 2;
+}
+
+// --- preview --------------------------------------------------------------
+
+int Preview(const LevelOptions& o) {
+    std::optional<LevelPlan> plan;
+    std::shared_ptr<GameParameter> tuning;
+    PreviewCaption caption;
+    if (o.generated) {
+        const std::string path = GeneratedTemplate(o);
+        if (!(tuning = Tuning(o, path))) return 2;
+        const std::uint64_t seed = SeedOf(o);
+        LevelPlanResult read = GenerateLevelPlan(seed, path, tuning);
+        if (!read.plan) {
+            std::cerr << "level: " << path << ": " << read.error << '\n';
+            return 2;
+        }
+        plan = std::move(read.plan);
+        caption.title = eng::Format("Level {0} ({1}), seed {2}", o.levelNumber, path, seed);
+    } else {
+        const std::optional<std::string> text = eng::Resources::ReadAbsoluteFile(o.textFile);
+        if (!text) {
+            std::cerr << "level: cannot read the level text " << o.textFile << '\n';
+            return 2;
+        }
+        if (!(tuning = Tuning(o, o.baseTemplate))) return 2;
+        LevelTextCheck check = CheckLevelText(*text, tuning->BlockSize, tuning->HorizontalBlockCount);
+        if (!check.plan) {
+            PrintFindings(check, o.textFile, std::cerr);
+            return 2;
+        }
+        plan = std::move(check.plan);
+        caption.title = std::filesystem::path(o.textFile).filename().string();
+        caption.warnings = check.CountOf(FindingSeverity::Warning);
+    }
+    const Winnability result = AnalyseWinnability(*plan, PlayerRulesFrom(*tuning, o.laneChangeRows));
+    std::string error;
+    const std::optional<Canvas> picture = DrawLevelPreview(*plan, result, caption, error);
+    if (!picture) {
+        std::cerr << "level: " << error << '\n';
+        return 1;
+    }
+    if (!picture->SavePng(o.outputFile, &error)) {
+        std::cerr << "level: cannot write " << o.outputFile << ": " << error << '\n';
+        return 1;
+    }
+    std::cout << "wrote " << o.outputFile << " (" << picture->Width() << " x " << picture->Height() << ")\n";
+    return 0;
+}
+
+} // namespace
+
+int RunLevelCommand(int argc, char** argv) {
+    std::string error;
+    const std::optional<LevelOptions> options = ParseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "level: " << error << '\n' << kUsage;
+        return 2;
+    }
+    if (!options->assetsDir.empty()) eng::Resources::SetRoot(options->assetsDir);
+    if (!TypesRegistered()) return 2;
+    if (eng::Engine::Exists()) {
+        eng::Log::Error("level: runs its own engine; call it with no engine running");
+        return 2;
+    }
+    eng::Engine engine;
+    if (options->action == "preview") return Preview(*options);
+    if (!options->generated) return CheckText(*options);
+    return options->count ? CheckGeneratedCount(*options) : CheckGenerated(*options);
+}
+
+} // namespace Game

@@ -1,0 +1,42 @@
+#pragma once
+// The designer's level command (`runner level ...`):
+//
+//   level check LEVEL.txt
+//       the findings on the text (FILE:LINE:COLUMN: warning: ...), a summary
+//       of the road, and whether the level can be won, with the best run,
+//       its margins and the rows where leaving it loses
+//   level check --generated [--seed S] [--level N]
+//       the same summary for a generated level (level number N, 1 by default)
+//   level check --generated --count K [--seed S] [--level N]
+//       K generated levels, seeds S to S+K-1 (S is 1 by default): the share
+//       that can be won and the tightest margins
+//   level preview LEVEL.txt -o level.png
+//   level preview --generated [--seed S] [--level N] -o level.png
+//       a top-down picture of the whole road with the best run drawn over it
+//
+// Options: --set Name=value changes a tuning value for this run (repeatable;
+// "--set FoodRate=0.5", "--set SegmentLengthRange=3,8");
+// --lane-change-rows N replaces the steering model's rows per lane change
+// (0: no steering); --base PATH names the empty level template whose tuning a
+// text is checked with (default "Prefabs/Level"); --template PATH the level
+// template to generate (default: the one level N plays); --assets DIR sets
+// the assets folder.
+//
+// A generated level with seed S is the one `runner author --generate --seed S`
+// builds from the same template.
+//
+// Exit status of check: 0 when the level can be won and the text has no
+// warnings, 1 when it can be won but has warnings, 2 when it cannot be won,
+// does not build, or the command is used wrongly; with --count, 0 when every
+// level can be won and 2 otherwise. preview: 0 when the picture was written,
+// 1 when it could not be, 2 for a level that does not build or a usage error.
+//
+// Like the authoring command it runs its own engine: call it with no engine
+// running, after the game's types are registered. argv[0] is the command's
+// name and is skipped.
+
+namespace Game {
+
+int RunLevelCommand(int argc, char** argv);
+
+} // namespace Game

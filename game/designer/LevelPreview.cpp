@@ -1,0 +1,397 @@
+#include "game/designer/LevelPreview.h"
+
+#include "engine/core/Format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace Game {
+namespace {
+
+// Rows per column at most before the road is cut into another column.
+constexpr int kRowsPerColumn = 60;
+// Rows of run-out drawn after the end of the level.
+constexpr int kRunOutRows = 3;
+// Largest picture drawn, in pixels a side.
+constexpr int kMaxSide = 16000;
+
+namespace colour {
+constexpr Rgba Background{24, 27, 36};
+constexpr Rgba Panel{34, 38, 50};
+constexpr Rgba Title{240, 242, 248};
+constexpr Rgba Muted{146, 152, 170};
+constexpr Rgba RoadLow{62, 70, 88};
+constexpr Rgba RoadHigh{150, 162, 184};
+constexpr Rgba LaneMark{230, 234, 244, 60};
+constexpr Rgba Edge{14, 16, 22};
+constexpr Rgba Step{242, 140, 60};
+constexpr Rgba StepEdge{178, 90, 30};
+constexpr Rgba Bone{248, 232, 196};
+constexpr Rgba BoneEdge{176, 140, 76};
+constexpr Rgba Shirt{60, 186, 96};
+constexpr Rgba ShirtEdge{24, 92, 48};
+constexpr Rgba Skin{246, 208, 166};
+constexpr Rgba Path{255, 94, 162};
+constexpr Rgba PathHalo{255, 255, 255, 210};
+constexpr Rgba Crash{232, 64, 56};
+constexpr Rgba Doomed{236, 170, 60};
+constexpr Rgba Good{72, 200, 120};
+constexpr Rgba Beside{232, 64, 56};
+} // namespace colour
+
+struct Painter {
+    Canvas& canvas;
+    const PreviewLayout& layout;
+    const LevelPlan& plan;
+
+    float Left(int row) const { return layout.RoadLeft(row); }
+    float Right(int row) const {
+        return layout.RoadLeft(row) + layout.laneWidth * static_cast<float>(layout.lanes);
+    }
+    float Top(int row) const { return layout.RowTop(row); }
+    float Bottom(int row) const { return layout.RowTop(row) + layout.rowHeight; }
+    float RowCentre(int row) const { return layout.RowCentre(row); }
+    bool SameColumn(int a, int b) const { return a / layout.rowsPerColumn == b / layout.rowsPerColumn; }
+
+    void Food(float cx, float cy, float alpha) {
+        const float reach = layout.laneWidth * 0.2f;
+        const float knob = std::max(2.0f, layout.rowHeight * 0.16f);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Rgba c = (pass == 0 ? colour::BoneEdge : colour::Bone).WithAlpha(alpha);
+            const float grow = pass == 0 ? 1.2f : 0.0f;
+            canvas.Line(cx - reach, cy, cx + reach, cy, knob * 1.2f + grow * 2.0f, c);
+            for (const float sx : {-1.0f, 1.0f})
+                for (const float sy : {-1.0f, 1.0f})
+                    canvas.FillCircle(cx + sx * reach, cy + sy * knob * 0.7f, knob + grow, c);
+        }
+    }
+
+    void Bystander(float cx, float cy, float alpha) {
+        const float h = layout.rowHeight;
+        const float bodyTop = cy - h * 0.12f, bodyBottom = cy + h * 0.42f;
+        const float halfWidth = layout.laneWidth * 0.17f;
+        canvas.FillRect(cx - halfWidth - 1.2f, bodyTop - 1.2f, cx + halfWidth + 1.2f, bodyBottom + 1.2f,
+                        colour::ShirtEdge.WithAlpha(alpha), halfWidth);
+        canvas.FillRect(cx - halfWidth, bodyTop, cx + halfWidth, bodyBottom, colour::Shirt.WithAlpha(alpha),
+                        halfWidth);
+        const float headY = cy - h * 0.26f, headR = h * 0.2f;
+        canvas.FillCircle(cx, headY, headR + 1.2f, colour::ShirtEdge.WithAlpha(alpha));
+        canvas.FillCircle(cx, headY, headR, colour::Skin.WithAlpha(alpha));
+    }
+
+    void Checker(float x0, float y, float x1, float height) {
+        const float square = height / 2.0f;
+        int column = 0;
+        for (float x = x0; x < x1; x += square, ++column)
+            for (int row = 0; row < 2; ++row)
+                canvas.FillRect(x, y + square * static_cast<float>(row), std::min(x + square, x1),
+                                y + square * static_cast<float>(row + 1),
+                                (column + row) % 2 == 0 ? Rgba{250, 250, 250} : Rgba{20, 20, 24});
+    }
+
+    void Badge(float x, float cy, const std::string& text, Rgba fill, Rgba ink, float size) {
+        const float w = canvas.TextWidth(size, text) + size * 0.9f;
+        canvas.FillRect(x, cy - size * 0.72f, x + w, cy + size * 0.72f, fill, size * 0.7f);
+        canvas.Text(x + size * 0.45f, cy + size * 0.36f, size, text, ink);
+    }
+};
+
+Rgba RoadColour(int height, int low, int high) {
+    if (high <= low) return colour::RoadLow;
+    return colour::RoadLow.Mix(colour::RoadHigh, static_cast<float>(std::int64_t{height} - low) /
+                                                     static_cast<float>(std::int64_t{high} - low));
+}
+
+std::string Shortened(const std::string& text, std::size_t most) {
+    return text.size() <= most ? text : text.substr(0, most - 3) + "...";
+}
+
+} // namespace
+
+float PreviewLayout::RoadLeft(int row) const {
+    const int column = row / rowsPerColumn;
+    return margin + static_cast<float>(column) * (ColumnWidth() + gap) + gutter;
+}
+
+float PreviewLayout::RowTop(int row) const {
+    return header + static_cast<float>(row % rowsPerColumn) * rowHeight;
+}
+
+int PreviewLayout::Width() const {
+    const float w =
+        margin * 2.0f + static_cast<float>(columns) * ColumnWidth() + static_cast<float>(columns - 1) * gap;
+    return static_cast<int>(std::ceil(std::max(w, 560.0f)));
+}
+
+int PreviewLayout::Height() const {
+    return static_cast<int>(std::ceil(header + static_cast<float>(rowsPerColumn) * rowHeight + footer));
+}
+
+PreviewLayout LayOutPreview(const LevelPlan& plan) {
+    PreviewLayout layout;
+    layout.lanes = std::max(plan.lanes, 1);
+    const std::int64_t shown = std::min<std::int64_t>(
+        std::max({plan.rows, plan.FinishRow(), plan.totalDistance}) + std::int64_t{kRunOutRows},
+        std::int64_t{1} << 24);
+    layout.rowsShown = static_cast<int>(shown);
+    layout.columns = static_cast<int>((shown + kRowsPerColumn - 1) / kRowsPerColumn);
+    layout.rowsPerColumn = static_cast<int>((shown + layout.columns - 1) / layout.columns);
+    return layout;
+}
+
+std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability& w,
+                                       const PreviewCaption& caption, std::string& error) {
+    const PreviewLayout layout = LayOutPreview(plan);
+    if (layout.Width() > kMaxSide || layout.Height() > kMaxSide || plan.segments.empty()) {
+        error = eng::Format("a picture of {0} rows of {1} lanes would be too large to draw", layout.rowsShown,
+                            plan.lanes);
+        return std::nullopt;
+    }
+    Canvas canvas(layout.Width(), layout.Height(), colour::Background);
+    Painter paint{canvas, layout, plan};
+    const float lw = layout.laneWidth, rh = layout.rowHeight;
+
+    // The road, row by row, shaded by the height of its stretch.
+    int low = plan.segments.front().Height, high = low;
+    for (const RoadSegment& s : plan.segments)
+        low = std::min(low, s.Height), high = std::max(high, s.Height);
+    const int finish = plan.FinishRow();
+    const int end = std::max(plan.rows, plan.totalDistance);
+    for (int row = 0; row < layout.rowsShown; ++row) {
+        Rgba road = RoadColour(plan.RoadHeightAt(row), low, high);
+        if (row >= finish) road = road.Mix(colour::Background, 0.35f);
+        if (row >= end) road = road.Mix(colour::Background, 0.45f);
+        canvas.FillRect(paint.Left(row), paint.Top(row), paint.Right(row), paint.Bottom(row) + 0.5f, road);
+        if (row >= finish) {
+            // Past the finish line: hatched.
+            for (float x = paint.Left(row) - rh; x < paint.Right(row); x += 8.0f)
+                canvas.Line(std::max(x, paint.Left(row)),
+                            paint.Bottom(row) - std::max(0.0f, paint.Left(row) - x),
+                            std::min(x + rh, paint.Right(row)),
+                            paint.Top(row) + std::max(0.0f, x + rh - paint.Right(row)), 1.0f,
+                            Rgba{255, 255, 255, 22});
+        }
+        for (int lane = 1; lane < plan.lanes; ++lane) {
+            const float x = paint.Left(row) + lw * static_cast<float>(lane);
+            canvas.Line(x, paint.Top(row) + rh * 0.2f, x, paint.Top(row) + rh * 0.7f, 1.2f, colour::LaneMark);
+        }
+    }
+    for (int column = 0; column < layout.columns; ++column) {
+        const int first = column * layout.rowsPerColumn;
+        const int last = std::min(layout.rowsShown, first + layout.rowsPerColumn) - 1;
+        canvas.StrokeRect(paint.Left(first) - 1.0f, paint.Top(first) - 1.0f, paint.Right(first) + 1.0f,
+                          paint.Bottom(last) + 1.0f, 2.0f, colour::Edge);
+    }
+
+    // Line or row numbers in the gutter.
+    for (int row = 0; row < layout.rowsShown; ++row) {
+        const std::int64_t number = plan.FromText() ? std::int64_t{row} + plan.firstLine : row;
+        if (number % 5 != 0 && row % layout.rowsPerColumn != 0) continue;
+        canvas.Text(paint.Left(row) - 7.0f, paint.Top(row) + rh * 0.72f, rh * 0.62f, std::to_string(number),
+                    colour::Muted, TextAlign::Right);
+    }
+
+    // Steps and stretch heights, labelled at the side.
+    std::vector<int> heights = CharacterHeights(plan);
+    for (std::size_t i = 0; i < plan.segments.size(); ++i) {
+        const RoadSegment& s = plan.segments[i];
+        if (s.StartDistance >= layout.rowsShown) break;
+        const int row = s.StartDistance;
+        const int before = row > 0 && row - 1 < static_cast<int>(heights.size())
+                               ? heights[static_cast<std::size_t>(row - 1)]
+                               : 0;
+        const std::int64_t rise = std::int64_t{s.Height} - before;
+        const float top = paint.Top(row), side = paint.Right(row) + 6.0f;
+        if (row > 0 && rise > 0) {
+            canvas.FillRect(paint.Left(row), top, paint.Right(row), paint.Bottom(row),
+                            colour::Step.WithAlpha(0.9f));
+            canvas.FillRect(paint.Left(row), top, paint.Right(row), top + 2.0f, colour::StepEdge);
+            paint.Badge(side, paint.RowCentre(row), eng::Format("+{0}", rise), colour::Step, colour::Edge,
+                        rh * 0.62f);
+        } else if (row > 0) {
+            canvas.FillRect(paint.Left(row), top, paint.Right(row), top + 1.5f, Rgba{255, 255, 255, 90});
+            paint.Badge(side, paint.RowCentre(row), rise < 0 ? eng::Format("{0}", rise) : std::string("0"),
+                        colour::Panel, colour::Muted, rh * 0.62f);
+        }
+        const int labelRow = std::min(row + 1, layout.rowsShown - 1);
+        if (s.Length() > 2 && paint.SameColumn(row, labelRow))
+            canvas.Text(side + 1.0f, paint.RowCentre(labelRow) + rh * 0.3f, rh * 0.56f,
+                        eng::Format("h {0}", s.Height), colour::Muted);
+    }
+
+    // The finish line, and the end of the level when it lies elsewhere.
+    if (finish < layout.rowsShown) {
+        paint.Checker(paint.Left(finish), paint.Top(finish) - 3.0f, paint.Right(finish), 7.0f);
+        canvas.Text(paint.Right(finish) + 6.0f, paint.Top(finish) + rh * 0.9f, rh * 0.56f, "FINISH",
+                    colour::Title);
+    }
+    if (end != finish && end < layout.rowsShown) {
+        for (float x = paint.Left(end); x < paint.Right(end); x += 8.0f)
+            canvas.Line(x, paint.Top(end), std::min(x + 4.0f, paint.Right(end)), paint.Top(end), 2.0f,
+                        colour::Title);
+        canvas.Text(paint.Right(end) + 6.0f, paint.Top(end) + rh * 0.9f, rh * 0.56f, "END", colour::Title);
+    }
+    canvas.Text(paint.Left(0), paint.Top(0) - 6.0f, rh * 0.62f, "START", colour::Title);
+
+    // Lanes where leaving the best run loses.
+    for (const DangerRow& d : w.dangers)
+        for (const LaneDanger& l : d.lanes) {
+            const float x = paint.Left(d.row) + lw * static_cast<float>(l.lane);
+            canvas.FillRect(
+                x + 1.0f, paint.Top(d.row) + 1.0f, x + lw - 1.0f, paint.Bottom(d.row) - 1.0f,
+                (l.crashesHere ? colour::Crash : colour::Doomed).WithAlpha(l.crashesHere ? 0.42f : 0.3f),
+                3.0f);
+        }
+
+    // The best run: a line through the lanes it takes, under the objects.
+    const std::size_t steps = w.lanes.size();
+    for (int pass = 0; pass < 2; ++pass) {
+        const float width = pass == 0 ? 7.0f : 3.5f;
+        const Rgba c = pass == 0 ? colour::PathHalo : colour::Path;
+        for (std::size_t i = 0; i < steps; ++i) {
+            const int row = static_cast<int>(i);
+            if (row >= layout.rowsShown) break;
+            const float x = layout.LaneCentre(row, w.lanes[i]), y = layout.RowCentre(row);
+            if (i == 0) canvas.Line(x, paint.Top(row), x, y, width, c);
+            if (i + 1 < steps && row + 1 < layout.rowsShown) {
+                const int next = row + 1;
+                const float nx = layout.LaneCentre(next, w.lanes[i + 1]), ny = layout.RowCentre(next);
+                if (paint.SameColumn(row, next)) {
+                    canvas.Line(x, y, nx, ny, width, c);
+                } else {
+                    canvas.Line(x, y, x, paint.Bottom(row), width, c);
+                    canvas.Line(nx, paint.Top(next), nx, ny, width, c);
+                }
+            } else if (w.winnable) {
+                // On to the end of the level.
+                for (int r = row; r < std::min(layout.rowsShown, end); ++r) {
+                    const float cx = layout.LaneCentre(r, w.lanes[i]);
+                    canvas.Line(cx, layout.RowCentre(r), cx,
+                                r + 1 < std::min(layout.rowsShown, end) && paint.SameColumn(r, r + 1)
+                                    ? layout.RowCentre(r + 1)
+                                    : paint.Bottom(r),
+                                width, c);
+                }
+            }
+        }
+    }
+
+    // Objects.
+    const std::vector<int>& characterHeights = heights;
+    for (const PlanObject& o : plan.objects) {
+        if (o.row >= layout.rowsShown) continue;
+        const bool onRoad = plan.OnRoad(o);
+        float cx = layout.LaneCentre(o.row, std::min(o.lane, plan.lanes));
+        if (!onRoad) cx = std::min(cx, paint.Right(o.row) + layout.side - lw * 0.5f);
+        const float cy = layout.RowCentre(o.row);
+        const bool reachable = onRoad && o.row < static_cast<int>(characterHeights.size()) &&
+                               (o.kind == LevelObjectKind::Person ||
+                                o.height == characterHeights[static_cast<std::size_t>(o.row)]);
+        const float alpha = reachable || (onRoad && o.kind == LevelObjectKind::Person) ? 1.0f : 0.42f;
+        if (o.kind == LevelObjectKind::Food)
+            paint.Food(cx, cy, alpha);
+        else
+            paint.Bystander(cx, cy, alpha);
+        if (!onRoad) canvas.StrokeCircle(cx, cy, rh * 0.55f, 1.5f, colour::Beside);
+    }
+
+    // Margins of the paying contacts along the run, and a crash.
+    for (const PathEvent& e : w.events) {
+        if (!e.Pays() || e.row >= layout.rowsShown) continue;
+        if (e.crashed) {
+            const float cx = layout.LaneCentre(e.row, e.lane), cy = layout.RowCentre(e.row), r = rh * 0.55f;
+            canvas.Line(cx - r, cy - r, cx + r, cy + r, 4.0f, colour::Edge);
+            canvas.Line(cx - r, cy + r, cx + r, cy - r, 4.0f, colour::Edge);
+            canvas.Line(cx - r, cy - r, cx + r, cy + r, 2.5f, colour::Crash);
+            canvas.Line(cx - r, cy + r, cx + r, cy - r, 2.5f, colour::Crash);
+            canvas.Text(paint.Right(e.row) + 6.0f, cy + rh * 0.3f, rh * 0.56f, "CRASH", colour::Crash);
+            continue;
+        }
+        const std::string text = std::to_string(e.Margin());
+        const Rgba fill = e.Margin() == 0 ? colour::Crash : (e.Margin() <= 2 ? colour::Doomed : colour::Good);
+        if (e.kind == PathEventKind::Step) {
+            const float x = paint.Right(e.row) + 6.0f +
+                            canvas.TextWidth(rh * 0.62f, "+" + std::to_string(e.rise)) + rh * 0.62f * 0.9f +
+                            4.0f;
+            paint.Badge(x, layout.RowCentre(e.row), text, fill, colour::Edge, rh * 0.56f);
+        } else {
+            const float x = layout.LaneCentre(e.row, e.lane) + lw * 0.22f;
+            paint.Badge(x, paint.Top(e.row) + rh * 0.3f, text, fill, colour::Edge, rh * 0.5f);
+        }
+    }
+
+    // Header: title, verdict and counts.
+    const float m = layout.margin;
+    canvas.Text(m, 34.0f, 21.0f, Shortened(caption.title, 48), colour::Title);
+    std::string verdict;
+    Rgba verdictColour = colour::Good;
+    std::string detail;
+    if (w.winnable) {
+        verdict = "WINNABLE";
+        detail = eng::Format("best run ends with {0} segments", w.finalSegments);
+        if (w.tightestMargin) detail += eng::Format(" - tightest margin {0}", *w.tightestMargin);
+    } else {
+        verdict = "NOT WINNABLE";
+        verdictColour = colour::Crash;
+        detail =
+            w.notAnalysed ? Shortened(*w.notAnalysed, 60) : "every run crashes by " + plan.RowName(w.deadRow);
+    }
+    if (caption.warnings > 0)
+        detail += eng::Format(" - {0} warning{1}", caption.warnings, caption.warnings == 1 ? "" : "s");
+    const float pillWidth = canvas.TextWidth(13.0f, verdict) + 18.0f;
+    canvas.FillRect(m, 46.0f, m + pillWidth, 68.0f, verdictColour, 11.0f);
+    canvas.Text(m + 9.0f, 62.0f, 13.0f, verdict, colour::Edge);
+    canvas.Text(m + pillWidth + 10.0f, 62.0f, 13.0f, detail, colour::Title);
+    int food = 0, people = 0;
+    for (const PlanObject& o : plan.objects)
+        (o.kind == LevelObjectKind::Food ? food : people) += plan.OnRoad(o) ? 1 : 0;
+    canvas.Text(m, 86.0f, 12.0f,
+                eng::Format("{0} rows - {1} lanes - {2} stretches - {3} food - {4} bystanders", plan.rows,
+                            plan.lanes, plan.segments.size(), food, people),
+                colour::Muted);
+
+    // Legend.
+    const float ly = static_cast<float>(layout.Height()) - layout.footer * 0.5f;
+    float lx = m;
+    auto legend = [&](const std::string& label) {
+        canvas.Text(lx, ly + 4.0f, 11.0f, label, colour::Muted);
+        lx += canvas.TextWidth(11.0f, label) + 16.0f;
+    };
+    auto square = [&](Rgba c) {
+        canvas.FillRect(lx, ly - 6.0f, lx + 14.0f, ly + 6.0f, c, 3.0f);
+        lx += 19.0f;
+    };
+    auto wrap = [&](float needed) {
+        if (lx + needed > static_cast<float>(layout.Width()) - m) return false;
+        return true;
+    };
+    paint.Food(lx + 7.0f, ly, 1.0f);
+    lx += 18.0f;
+    legend("food");
+    paint.Bystander(lx + 5.0f, ly, 1.0f);
+    lx += 14.0f;
+    legend("bystander");
+    square(colour::Step);
+    legend("step");
+    canvas.Line(lx, ly, lx + 16.0f, ly, 7.0f, colour::PathHalo);
+    canvas.Line(lx, ly, lx + 16.0f, ly, 3.5f, colour::Path);
+    lx += 22.0f;
+    legend("best run");
+    if (wrap(200.0f)) {
+        square(colour::Crash.WithAlpha(0.6f));
+        legend("leaving it crashes");
+    }
+    if (wrap(200.0f)) {
+        square(colour::Doomed.WithAlpha(0.6f));
+        legend("leaving it cannot win");
+    }
+    if (wrap(120.0f)) {
+        paint.Badge(lx, ly, "2", colour::Doomed, colour::Edge, 10.0f);
+        lx += 20.0f;
+        legend("margin");
+    }
+    return canvas;
+}
+
+} // namespace Game
