@@ -13,6 +13,8 @@
 #   BUILD_DIR   build folder (default build-arm64)
 #   JOBS        parallel compile and test jobs (default: the number of cores)
 #   CTEST_ARGS  extra ctest arguments, e.g. "-R Template"
+#   ARM_TARGETS build and run only these test executables (e.g. "test_core
+#               test_rx"): CI's short ARM pass, which a 2-core machine can afford
 #
 # Left out under emulation (EMULATION_EXCLUDE, a ctest -E pattern): the
 # picture tests that draw into multisampled targets. Mesa's llvmpipe crashes
@@ -39,12 +41,26 @@ cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRUNNER_SANITIZE=OFF -DRUNNER_BUILD_TESTS=ON -DRUNNER_BUILD_BENCH=OFF
-cmake --build "$BUILD" -j "$JOBS"
-built=$(date +%s)
-
 export SDL_VIDEODRIVER=offscreen
 export RUNNER_AUDIO=silent
 status=0
+if [[ -n "${ARM_TARGETS:-}" ]]; then
+  # shellcheck disable=SC2086
+  cmake --build "$BUILD" -j "$JOBS" --target ${ARM_TARGETS}
+  built=$(date +%s)
+  for target in ${ARM_TARGETS}; do
+    exe=$(find "$BUILD/tests" -type f -name "$target" -perm -u+x | head -1)
+    if [[ -z "$exe" ]]; then echo "arm64: no executable for $target" >&2; status=1; continue; fi
+    echo "arm64: $target under qemu-aarch64" >&2
+    (cd "$(dirname "$exe")" && qemu-aarch64-static -L / "./$target" --gtest_brief=1 \
+       --gtest_filter="-*Screenshots.*:DemoScene.*:SimulatedAds.*") || status=$?
+  done
+  echo "arm64: build $(( built - start )) s, tests $(( $(date +%s) - built )) s under qemu-aarch64" >&2
+  exit $status
+fi
+cmake --build "$BUILD" -j "$JOBS"
+built=$(date +%s)
+
 # shellcheck disable=SC2086
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 900 \
   -E "$EMULATION_EXCLUDE" ${CTEST_ARGS:-} || status=$?
