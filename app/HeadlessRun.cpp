@@ -18,6 +18,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -101,6 +102,12 @@ int RunHeadless(const RunnerOptions& options) {
         }
         engine.RunFrame(kFrameTime);
         const std::uint64_t frame = engine.FrameCount();
+        if (options.reportFirstFrame && frame == 1) {
+            if (screen) screen->Finish();
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "first_frame_ns %lld\n",
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        }
         if (!options.recordFile.empty()) recorder.Capture(frame, input.State(), size, recording);
         for (const auto& shot : options.screenshots) {
             if (shot.frame != frame || !screen) continue;

@@ -25,7 +25,7 @@ const char* RunnerUsage() {
     return "usage: runner [--level-text FILE]                      play in a window\n"
            "       runner --headless [--frames N] [--seconds S] [--seed S] [--level N]\n"
            "              [--input FILE] [--record FILE] [--bot] [--screenshot-at FRAME:FILE ...]\n"
-           "              [--size WxH] [--level-text FILE]\n"
+           "              [--size WxH] [--level-text FILE] [--report-first-frame]\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
            "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] [--count K]\n"
@@ -56,6 +56,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--report-first-frame") {
+            o.reportFirstFrame = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames)) return fail("--frames needs a whole number of frames");
         } else if (a == "--seconds") {

@@ -26,6 +26,9 @@ struct RunnerOptions {
     int width = 1080;
     int height = 1920;
     bool sizeGiven = false;
+    // Headless: print the steady clock's time once the first frame is complete
+    // (for the start-up benchmark, which compares it with the time it started us).
+    bool reportFirstFrame = false;
 };
 
 struct ParseResult {

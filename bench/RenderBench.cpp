@@ -3,8 +3,11 @@
 // shadows, a particle burst and 50 UI elements (25 images, 25 texts).
 // Reports time per frame (GPU work included: each frame ends with
 // glFinish), draw calls, triangles, and heap allocations made on the main
-// thread during a steady frame.
+// thread during a steady frame (see AllocationCounter.h): operator new calls
+// ("engineAllocs/frame") and malloc calls, mostly the GL driver's
+// ("driverAllocs/frame").
 
+#include "bench/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -24,54 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
-
-// Counting malloc calls of the main thread: glibc's allocator is reached
-// through its __libc_ entry points, so C and C++ allocations (operator new
-// ends in malloc) are both seen. Not under the address sanitizer, which
-// owns malloc itself.
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" char __executable_start;
-extern "C" char etext;
-namespace {
-thread_local bool t_counting = false;
-std::uint64_t g_mainThreadMallocs = 0;
-// Of those, the ones called from this executable's own code (the engine
-// is linked in statically; operator new lands here too).
-std::uint64_t g_engineMallocs = 0;
-} // namespace
-extern "C" void* malloc(std::size_t size) {
-    if (t_counting) {
-        ++g_mainThreadMallocs;
-        const char* caller = static_cast<const char*>(__builtin_return_address(0));
-        if (caller >= &__executable_start && caller < &etext) ++g_engineMallocs;
-    }
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t n, std::size_t size) {
-    if (t_counting) ++g_mainThreadMallocs;
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, std::size_t size) {
-    if (t_counting) ++g_mainThreadMallocs;
-    return __libc_realloc(p, size);
-}
-#define ENG_COUNTS_MALLOC 1
-#else
-namespace {
-bool t_counting = false;
-std::uint64_t g_mainThreadMallocs = 0;
-std::uint64_t g_engineMallocs = 0;
-} // namespace
-#define ENG_COUNTS_MALLOC 0
-#endif
 
 namespace {
 
@@ -152,12 +110,13 @@ void BM_Frame1000BoxesAnd50UiElements(benchmark::State& state) {
         engine.RunFrame(1.0 / 60.0);
     glFinish();
 
-    const std::uint64_t allBefore = g_mainThreadMallocs;
-    const std::uint64_t engineBefore = g_engineMallocs;
+    bench::AllocationCounts allocations;
     for (auto _ : state) {
-        t_counting = true;
-        engine.RunFrame(1.0 / 60.0);
-        t_counting = false;
+        {
+            bench::AllocationScope counting;
+            engine.RunFrame(1.0 / 60.0);
+            allocations += counting.Counted();
+        }
         glFinish();
     }
     const eng::FrameStats& stats = engine.GetOrCreateSystem<eng::RenderSystem>().Stats();
@@ -167,12 +126,10 @@ void BM_Frame1000BoxesAnd50UiElements(benchmark::State& state) {
     state.counters["triangles"] = stats.triangles;
     state.counters["instances"] = stats.meshInstances;
     state.counters["particles"] = stats.particles;
-    if (ENG_COUNTS_MALLOC) {
+    if (bench::Counting()) {
         const auto frames = static_cast<double>(state.iterations());
-        state.counters["engineAllocs/frame"] = static_cast<double>(g_engineMallocs - engineBefore) / frames;
-        state.counters["driverAllocs/frame"] =
-            static_cast<double>((g_mainThreadMallocs - allBefore) - (g_engineMallocs - engineBefore)) /
-            frames;
+        state.counters["engineAllocs/frame"] = static_cast<double>(allocations.cxx) / frames;
+        state.counters["driverAllocs/frame"] = static_cast<double>(allocations.c) / frames;
     }
 }
 BENCHMARK(BM_Frame1000BoxesAnd50UiElements)
@@ -219,17 +176,15 @@ void BM_FrameWithoutRenderOutput(benchmark::State& state) {
     BuildScene(1000, 50);
     for (int i = 0; i < 30; ++i)
         engine.RunFrame(1.0 / 60.0);
-    std::uint64_t mallocs = 0;
+    bench::AllocationCounts allocations;
     for (auto _ : state) {
-        const std::uint64_t before = g_mainThreadMallocs;
-        t_counting = true;
+        bench::AllocationScope counting;
         engine.RunFrame(1.0 / 60.0);
-        t_counting = false;
-        mallocs += g_mainThreadMallocs - before;
+        allocations += counting.Counted();
     }
-    if (ENG_COUNTS_MALLOC) {
+    if (bench::Counting()) {
         state.counters["allocs/frame"] =
-            static_cast<double>(mallocs) / static_cast<double>(state.iterations());
+            static_cast<double>(allocations.Total()) / static_cast<double>(state.iterations());
     }
 }
 BENCHMARK(BM_FrameWithoutRenderOutput)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/GlFunctions.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
@@ -38,6 +39,8 @@ bool HeadlessScreen::Attach(std::string* error) {
     return Engine::Get().GetOrCreateSystem<RenderSystem>().SetOutput(m_target->DrawFramebuffer(), m_size.x,
                                                                      m_size.y, error);
 }
+
+void HeadlessScreen::Finish() { glFinish(); }
 
 void HeadlessScreen::ReadPixels(std::vector<std::uint8_t>& pixels) {
     m_target->ReadPixels(pixels);

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] bool Attach(std::string* error);
 
     [[nodiscard]] glm::ivec2 Size() const { return m_size; }
+    // Waits until the GL has finished every frame drawn so far.
+    void Finish();
     // The last rendered frame, RGBA rows from the top.
     void ReadPixels(std::vector<std::uint8_t>& pixels);
     [[nodiscard]] bool SavePng(const std::string& path, std::string* error);

@@ -1,0 +1,100 @@
+// Frames of the real game (see GameScene.h): generated level 1 running,
+// the character with long legs on the run-in, the bystanders idling.
+//
+//   BM_GameFrameHeadless   a logic frame with no render output (the whole
+//                          frame loop: input, physics, updates, animation,
+//                          tweens, UI layout). Goal: 0.1 ms, no allocation.
+//   BM_GameFrameRendered   the same frame drawn at 720 x 1280 offscreen
+//                          (Mesa's software renderer when headless), GPU
+//                          work included (glFinish). Goal: 16.7 ms.
+//
+// Each timed iteration is one frame; the frame after the character is put
+// back on the run-in is not timed (its camera jump is no steady frame).
+// Counters: "medianMs" (the median frame, robust against a busy machine),
+// "allocs/frame" (operator new calls of the frame), "cAllocs/frame"
+// (malloc calls: the GL driver), draw calls and triangles of the last frame.
+
+#include "bench/AllocationCounter.h"
+#include "bench/FrameTimes.h"
+#include "bench/GameScene.h"
+#include "engine/render/GlFunctions.h"
+#include "engine/render/RenderSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Frames run before anything is measured: every template and shader is
+// loaded and every list has grown to its steady size (fewer when drawn:
+// software rendering is slow).
+constexpr int kWarmUpFrames = 600;
+constexpr int kWarmUpFramesDrawn = 40;
+
+void RunUntimed(bench::GameScene& scene, bool render) {
+    scene.KeepRunning();
+    scene.engine.RunFrame(bench::GameScene::FrameTime);
+    if (render) glFinish();
+}
+
+void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
+    if (!scene.Error().empty()) {
+        state.SkipWithError(scene.Error().c_str());
+        return;
+    }
+    scene.PrepareSteadyRun();
+    for (int i = 0; i < (render ? kWarmUpFramesDrawn : kWarmUpFrames); ++i)
+        RunUntimed(scene, render);
+
+    bench::FrameTimes times;
+    bench::AllocationCounts allocations;
+    for (auto _ : state) {
+        if (scene.KeepRunning()) RunUntimed(scene, render);
+        const Clock::time_point start = Clock::now();
+        {
+            bench::AllocationScope counting;
+            scene.engine.RunFrame(bench::GameScene::FrameTime);
+            allocations += counting.Counted();
+        }
+        if (render) glFinish();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        times.Add(seconds);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["medianMs"] = times.MedianSeconds() * 1e3;
+    if (bench::Counting()) {
+        state.counters["allocs/frame"] = static_cast<double>(allocations.cxx) / frames;
+        state.counters["cAllocs/frame"] = static_cast<double>(allocations.c) / frames;
+    }
+    state.counters["objects"] = scene.LevelObjectCount();
+    if (auto* renderSystem = scene.engine.FindSystem<eng::RenderSystem>()) {
+        const eng::FrameStats& stats = renderSystem->Stats();
+        state.counters["renderers"] = renderSystem->RendererCount();
+        if (render) {
+            state.counters["drawCalls"] = stats.drawCalls;
+            state.counters["shadowCalls"] = stats.shadowDrawCalls;
+            state.counters["uiCalls"] = stats.uiDrawCalls;
+            state.counters["triangles"] = stats.triangles;
+            state.counters["instances"] = stats.meshInstances;
+            state.counters["culled"] = stats.culledInstances;
+        }
+    }
+}
+
+void BM_GameFrameHeadless(benchmark::State& state) {
+    bench::GameScene scene;
+    MeasureGameFrames(state, scene, false);
+}
+BENCHMARK(BM_GameFrameHeadless)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_GameFrameRendered(benchmark::State& state) {
+    bench::GameScene scene({720, 1280});
+    MeasureGameFrames(state, scene, true);
+}
+BENCHMARK(BM_GameFrameRendered)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
