@@ -39,7 +39,8 @@ void Person::PlayAnimation(const std::string& animName) {
     if (animName.empty()) return;
     animationName = animName;
     eng::Animator* animator = animated.Get();
-    if (!animator) throw eng::EngineError("the bystander has no animated body to play \"" + animName + "\" on");
+    if (!animator)
+        throw eng::EngineError("the bystander has no animated body to play \"" + animName + "\" on");
     animator->Play(animName, 0, eng::Random::Value());
 }
 

@@ -19,7 +19,9 @@ namespace {
 bool missingEffectsReported = false;
 } // namespace
 
-void Segment::DeclareFields(eng::FieldList<Segment>& f) { f.Add("effects", &Segment::effects); }
+void Segment::DeclareFields(eng::FieldList<Segment>& f) {
+    f.Add("effects", &Segment::effects);
+}
 
 int Segment::Override() {
     static const int id = eng::ShaderProperty::ToId("_Override");
@@ -31,9 +33,13 @@ void Segment::OnCreate() {
     meshRenderer.Reset(Object().GetComponent<eng::MeshRenderer>());
 }
 
-eng::MeshRenderer* Segment::Renderer() const { return meshRenderer.Get(); }
+eng::MeshRenderer* Segment::Renderer() const {
+    return meshRenderer.Get();
+}
 
-void Segment::PlaySpawnEffect() { StartRoutine(SpawnCo()); }
+void Segment::PlaySpawnEffect() {
+    StartRoutine(SpawnCo());
+}
 
 void Segment::SetGlow(float value) {
     glowValue = value;
@@ -52,7 +58,8 @@ eng::Routine Segment::SpawnCo() {
     eng::Transform& transform = GetTransform();
     auto grow = eng::TweenScale(transform, transform.LocalScale(), ScaleTime);
     grow->From(eng::Vec3(0.0f)).SetEase(eng::Ease::OutBack);
-    auto glowUp = eng::TweenFloat([this] { return glowValue; }, [this](float v) { SetGlow(v); }, 1.0f, GlowTime);
+    auto glowUp =
+        eng::TweenFloat([this] { return glowValue; }, [this](float v) { SetGlow(v); }, 1.0f, GlowTime);
     glowUp->SetTarget(this);
     co_await eng::WaitFor(glowUp);
 
@@ -68,7 +75,8 @@ eng::Routine Segment::SpawnCo() {
             fx->Play();
         }
     }
-    auto glowDown = eng::TweenFloat([this] { return glowValue; }, [this](float v) { SetGlow(v); }, 0.0f, GlowTime);
+    auto glowDown =
+        eng::TweenFloat([this] { return glowValue; }, [this](float v) { SetGlow(v); }, 0.0f, GlowTime);
     glowDown->SetTarget(this);
 }
 

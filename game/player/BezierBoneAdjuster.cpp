@@ -17,7 +17,8 @@ void BezierBoneAdjuster::Adjust() {
     for (std::size_t i = 0; i < bones.size(); ++i) {
         // A bone that is gone leaves its point where it was.
         if (eng::SceneObject* bone = bones[i].Get())
-            target->SetControlPoint(static_cast<int>(i), space.InverseTransformPoint(bone->GetTransform().Position()));
+            target->SetControlPoint(static_cast<int>(i),
+                                    space.InverseTransformPoint(bone->GetTransform().Position()));
     }
 }
 

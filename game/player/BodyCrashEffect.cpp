@@ -7,7 +7,9 @@
 
 namespace Game {
 
-void BodyCrashEffect::DeclareFields(eng::FieldList<BodyCrashEffect>& f) { f.Add("parts", &BodyCrashEffect::parts); }
+void BodyCrashEffect::DeclareFields(eng::FieldList<BodyCrashEffect>& f) {
+    f.Add("parts", &BodyCrashEffect::parts);
+}
 
 void BodyCrashEffect::Explode(eng::Transform* root) {
     for (const eng::Ref<eng::SceneObject>& partRef : parts) {

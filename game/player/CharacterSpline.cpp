@@ -26,7 +26,9 @@ namespace {
 // A piece lies along its spline with its length (its y axis) down the leg.
 const eng::Vec3 PieceRotationOffset{-90.0f, 0.0f, 0.0f};
 
-bool IsPositive(float value) { return std::isfinite(value) && value > 0.0f; }
+bool IsPositive(float value) {
+    return std::isfinite(value) && value > 0.0f;
+}
 
 void SetUniformScale(const std::vector<eng::Ref<eng::SceneObject>>& bones, float scale) {
     for (const eng::Ref<eng::SceneObject>& bone : bones)
@@ -74,7 +76,9 @@ void CharacterSpline::DeclareFields(eng::FieldList<CharacterSpline>& f) {
     f.Add("bodyCrashEffect", &CharacterSpline::bodyCrashEffect);
 }
 
-eng::MeshRenderer* CharacterSpline::FirstThight() const { return firstThight.Get(); }
+eng::MeshRenderer* CharacterSpline::FirstThight() const {
+    return firstThight.Get();
+}
 
 const GameParameter& CharacterSpline::Parameters() const {
     if (!gameParameter) throw eng::EngineError("the leg chain has no gameParameter");
@@ -89,7 +93,8 @@ void CharacterSpline::ReportOnce(const std::string& key, const std::string& mess
 
 float CharacterSpline::Ratio(float numerator, float denominator, const char* what) {
     if (IsPositive(denominator)) return numerator / denominator;
-    ReportOnce(what, eng::Format("{0} is {1}, not a positive length; its ratios count as 0", what, denominator));
+    ReportOnce(what,
+               eng::Format("{0} is {1}, not a positive length; its ratios count as 0", what, denominator));
     return 0.0f;
 }
 
@@ -126,21 +131,25 @@ void CharacterSpline::OnCreate() {
     RepositionLeg();
 }
 
-void CharacterSpline::Update() { RepositionLeg(); }
+void CharacterSpline::Update() {
+    RepositionLeg();
+}
 
 void CharacterSpline::ScaleLeg() {
     const GameParameter& p = Parameters();
     const float a = p.AnimationSpeedReductionModifier;
     const float segments = static_cast<float>(SegmentCount());
-    if (eng::Animator* anim = animator.Get()) anim->speed = std::max(1.0f - (segments * 0.5f - 1.0f) * a, a) * p.RunSpeed;
+    if (eng::Animator* anim = animator.Get())
+        anim->speed = std::max(1.0f - (segments * 0.5f - 1.0f) * a, a) * p.RunSpeed;
 
     const float hipScale = 1.0f + hipScaleModifier * thighScale * static_cast<float>(ThighsCount() - 1);
     float kneeScale = 1.0f + kneeScaleModifier * calfScale * static_cast<float>(CalvesCount() - 1);
     // The knee inherits the hip's scale; dividing undoes it, when there is one to undo.
     kneeScale = IsPositive(hipScale) ? kneeScale / hipScale : kneeScale;
     if (!IsPositive(hipScale))
-        ReportOnce("hipScale", eng::Format("the hip scale is {0}; hipScaleModifier x thighScale must stay below 1",
-                                           hipScale));
+        ReportOnce(
+            "hipScale",
+            eng::Format("the hip scale is {0}; hipScaleModifier x thighScale must stay below 1", hipScale));
     SetUniformScale(hips, hipScale);
     SetUniformScale(knees, kneeScale);
 }
@@ -199,7 +208,8 @@ void CharacterSpline::AddCalf() {
     calves.emplace_back(AddSegment(calfTemplate, *right));
 }
 
-eng::SplineAttachment* CharacterSpline::AddSegment(const eng::TemplateRef& pieceTemplate, eng::BezierSpline& spline) {
+eng::SplineAttachment* CharacterSpline::AddSegment(const eng::TemplateRef& pieceTemplate,
+                                                   eng::BezierSpline& spline) {
     eng::Transform* parent = TransformOf(legRoot);
     if (!parent) throw eng::EngineError("the leg chain has no legRoot");
     eng::SceneObject* piece = eng::Instantiate(pieceTemplate, parent);
@@ -284,7 +294,8 @@ void CharacterSpline::Dead() {
     if (eng::SceneObject* body = bodyModel.Get()) body->SetActive(false);
 }
 
-void CharacterSpline::CreateDummy(const eng::TemplateRef& pieceTemplate, const eng::Ref<eng::SceneObject>& real) {
+void CharacterSpline::CreateDummy(const eng::TemplateRef& pieceTemplate,
+                                  const eng::Ref<eng::SceneObject>& real) {
     eng::SceneObject* model = real.Get();
     if (!model) {
         ReportOnce("dummy", "a knee or foot model is missing; its loose piece is not thrown");

@@ -54,7 +54,8 @@ void Player::ReportOnce(const std::string& key, const std::string& message) {
 
 void Player::OnCreate() {
     using Zu::Reactive::Input::ITouchInputStreamService;
-    if (std::shared_ptr<ITouchInputStreamService> input = ServiceLocator::Resolve<ITouchInputStreamService>()) {
+    if (std::shared_ptr<ITouchInputStreamService> input =
+            ServiceLocator::Resolve<ITouchInputStreamService>()) {
         Own(input->TouchStartStream().Subscribe([this](const glm::vec2& p) {
             if (isMoving) OnTouchStart(p.x);
         }));
@@ -63,7 +64,8 @@ void Player::OnCreate() {
         }));
         Own(input->TouchEndStream().Subscribe([this](const glm::vec2&) { onDrag = false; }));
     } else {
-        eng::Log::Warning("Player: no ITouchInputStreamService is registered; the character cannot be steered");
+        eng::Log::Warning(
+            "Player: no ITouchInputStreamService is registered; the character cannot be steered");
     }
     if (eng::BoxCollider* box = collider.Get())
         Own(box->TriggerBeginStream().Subscribe([this](eng::Collider* other) {
@@ -119,9 +121,10 @@ void Player::Steer(float d) {
     const GameParameter& p = Parameters();
     float limit = p.BlockSize * static_cast<float>(p.HorizontalBlockCount) * 0.5f - p.BlockSize * 0.5f;
     if (!(limit >= 0.0f)) {
-        ReportOnce("lanes", eng::Format("a road of {0} lanes of {1} has no lane centre to steer to; the character "
-                                        "stays on the axis",
-                                        p.HorizontalBlockCount, p.BlockSize));
+        ReportOnce("lanes",
+                   eng::Format("a road of {0} lanes of {1} has no lane centre to steer to; the character "
+                               "stays on the axis",
+                               p.HorizontalBlockCount, p.BlockSize));
         limit = 0.0f;
     }
     currentPos = std::clamp(charStartPos - p.InputMultiplier * d, -limit, limit);
@@ -164,8 +167,9 @@ void Player::ClimbStep(eng::Collider& step) {
     // The step's root is scaled to its height level + 1.
     const std::optional<int> levels = eng::CheckedTruncToInt(stepRoot->LocalScale().y);
     if (!levels) {
-        eng::Log::Error(eng::Format("Player '{0}': a step '{1}' has the vertical scale {2}, not a number of levels",
-                                    Object().Path(), stepRoot->Object().Path(), stepRoot->LocalScale().y));
+        eng::Log::Error(
+            eng::Format("Player '{0}': a step '{1}' has the vertical scale {2}, not a number of levels",
+                        Object().Path(), stepRoot->Object().Path(), stepRoot->LocalScale().y));
         return;
     }
     const std::int64_t height = std::int64_t{*levels} - 1;
@@ -188,8 +192,8 @@ void Player::HitPerson(eng::Collider& other) {
     if (Person* person = other.Object().GetComponent<Person>())
         person->Hit();
     else
-        eng::Log::Error("Player '" + Object().Path() + "': a collider tagged Person ('" + other.Object().Path() +
-                        "') has no Game::Person");
+        eng::Log::Error("Player '" + Object().Path() + "': a collider tagged Person ('" +
+                        other.Object().Path() + "') has no Game::Person");
     const int cost = Parameters().EnemySegment;
     CharacterSpline& legs = Legs();
     if (legs.SegmentCount() <= cost) {
@@ -228,7 +232,8 @@ void Player::Update() {
     FitCollider();
 
     // Forward: a fixed distance per frame along the world's forward axis.
-    transform.SetPosition(transform.Position() + eng::Vec3(0.0f, 0.0f, 1.0f) * (p.RunSpeed * p.PlayerAnimRunBaseSpeed));
+    transform.SetPosition(transform.Position() +
+                          eng::Vec3(0.0f, 0.0f, 1.0f) * (p.RunSpeed * p.PlayerAnimRunBaseSpeed));
 
     // Height: the bottom of the box on the road surface at the current level.
     const float scaleY = transform.LocalScale().y;
@@ -252,12 +257,14 @@ void Player::Update() {
 void Player::FitBounds() {
     modelBounds = head->WorldBounds();
     if (feet.size() < 2)
-        ReportOnce("feet", eng::Format("it has {0} feet, 2 expected; the box uses those there are", feet.size()));
+        ReportOnce("feet",
+                   eng::Format("it has {0} feet, 2 expected; the box uses those there are", feet.size()));
     eng::MeshRenderer* firstFoot = feet.empty() ? nullptr : feet[0].Get();
     if (firstFoot && firstFoot->Object().ActiveSelf()) {
         modelBounds.Encapsulate(firstFoot->WorldBounds());
         if (feet.size() > 1)
-            if (eng::MeshRenderer* secondFoot = feet[1].Get()) modelBounds.Encapsulate(secondFoot->WorldBounds());
+            if (eng::MeshRenderer* secondFoot = feet[1].Get())
+                modelBounds.Encapsulate(secondFoot->WorldBounds());
     } else if (CharacterSpline* legs = characterSpline.Get()) {
         if (eng::MeshRenderer* thigh = legs->FirstThight()) modelBounds.Encapsulate(thigh->WorldBounds());
     }

@@ -83,7 +83,9 @@ public:
     }
     // For the game's event log, each published right after its outcome:
     // the segments per leg after eating,
-    [[nodiscard]] const eng::rx::Observable<int>& FoodEatenStream() const { return foodEatenSubject.AsObservable(); }
+    [[nodiscard]] const eng::rx::Observable<int>& FoodEatenStream() const {
+        return foodEatenSubject.AsObservable();
+    }
     // the segments per leg after running into a bystander (published before
     // the crash when the hit crashes the character: the segments it had),
     [[nodiscard]] const eng::rx::Observable<int>& BystanderHitStream() const {

@@ -18,7 +18,9 @@ void PlayerFollower::DeclareFields(eng::FieldList<PlayerFollower>& f) {
     f.Add("gameParameter", &PlayerFollower::gameParameter);
 }
 
-void PlayerFollower::OnCreate() { original = GetTransform().Position(); }
+void PlayerFollower::OnCreate() {
+    original = GetTransform().Position();
+}
 
 void PlayerFollower::SetPlayer(Player* newPlayer) {
     player.Reset(newPlayer);
@@ -33,8 +35,7 @@ void PlayerFollower::LateUpdate() {
     eng::Transform& rig = GetTransform();
     const eng::Vec3 position = rig.Position();
     const float targetY = original.y + static_cast<float>(followed->CurrentRoadHeight());
-    const float y = eng::SmoothDamp(position.y, targetY, yVelocity, HeightSmoothTime,
-                                    eng::Time::DeltaTime());
+    const float y = eng::SmoothDamp(position.y, targetY, yVelocity, HeightSmoothTime, eng::Time::DeltaTime());
     rig.SetPosition({position.x, y, followed->GetTransform().Position().z + offset.z});
 }
 
@@ -44,8 +45,8 @@ void PlayerFollower::Shake() {
     if (!gameParameter) throw eng::EngineError("the camera rig has no gameParameter");
     eng::Transform& camera = rig.GetChild(0);
     eng::CompleteTweens(camera);
-    eng::ShakePosition(camera, gameParameter->ShakeTime, gameParameter->ShakeStrength, gameParameter->ShakeCount,
-                       ShakeRandomness, ShakeSnapping, ShakeFadeOut);
+    eng::ShakePosition(camera, gameParameter->ShakeTime, gameParameter->ShakeStrength,
+                       gameParameter->ShakeCount, ShakeRandomness, ShakeSnapping, ShakeFadeOut);
 }
 
 } // namespace Game

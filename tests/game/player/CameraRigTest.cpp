@@ -37,7 +37,7 @@ TEST_F(CameraRigTest, FollowsAlongTheRoadAndRisesOneUnitPerHeightLevel) {
     testkit::RunFrames(engine, 120);
 
     const eng::Vec3 at = rig.GetTransform().Position();
-    EXPECT_EQ(at.x, 1.0f); // never follows sideways
+    EXPECT_EQ(at.x, 1.0f);                 // never follows sideways
     EXPECT_NEAR(at.y, 8.0f + 2.0f, 1e-3f); // the height level, not BlockSize times it
     EXPECT_NEAR(at.z, player->GetTransform().Position().z - 14.0f, 1e-4f);
 }
@@ -95,7 +95,8 @@ TEST_F(CameraRigTest, TheBoneAdjusterMovesPointsOnlyWhenTheCountsMatch) {
     engine.RunFrame(1.0 / 60.0);
     for (int i = 0; i < 3; ++i) {
         const eng::Vec3 world = holder->GetTransform().TransformPoint(spline->GetControlPoint(i));
-        EXPECT_NEAR(glm::distance(world, bones[static_cast<std::size_t>(i)]->GetTransform().Position()), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(world, bones[static_cast<std::size_t>(i)]->GetTransform().Position()), 0.0f,
+                    1e-5f);
     }
 }
 

@@ -36,13 +36,15 @@ Json Piece(const std::string& name, float length) {
 }
 
 Json Loose(const std::string& name) {
-    return Json::parse(R"({"name": ")" + name + R"(", "components": [{"type": "eng::MeshRenderer", "mesh": "Sphere"},
+    return Json::parse(R"({"name": ")" + name +
+                       R"(", "components": [{"type": "eng::MeshRenderer", "mesh": "Sphere"},
       {"type": "eng::BoxCollider"}, {"type": "eng::RigidBody"}]})");
 }
 
 // The character; `changes` patches the CharacterSpline fields.
 Json Character(const Json& changes = Json::object()) {
-    Json chain = Json::parse(R"({"type": "Game::CharacterSpline", "gameParameter": "Test/GameParameter", "animator": "",
+    Json chain = Json::parse(
+        R"({"type": "Game::CharacterSpline", "gameParameter": "Test/GameParameter", "animator": "",
       "splines": ["SplineL", "SplineR"], "legRoot": "LegRoot",
       "hips": ["HipL", "HipR"], "knees": ["HipL/KneeL", "HipR/KneeR"], "feet": ["HipL/KneeL/FootL", "HipR/KneeR/FootR"],
       "thighTemplate": "Test/Thigh", "calfTemplate": "Test/Calf", "footTemplate": "Test/Foot", "kneeTemplate": "Test/Knee",
@@ -50,18 +52,22 @@ Json Character(const Json& changes = Json::object()) {
       "kneeCaps": ["CapL", "CapR"], "kneeScaleModifier": 0.4, "bodyCrashEffect": ""})");
     chain.update(changes);
     const auto hip = [](const char* side, float x) {
-        return Json::parse(std::string(R"({"name": "Hip)") + side + R"(", "position": [)" + std::to_string(x) +
-                           R"(, 2, 0], "children": [{"name": "Knee)" + side +
+        return Json::parse(std::string(R"({"name": "Hip)") + side + R"(", "position": [)" +
+                           std::to_string(x) + R"(, 2, 0], "children": [{"name": "Knee)" + side +
                            R"(", "position": [0, -0.5, 0], "children": [{"name": "Foot)" + side +
                            R"(", "position": [0, -0.5, 0]}]}]})");
     };
     const auto spline = [](const char* name, float x) {
-        return Json::parse(std::string(R"({"name": ")") + name + R"(", "components": [{"type": "eng::BezierSpline",
-          "points": [[)" + std::to_string(x) + ", 2, 0], [" + std::to_string(x) + R"(, 0, 0]]}]})");
+        return Json::parse(std::string(R"({"name": ")") + name +
+                           R"(", "components": [{"type": "eng::BezierSpline",
+          "points": [[)" + std::to_string(x) +
+                           ", 2, 0], [" + std::to_string(x) + R"(, 0, 0]]}]})");
     };
     const auto cap = [](const char* name, const char* leg) {
-        return Json::parse(std::string(R"({"name": ")") + name + R"(", "components": [{"type": "eng::SplineAttachment",
-          "spline": ")" + leg + R"("}], "children": [{"name": "KneeModel", "scale": [0.3, 0.3, 0.3],
+        return Json::parse(std::string(R"({"name": ")") + name +
+                           R"(", "components": [{"type": "eng::SplineAttachment",
+          "spline": ")" + leg +
+                           R"("}], "children": [{"name": "KneeModel", "scale": [0.3, 0.3, 0.3],
           "components": [{"type": "eng::MeshRenderer", "mesh": "Sphere"}]}]})");
     };
     Json root = Json::parse(R"({"name": "Character", "components": [{"type": "eng::Animator"},
@@ -109,7 +115,8 @@ protected:
 
     static std::vector<float> Ts(const std::vector<eng::Ref<eng::SplineAttachment>>& list) {
         std::vector<float> out;
-        for (const auto& a : list) out.push_back(a->t);
+        for (const auto& a : list)
+            out.push_back(a->t);
         return out;
     }
     float HipScale() const { return level->GetTransform().Find("Character/HipL")->LocalScale().x; }
@@ -118,7 +125,8 @@ protected:
     bool Shown(const char* path) const { return level->GetTransform().Find(path)->Object().ActiveSelf(); }
     int ChildrenNamed(const std::string& name) const {
         int n = 0;
-        for (const eng::Transform* c : level->GetTransform().Children()) n += c->Object().Name() == name ? 1 : 0;
+        for (const eng::Transform* c : level->GetTransform().Children())
+            n += c->Object().Name() == name ? 1 : 0;
         return n;
     }
 
@@ -152,7 +160,8 @@ TEST_F(CharacterSplineTest, LaysOutEachSegmentCountByItsFormulas) {
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.segments);
         CharacterSpline& legs = Make();
-        for (int i = 0; i < c.segments; ++i) legs.AddSegment();
+        for (int i = 0; i < c.segments; ++i)
+            legs.AddSegment();
         ASSERT_EQ(legs.SegmentCount(), c.segments);
         EXPECT_EQ(legs.Thighs().size(), c.thighs.size() * 2);
         EXPECT_EQ(legs.Calves().size(), c.calves.size() * 2);
@@ -170,7 +179,8 @@ TEST_F(CharacterSplineTest, LaysOutEachSegmentCountByItsFormulas) {
             EXPECT_NEAR(calfTs[2 * j], c.calves[j] * tau + c.calvesKappa[j] * kappa, 1e-5f);
             EXPECT_NEAR(calfTs[2 * j + 1], calfTs[2 * j], 1e-6f);
         }
-        for (const auto& cap : legs.kneeCaps) EXPECT_NEAR(cap->t, c.knee * tau, 1e-5f);
+        for (const auto& cap : legs.kneeCaps)
+            EXPECT_NEAR(cap->t, c.knee * tau, 1e-5f);
         EXPECT_EQ(Shown("Character/CapL/KneeModel"), c.modelsShown);
         EXPECT_EQ(Shown("Character/FootModelR"), c.modelsShown);
         EXPECT_NEAR(AnimatorSpeed(), c.speedFactor * 1.5f, 1e-5f);
@@ -190,7 +200,8 @@ TEST_F(CharacterSplineTest, LaysOutEachSegmentCountByItsFormulas) {
 
 TEST_F(CharacterSplineTest, RemovingThreeOfFiveThrowsThemOffInReverseOrder) {
     CharacterSpline& legs = Make();
-    for (int i = 0; i < 5; ++i) legs.AddSegment();
+    for (int i = 0; i < 5; ++i)
+        legs.AddSegment();
     const auto thighs = legs.Thighs();
     const auto calves = legs.Calves();
     const int brokenBefore = services.sound->Count(Game::Sound::Se::bone_broken);
@@ -206,7 +217,8 @@ TEST_F(CharacterSplineTest, RemovingThreeOfFiveThrowsThemOffInReverseOrder) {
     EXPECT_EQ(legs.Calves()[0], calves[0]);
     EXPECT_EQ(legs.Calves()[1], calves[1]);
     // The third thigh, the second calf and the second thigh are thrown off.
-    for (const eng::Ref<eng::SplineAttachment>& removed : {thighs[4], thighs[5], calves[2], calves[3], thighs[2], thighs[3]}) {
+    for (const eng::Ref<eng::SplineAttachment>& removed :
+         {thighs[4], thighs[5], calves[2], calves[3], thighs[2], thighs[3]}) {
         eng::SceneObject& piece = removed->Object();
         EXPECT_FALSE(removed->Enabled());
         EXPECT_EQ(piece.GetTransform().Parent(), &level->GetTransform());
@@ -276,7 +288,8 @@ TEST_F(CharacterSplineTest, DeadWithNoSegmentsStillThrowsKneesFeetAndBodyParts) 
 
 TEST_F(CharacterSplineTest, DeadThrowsEveryPieceAndKeepsRunningOnTheEmptyChain) {
     CharacterSpline& legs = Make();
-    for (int i = 0; i < 3; ++i) legs.AddSegment();
+    for (int i = 0; i < 3; ++i)
+        legs.AddSegment();
     legs.Dead();
     EXPECT_EQ(legs.SegmentCount(), 0);
     EXPECT_EQ(ChildrenNamed("Thigh"), 4);
@@ -312,12 +325,13 @@ TEST_F(CharacterSplineTest, LengthsAndScalesThatCannotBeDividedByAreReported) {
          [] {
              Json c = Character();
              for (Json& child : c["children"])
-                 if (child["name"] == "SplineL") child["components"][0]["points"] = Json::parse("[[0, 0, 0], [0, 0, 0]]");
+                 if (child["name"] == "SplineL")
+                     child["components"][0]["points"] = Json::parse("[[0, 0, 0], [0, 0, 0]]");
              testkit::PutTemplate("Test/Character", c);
          },
          Json::object(), "the leg spline length is 0"},
-        {"a thigh piece of height 0", [] { testkit::PutTemplate("Test/Thigh", Piece("Thigh", 0.0f)); }, Json::object(),
-         "thighLength is 0"},
+        {"a thigh piece of height 0", [] { testkit::PutTemplate("Test/Thigh", Piece("Thigh", 0.0f)); },
+         Json::object(), "thighLength is 0"},
         {"a hip scale below 0", [] {}, Json::parse(R"({"hipScaleModifier": 2.0})"), "the hip scale is -0.25"},
     };
     for (const Case& c : cases) {
@@ -328,12 +342,15 @@ TEST_F(CharacterSplineTest, LengthsAndScalesThatCannotBeDividedByAreReported) {
         c.prepare();
         eng::SceneObject* character = eng::Instantiate("Test/Character", &level->GetTransform());
         chain = character->GetComponent<CharacterSpline>();
-        for (int i = 0; i < 3; ++i) chain->AddSegment();
+        for (int i = 0; i < 3; ++i)
+            chain->AddSegment();
         testkit::RunFrames(engine, 2);
         EXPECT_TRUE(log.Contains(eng::LogLevel::Error, c.error));
         EXPECT_EQ(log.CountOf(eng::LogLevel::Error), 1);
-        for (float t : Ts(chain->Thighs())) EXPECT_TRUE(std::isfinite(t));
-        for (float t : Ts(chain->Calves())) EXPECT_TRUE(std::isfinite(t));
+        for (float t : Ts(chain->Thighs()))
+            EXPECT_TRUE(std::isfinite(t));
+        for (float t : Ts(chain->Calves()))
+            EXPECT_TRUE(std::isfinite(t));
         EXPECT_TRUE(std::isfinite(KneeScale()));
         eng::Engine::DestroyImmediate(character);
     }

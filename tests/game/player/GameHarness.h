@@ -63,7 +63,8 @@ public:
         if (render) {
             std::string error;
             m_screen = eng::HeadlessScreen::Create(size, 4, &error);
-            if (!m_screen || !m_screen->Attach(&error)) throw eng::EngineError("no offscreen screen: " + error);
+            if (!m_screen || !m_screen->Attach(&error))
+                throw eng::EngineError("no offscreen screen: " + error);
             // Drawn only in the frames that are saved: software rendering is slow.
             m_engine.GetOrCreateSystem<eng::RenderSystem>().ClearOutput();
         } else {
@@ -83,7 +84,8 @@ public:
     }
 
     void RunTo(std::uint64_t frame) {
-        while (m_engine.FrameCount() < frame) m_engine.RunFrame(1.0 / 60.0);
+        while (m_engine.FrameCount() < frame)
+            m_engine.RunFrame(1.0 / 60.0);
     }
     [[nodiscard]] std::uint64_t Frame() const { return m_engine.FrameCount(); }
     // Runs up to `frame`, drawing that frame, and saves it as a PNG.
@@ -129,7 +131,8 @@ private:
         m_manager->playerTemplate = eng::TemplateRef("Prefabs/Player");
         m_manager->totalLevelCount = 1;
         m_manager->InitializeStream(m_never.AsObservable(), m_never.AsObservable());
-        m_subscriptions.Add(m_manager->LoadLevelStream().Subscribe([this](const Game::LevelLoad&) { OnLoad(); }));
+        m_subscriptions.Add(
+            m_manager->LoadLevelStream().Subscribe([this](const Game::LevelLoad&) { OnLoad(); }));
         m_subscriptions.Add(
             m_manager->LevelEndStream().Subscribe([this] { m_events.levelEnded.push_back(Frame()); }));
     }

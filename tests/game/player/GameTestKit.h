@@ -67,11 +67,15 @@ class ManualTouch : public Zu::Reactive::Input::ITouchInputStreamService {
 public:
     const eng::rx::Observable<glm::vec2>& TouchStartStream() const override { return start.AsObservable(); }
     const eng::rx::Observable<glm::vec2>& TouchEndStream() const override { return end.AsObservable(); }
-    const eng::rx::Observable<glm::vec2>& TouchPositionStream() const override { return position.AsObservable(); }
+    const eng::rx::Observable<glm::vec2>& TouchPositionStream() const override {
+        return position.AsObservable();
+    }
     const eng::rx::Observable<glm::vec2>& TapStream() const override { return unused2.AsObservable(); }
     const eng::rx::Observable<float>& TapTimeStream() const override { return unused1.AsObservable(); }
     const eng::rx::Observable<glm::vec2>& SwipeStream() const override { return unused2.AsObservable(); }
-    const eng::rx::Observable<glm::vec2>& Swipe4DirectionStream() const override { return unused2.AsObservable(); }
+    const eng::rx::Observable<glm::vec2>& Swipe4DirectionStream() const override {
+        return unused2.AsObservable();
+    }
 
     eng::rx::Subject<glm::vec2> start;
     eng::rx::Subject<glm::vec2> end;
@@ -128,7 +132,8 @@ struct ScriptedDraws {
 };
 
 inline void RunFrames(eng::Engine& engine, int frames) {
-    for (int i = 0; i < frames; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < frames; ++i)
+        engine.RunFrame(1.0 / 60.0);
 }
 
 } // namespace testkit

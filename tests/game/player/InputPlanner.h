@@ -40,7 +40,8 @@ struct LevelRows {
             }
         }
         if (!line.empty()) out.rows.push_back(line);
-        while (!out.rows.empty() && out.rows.back().empty()) out.rows.pop_back();
+        while (!out.rows.empty() && out.rows.back().empty())
+            out.rows.pop_back();
         return out;
     }
 };
@@ -50,7 +51,8 @@ public:
     InputPlanner(const LevelRows& level, const Game::GameParameter& p)
         : m_level(level), m_block(p.BlockSize), m_speed(p.RunSpeed * p.PlayerAnimRunBaseSpeed),
           m_multiplier(p.InputMultiplier), m_lanes(p.HorizontalBlockCount) {
-        for (int i = 0; i <= 2 * m_lanes; ++i) m_places.push_back((static_cast<float>(i) * 0.5f - m_lanes * 0.5f) * m_block);
+        for (int i = 0; i <= 2 * m_lanes; ++i)
+            m_places.push_back((static_cast<float>(i) * 0.5f - m_lanes * 0.5f) * m_block);
         // The outermost lines are road edges: stand on the outer lane centres instead.
         m_places.front() += m_block * 0.5f;
         m_places.back() -= m_block * 0.5f;
@@ -105,7 +107,9 @@ private:
         if (line.size() == 1) return 0; // one-character lines place nothing
         int n = 0;
         for (std::size_t k = 0; k < line.size(); ++k) {
-            const float centre = (static_cast<float>(k) - static_cast<float>(m_lanes / 2) + (m_lanes % 2 == 0 ? 0.5f : 0.0f)) * m_block;
+            const float centre =
+                (static_cast<float>(k) - static_cast<float>(m_lanes / 2) + (m_lanes % 2 == 0 ? 0.5f : 0.0f)) *
+                m_block;
             if (line[k] == what && std::fabs(x - centre) < reach) ++n;
         }
         return n;
@@ -121,15 +125,18 @@ private:
             const float next = path[static_cast<std::size_t>(r)];
             if (next != here) {
                 const double after = lastMatter >= 0 ? LeaveFrame(lastMatter) : 4.0;
-                const auto move = static_cast<std::uint64_t>(std::max(6.0, std::floor((after + EnterFrame(r)) * 0.5) - 1.0));
-                if (!events.empty()) events.push_back({move - 2, eng::PointerAction::Up, events.back().x, 0.3f});
+                const auto move = static_cast<std::uint64_t>(
+                    std::max(6.0, std::floor((after + EnterFrame(r)) * 0.5) - 1.0));
+                if (!events.empty())
+                    events.push_back({move - 2, eng::PointerAction::Up, events.back().x, 0.3f});
                 events.push_back({move - 1, eng::PointerAction::Down, 0.5f, 0.3f});
                 events.push_back({move, eng::PointerAction::Move, Finger(next - here), 0.3f});
                 here = next;
             }
             if (Matters(r, here)) lastMatter = r;
         }
-        if (!events.empty()) events.push_back({events.back().frame + 20, eng::PointerAction::Up, events.back().x, 0.3f});
+        if (!events.empty())
+            events.push_back({events.back().frame + 20, eng::PointerAction::Up, events.back().x, 0.3f});
         return events;
     }
 

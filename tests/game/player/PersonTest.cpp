@@ -40,7 +40,9 @@ protected:
         level = eng::SceneObject::Create("Level");
         probe = eng::SceneObject::Create("Probe")->AddComponent<Probe>();
     }
-    Person& Make() { return *eng::Instantiate("Prefabs/Person", &level->GetTransform())->GetComponent<Person>(); }
+    Person& Make() {
+        return *eng::Instantiate("Prefabs/Person", &level->GetTransform())->GetComponent<Person>();
+    }
     static eng::Animator& AnimatorOf(Person& p) { return *p.animated; }
 
     testkit::Services services;
@@ -93,7 +95,8 @@ TEST_F(PersonTest, CopyTransformDataMatchesChildrenByIndexWhereBothHaveThem) {
     const auto same = [](eng::SceneObject* x, eng::SceneObject* y) {
         EXPECT_NEAR(glm::distance(x->GetTransform().Position(), y->GetTransform().Position()), 0.0f, 1e-4f)
             << x->Name() << " / " << y->Name();
-        EXPECT_NEAR(std::abs(glm::dot(x->GetTransform().Rotation(), y->GetTransform().Rotation())), 1.0f, 1e-5f);
+        EXPECT_NEAR(std::abs(glm::dot(x->GetTransform().Rotation(), y->GetTransform().Rotation())), 1.0f,
+                    1e-5f);
     };
     same(a0, b0);
     same(a00, b00);

@@ -57,7 +57,8 @@ TEST_F(PlayerContactTest, StepsAndBystandersCostSegmentsOrCrashTheCharacter) {
         EXPECT_EQ(legs->SegmentCount(), crashes ? 0 : c.segmentsAfter);
         EXPECT_EQ(player->CurrentRoadHeight(), c.roadHeight);
         // The bystander is knocked over whether or not it crashes the character.
-        for (Game::Person* person : people) EXPECT_TRUE(person->IsHit());
+        for (Game::Person* person : people)
+            EXPECT_TRUE(person->IsHit());
     }
 }
 
@@ -133,8 +134,8 @@ TEST_F(PlayerContactTest, ContactsOfOnePhysicsStepArriveInCreationOrder) {
 
 TEST_F(PlayerContactTest, StepsWhoseHeightCannotBeReadAreReportedAndIgnored) {
     Grow(3);
-    const float unreadable[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e9f,
-                                -5e9f};
+    const float unreadable[] = {std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity(), 3e9f, -5e9f};
     for (float scale : unreadable) {
         SCOPED_TRACE(scale);
         eng::LogCapture capture;

@@ -19,7 +19,8 @@ TEST_F(PlayerRunTest, PublishesItsDistanceOnlyWhileRunning) {
     gameStart.OnNext();
     testkit::RunFrames(engine, 10);
     ASSERT_EQ(distances.size(), 10u);
-    for (std::size_t i = 1; i < distances.size(); ++i) EXPECT_NEAR(distances[i] - distances[i - 1], 0.04f, 1e-5f);
+    for (std::size_t i = 1; i < distances.size(); ++i)
+        EXPECT_NEAR(distances[i] - distances[i - 1], 0.04f, 1e-5f);
 
     levelEnd.OnNext();
     EXPECT_FALSE(player->Object().GetComponent<eng::Animator>()->Enabled());
@@ -67,7 +68,10 @@ TEST_F(PlayerRunTest, FaultsOfItsOwnTemplateAreReportedOnce) {
     const Case cases[] = {
         {"one foot", [](Game::Player& p) { p.feet.resize(1); }, "it has 1 feet, 2 expected"},
         {"no feet", [](Game::Player& p) { p.feet.clear(); }, "it has 0 feet, 2 expected"},
-        {"a local y scale of 0", [](Game::Player& p) { p.GetTransform().SetLocalScale({1.0f, 0.0f, 1.0f}); },
+        {"a local y scale of 0",
+         [](Game::Player& p) {
+             p.GetTransform().SetLocalScale({1.0f, 0.0f, 1.0f});
+         },
          "its local y scale is 0"},
     };
     for (const Case& c : cases) {
@@ -79,7 +83,8 @@ TEST_F(PlayerRunTest, FaultsOfItsOwnTemplateAreReportedOnce) {
         gameStart.OnNext();
         testkit::RunFrames(engine, 5);
         int fromThePlayer = 0;
-        for (const auto& line : capture.Lines()) fromThePlayer += line.text.rfind("Player '", 0) == 0 ? 1 : 0;
+        for (const auto& line : capture.Lines())
+            fromThePlayer += line.text.rfind("Player '", 0) == 0 ? 1 : 0;
         EXPECT_EQ(fromThePlayer, 1);
         EXPECT_TRUE(capture.Contains(eng::LogLevel::Error, c.error));
         const eng::Vec3 centre = player->collider->center;

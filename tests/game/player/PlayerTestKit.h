@@ -32,8 +32,10 @@ protected:
         player->InitializeStream(loadLevel.AsObservable(), gameStart.AsObservable(), levelEnd.AsObservable());
         Own(player->DeadStream().Subscribe([this] { ++deaths; }));
         Own(player->TraveledDistanceStream().Subscribe([this](float z) { distances.push_back(z); }));
-        Own(player->FoodEatenStream().Subscribe([this](int s) { log.push_back("food " + std::to_string(s)); }));
-        Own(player->BystanderHitStream().Subscribe([this](int s) { log.push_back("person " + std::to_string(s)); }));
+        Own(player->FoodEatenStream().Subscribe(
+            [this](int s) { log.push_back("food " + std::to_string(s)); }));
+        Own(player->BystanderHitStream().Subscribe(
+            [this](int s) { log.push_back("person " + std::to_string(s)); }));
         Own(player->DeadStream().Subscribe([this] { log.push_back("dead"); }));
         Own(player->StepClimbedStream().Subscribe([this](const std::pair<int, int>& p) {
             log.push_back("step " + std::to_string(p.first) + " " + std::to_string(p.second));
@@ -52,7 +54,8 @@ protected:
 
     void Own(eng::rx::Disposable d) { subscriptions.Add(std::move(d)); }
     void Grow(int segments) {
-        for (int i = 0; i < segments; ++i) legs->AddSegment();
+        for (int i = 0; i < segments; ++i)
+            legs->AddSegment();
     }
 
     // A step up to `height` levels: its root scaled to height + 1, the tagged collider on a child.
@@ -75,11 +78,14 @@ protected:
         food->GetTransform().SetLocalPosition(position);
         return *food->GetComponent<eng::Collider>();
     }
-    static eng::Collider& ColliderOf(Game::Person& person) { return *person.Object().GetComponent<eng::Collider>(); }
+    static eng::Collider& ColliderOf(Game::Person& person) {
+        return *person.Object().GetComponent<eng::Collider>();
+    }
 
     int ChildrenNamed(const std::string& name) const {
         int n = 0;
-        for (const eng::Transform* c : levelRoot->GetTransform().Children()) n += c->Object().Name() == name ? 1 : 0;
+        for (const eng::Transform* c : levelRoot->GetTransform().Children())
+            n += c->Object().Name() == name ? 1 : 0;
         return n;
     }
 

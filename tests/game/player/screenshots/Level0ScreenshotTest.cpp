@@ -33,7 +33,8 @@ struct Level0 {
 
 void WriteScript(const std::vector<eng::PointerEvent>& script, const std::string& name) {
     std::ofstream out(kFolder / name);
-    for (const eng::PointerEvent& e : script) out << eng::FormatPointerEvent(e);
+    for (const eng::PointerEvent& e : script)
+        out << eng::FormatPointerEvent(e);
 }
 
 void Shoot(testkit::GameHarness& game, double frame, const std::string& name) {
@@ -64,7 +65,8 @@ TEST(Level0Screens, RunningIntoABystander) {
     WriteScript(script, "bystander.input");
     testkit::GameHarness game(kScreen, true, script);
     Shoot(game, level.planner.EnterFrame(20), "bystander_row20.png");
-    while (game.Events().crashed.empty() && game.Frame() < level.planner.LeaveFrame(27)) game.RunTo(game.Frame() + 1);
+    while (game.Events().crashed.empty() && game.Frame() < level.planner.LeaveFrame(27))
+        game.RunTo(game.Frame() + 1);
     ASSERT_EQ(game.Events().crashed.size(), 1u);
     const auto crash = static_cast<double>(game.Events().crashed[0]);
     Shoot(game, crash + 1, "bystander_crash_1.png");
