@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
+#include <vector>
 
 namespace Game {
 namespace {
@@ -214,10 +215,16 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
             paint.Badge(side, paint.RowCentre(row), rise < 0 ? eng::Format("{0}", rise) : std::string("0"),
                         colour::Panel, colour::Muted, rh * 0.62f);
         }
-        const int labelRow = std::min(row + 1, layout.rowsShown - 1);
-        if (s.Length() > 2 && paint.SameColumn(row, labelRow))
-            canvas.Text(side + 1.0f, paint.RowCentre(labelRow) + rh * 0.3f, rh * 0.56f,
-                        eng::Format("h {0}", s.Height), colour::Muted);
+    }
+    // The height of the road at the top of each column and after each step.
+    for (int row = 0; row < std::min(layout.rowsShown, finish); ++row) {
+        const bool columnTop = row % layout.rowsPerColumn == 0;
+        const RoadSegment& s = plan.segments[plan.SegmentIndexAt(row)];
+        const bool afterStep = s.StartDistance > 0 && row - 1 == s.StartDistance;
+        if (!columnTop && !afterStep) continue;
+        if (columnTop && row > 0 && s.StartDistance == row) continue; // the step's badge is there
+        canvas.Text(paint.Right(row) + 7.0f, paint.RowCentre(row) + rh * 0.3f, rh * 0.56f,
+                    eng::Format("h {0}", s.Height), colour::Muted);
     }
 
     // The finish line, and the end of the level when it lies elsewhere.
@@ -238,10 +245,11 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
     for (const DangerRow& d : w.dangers)
         for (const LaneDanger& l : d.lanes) {
             const float x = paint.Left(d.row) + lw * static_cast<float>(l.lane);
-            canvas.FillRect(
-                x + 1.0f, paint.Top(d.row) + 1.0f, x + lw - 1.0f, paint.Bottom(d.row) - 1.0f,
-                (l.crashesHere ? colour::Crash : colour::Doomed).WithAlpha(l.crashesHere ? 0.42f : 0.3f),
-                3.0f);
+            const Rgba c = l.crashesHere ? colour::Crash : colour::Doomed;
+            canvas.FillRect(x + 1.5f, paint.Top(d.row) + 1.5f, x + lw - 1.5f, paint.Bottom(d.row) - 1.5f,
+                            c.WithAlpha(0.35f), 3.0f);
+            canvas.StrokeRect(x + 1.5f, paint.Top(d.row) + 1.5f, x + lw - 1.5f, paint.Bottom(d.row) - 1.5f,
+                              1.5f, c.WithAlpha(0.95f), 3.0f);
         }
 
     // The best run: a line through the lanes it takes, under the objects.
@@ -305,7 +313,13 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
             canvas.Line(cx - r, cy + r, cx + r, cy - r, 4.0f, colour::Edge);
             canvas.Line(cx - r, cy - r, cx + r, cy + r, 2.5f, colour::Crash);
             canvas.Line(cx - r, cy + r, cx + r, cy - r, 2.5f, colour::Crash);
-            canvas.Text(paint.Right(e.row) + 6.0f, cy + rh * 0.3f, rh * 0.56f, "CRASH", colour::Crash);
+            // Beside the step's badge when the step is what crashes it.
+            const float labelX =
+                paint.Right(e.row) + 6.0f +
+                (e.kind == PathEventKind::Step
+                     ? canvas.TextWidth(rh * 0.62f, "+" + std::to_string(e.rise)) + rh * 0.62f + 6.0f
+                     : 0.0f);
+            canvas.Text(labelX, cy + rh * 0.3f, rh * 0.56f, "CRASH", colour::Crash);
             continue;
         }
         const std::string text = std::to_string(e.Margin());
@@ -330,7 +344,7 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
     if (w.winnable) {
         verdict = "WINNABLE";
         detail = eng::Format("best run ends with {0} segments", w.finalSegments);
-        if (w.tightestMargin) detail += eng::Format(" - tightest margin {0}", *w.tightestMargin);
+        if (w.tightestMargin) detail += eng::Format(" \u00b7 tightest margin {0}", *w.tightestMargin);
     } else {
         verdict = "NOT WINNABLE";
         verdictColour = colour::Crash;
@@ -338,7 +352,7 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
             w.notAnalysed ? Shortened(*w.notAnalysed, 60) : "every run crashes by " + plan.RowName(w.deadRow);
     }
     if (caption.warnings > 0)
-        detail += eng::Format(" - {0} warning{1}", caption.warnings, caption.warnings == 1 ? "" : "s");
+        detail += eng::Format(" \u00b7 {0} warning{1}", caption.warnings, caption.warnings == 1 ? "" : "s");
     const float pillWidth = canvas.TextWidth(13.0f, verdict) + 18.0f;
     canvas.FillRect(m, 46.0f, m + pillWidth, 68.0f, verdictColour, 11.0f);
     canvas.Text(m + 9.0f, 62.0f, 13.0f, verdict, colour::Edge);
@@ -346,50 +360,74 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
     int food = 0, people = 0;
     for (const PlanObject& o : plan.objects)
         (o.kind == LevelObjectKind::Food ? food : people) += plan.OnRoad(o) ? 1 : 0;
-    canvas.Text(m, 86.0f, 12.0f,
-                eng::Format("{0} rows - {1} lanes - {2} stretches - {3} food - {4} bystanders", plan.rows,
-                            plan.lanes, plan.segments.size(), food, people),
-                colour::Muted);
+    canvas.Text(
+        m, 86.0f, 12.0f,
+        eng::Format("{0} rows \u00b7 {1} lanes \u00b7 {2} stretch{5} \u00b7 {3} food \u00b7 {4} bystander{6}",
+                    plan.rows, plan.lanes, plan.segments.size(), food, people,
+                    plan.segments.size() == 1 ? "" : "es", people == 1 ? "" : "s"),
+        colour::Muted);
 
-    // Legend.
-    const float ly = static_cast<float>(layout.Height()) - layout.footer * 0.5f;
+    // Legend, on as many lines as the width needs.
+    const float legendSize = 11.0f;
     float lx = m;
-    auto legend = [&](const std::string& label) {
-        canvas.Text(lx, ly + 4.0f, 11.0f, label, colour::Muted);
-        lx += canvas.TextWidth(11.0f, label) + 16.0f;
+    float ly = static_cast<float>(layout.Height()) - layout.footer + 18.0f;
+    struct Item {
+        std::function<float(float, float)> draw; // draws the sample at (x, y), returns its width
+        std::string label;
     };
-    auto square = [&](Rgba c) {
-        canvas.FillRect(lx, ly - 6.0f, lx + 14.0f, ly + 6.0f, c, 3.0f);
-        lx += 19.0f;
+    const std::vector<Item> items = {
+        {[&](float x, float y) {
+             paint.Food(x + 8.0f, y, 1.0f);
+             return 18.0f;
+         },
+         "food"},
+        {[&](float x, float y) {
+             paint.Bystander(x + 5.0f, y, 1.0f);
+             return 12.0f;
+         },
+         "bystander"},
+        {[&](float x, float y) {
+             paint.Food(x + 8.0f, y, 0.42f);
+             return 18.0f;
+         },
+         "out of reach"},
+        {[&](float x, float y) {
+             canvas.FillRect(x, y - 6.0f, x + 14.0f, y + 6.0f, colour::Step, 3.0f);
+             return 16.0f;
+         },
+         "step"},
+        {[&](float x, float y) {
+             canvas.Line(x + 2.0f, y, x + 16.0f, y, 7.0f, colour::PathHalo);
+             canvas.Line(x + 2.0f, y, x + 16.0f, y, 3.5f, colour::Path);
+             return 20.0f;
+         },
+         "best run"},
+        {[&](float x, float y) {
+             paint.Badge(x, y, "2", colour::Doomed, colour::Edge, 10.0f);
+             return 14.0f;
+         },
+         "margin"},
+        {[&](float x, float y) {
+             canvas.FillRect(x, y - 6.0f, x + 14.0f, y + 6.0f, colour::Crash.WithAlpha(0.6f), 3.0f);
+             return 16.0f;
+         },
+         "leaving it crashes"},
+        {[&](float x, float y) {
+             canvas.FillRect(x, y - 6.0f, x + 14.0f, y + 6.0f, colour::Doomed.WithAlpha(0.5f), 3.0f);
+             return 16.0f;
+         },
+         "leaving it cannot win"},
     };
-    auto wrap = [&](float needed) {
-        if (lx + needed > static_cast<float>(layout.Width()) - m) return false;
-        return true;
-    };
-    paint.Food(lx + 7.0f, ly, 1.0f);
-    lx += 18.0f;
-    legend("food");
-    paint.Bystander(lx + 5.0f, ly, 1.0f);
-    lx += 14.0f;
-    legend("bystander");
-    square(colour::Step);
-    legend("step");
-    canvas.Line(lx, ly, lx + 16.0f, ly, 7.0f, colour::PathHalo);
-    canvas.Line(lx, ly, lx + 16.0f, ly, 3.5f, colour::Path);
-    lx += 22.0f;
-    legend("best run");
-    if (wrap(200.0f)) {
-        square(colour::Crash.WithAlpha(0.6f));
-        legend("leaving it crashes");
-    }
-    if (wrap(200.0f)) {
-        square(colour::Doomed.WithAlpha(0.6f));
-        legend("leaving it cannot win");
-    }
-    if (wrap(120.0f)) {
-        paint.Badge(lx, ly, "2", colour::Doomed, colour::Edge, 10.0f);
-        lx += 20.0f;
-        legend("margin");
+    for (const Item& item : items) {
+        const float sampleWidth = 22.0f;
+        const float width = sampleWidth + canvas.TextWidth(legendSize, item.label) + 14.0f;
+        if (lx + width > static_cast<float>(layout.Width()) - m && lx > m) {
+            lx = m;
+            ly += 20.0f;
+        }
+        const float sample = item.draw(lx, ly);
+        canvas.Text(lx + sample + 5.0f, ly + 4.0f, legendSize, item.label, colour::Muted);
+        lx += width;
     }
     return canvas;
 }

@@ -25,7 +25,7 @@ struct PreviewLayout {
     float rowHeight = 16.0f;
     float margin = 24.0f;
     float header = 104.0f;
-    float footer = 56.0f;
+    float footer = 66.0f;
     float gutter = 40.0f;
     float side = 58.0f;
     float gap = 22.0f;

@@ -8,6 +8,9 @@
 namespace Game {
 namespace {
 
+// Needed counts this large mean that no count a run can gather is enough.
+constexpr std::int64_t kHopeless = std::int64_t{1} << 60;
+
 const char* SeverityName(FindingSeverity severity) {
     switch (severity) {
     case FindingSeverity::Note:
@@ -54,6 +57,10 @@ void PrintLanes(const LevelPlan& plan, const std::vector<int>& lanes, std::ostre
         line.back() = '\n';
         out << line;
     }
+}
+
+std::string Segments(std::int64_t n) {
+    return eng::Format(n == 1 ? "{0} segment" : "{0} segments", n);
 }
 
 std::string Joined(const std::vector<std::string>& parts, const char* separator) {
@@ -126,12 +133,24 @@ void PrintWinnability(const LevelPlan& plan, const Winnability& w, std::ostream&
         out << "winnable: yes; the best run ends with " << w.finalSegments << " segments\n";
     } else {
         out << "winnable: no; every run crashes by " << plan.RowName(w.deadRow) << '\n';
-        for (const DeadEndLane& d : w.deadEnd) {
-            out << "  " << LaneName(d.lane) << ": at most " << d.bestSegments << " segments there, ";
-            if (d.stoppedBy == PathEventKind::Step)
-                out << "and the step costs " << d.cost << '\n';
-            else
-                out << "and a bystander crashes a character with " << d.cost << " or fewer\n";
+        const bool stepStopsAll =
+            !w.deadEnd.empty() && std::all_of(w.deadEnd.begin(), w.deadEnd.end(), [](const DeadEndLane& d) {
+                return d.stoppedBy == PathEventKind::Step;
+            });
+        if (stepStopsAll) {
+            std::int64_t most = 0;
+            for (const DeadEndLane& d : w.deadEnd)
+                most = std::max(most, d.bestSegments);
+            out << "  the step there costs " << w.deadEnd.front().cost
+                << " segments, and the most any run has there is " << Segments(most) << '\n';
+        } else {
+            for (const DeadEndLane& d : w.deadEnd) {
+                out << "  " << LaneName(d.lane) << ": at most " << Segments(d.bestSegments) << " there, ";
+                if (d.stoppedBy == PathEventKind::Step)
+                    out << "and the step costs " << d.cost << '\n';
+                else
+                    out << "and its bystander crashes a character with " << d.cost << " or fewer\n";
+            }
         }
     }
     out << "  food eaten " << w.foodEaten;
@@ -168,9 +187,12 @@ void PrintWinnability(const LevelPlan& plan, const Winnability& w, std::ostream&
                 if (l.crashesHere)
                     crash.push_back(LaneName(l.lane));
                 else
-                    doomed.push_back(eng::Format("{0} (needs {1})", LaneName(l.lane), l.needed));
+                    doomed.push_back(l.needed >= kHopeless
+                                         ? LaneName(l.lane) + " (whatever it has)"
+                                         : eng::Format("{0} (needs {1})", LaneName(l.lane), l.needed));
             }
-            out << "  " << plan.RowName(d.row) << ", entered with " << d.segments << " segments: ";
+            out << "  " << plan.RowName(d.row) << ", entered with " << d.segments
+                << (d.segments == 1 ? " segment: " : " segments: ");
             if (!crash.empty())
                 out << Joined(crash, ", ") << " crash" << (crash.size() == 1 ? "es" : "") << " there";
             if (!crash.empty() && !doomed.empty()) out << "; ";

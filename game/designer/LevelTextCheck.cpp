@@ -381,13 +381,15 @@ private:
         const LevelPlan& plan = Plan();
         const int finish = plan.FinishRow();
         if (finish >= plan.rows) return;
+        const bool single = finish + 1 == plan.rows;
         Warn(static_cast<std::size_t>(finish), 0,
-             eng::Format(
-                 "{0} come after the last integer line: they belong to no stretch of road and lie past the "
-                 "finish line, over the run-out at height {1}; the level ends only after {2}, so the player "
-                 "still runs through them",
-                 plan.RowRangeName(finish, plan.rows - 1), plan.segments.back().Height,
-                 plan.RowName(plan.rows - 1)));
+             eng::Format("{0} after the last integer line {3} to no stretch of road and {4} past the finish "
+                         "line, over "
+                         "the run-out at height {1}; the level ends only after {2}, so the player still runs "
+                         "through {5}",
+                         plan.RowRangeName(finish, plan.rows - 1), plan.segments.back().Height,
+                         plan.RowName(plan.rows - 1), single ? "belongs" : "belong", single ? "lies" : "lie",
+                         single ? "it" : "them"));
     }
 
     LevelTextCheck Finish() {

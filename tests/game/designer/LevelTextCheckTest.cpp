@@ -47,20 +47,26 @@ TEST(LevelTextCheck, EachFindingAtItsLineAndColumn) {
           {FindingSeverity::Warning, 2, 2, "1 more on this line"}}},
         {"a lower-case object letter", "Th..\n0", {{FindingSeverity::Warning, 1, 2, "lower-case 'h'"}}},
         {"a byte that is not UTF-8", "..\xff.\n0", {{FindingSeverity::Warning, 1, 3, "not UTF-8"}}},
-        {"an object beyond the last lane", "....H\n0", {{FindingSeverity::Warning, 1, 5, "beyond the last lane"}}},
+        {"an object beyond the last lane",
+         "....H\n0",
+         {{FindingSeverity::Warning, 1, 5, "beyond the last lane"}}},
         {"a one-character object line", "H\n....\n0", {{FindingSeverity::Warning, 1, 1, "places no food"}}},
-        {"a number that is not an integer line", "....\n1.5\n0",
+        {"a number that is not an integer line",
+         "....\n1.5\n0",
          {{FindingSeverity::Warning, 2, 1, "is not a whole number"}}},
-        {"a number out of the 32-bit range", "....\n99999999999\n0",
+        {"a number out of the 32-bit range",
+         "....\n99999999999\n0",
          {{FindingSeverity::Warning, 2, 1, "not a 32-bit whole number"}}},
-        {"rows after the last integer line", "....\n0\nH...\n....",
-         {{FindingSeverity::Warning, 3, 1, "lines 3-4 come after the last integer line"}}},
+        {"rows after the last integer line",
+         "....\n0\nH...\n....",
+         {{FindingSeverity::Warning, 3, 1, "lines 3-4 after the last integer line belong to no stretch"}}},
         {"two one-digit integer lines in a row stop the heights",
          "....\n1\n1\n....\nH...\n0",
          {{FindingSeverity::Warning, 3, 1, "two one-digit integer lines in a row"}}},
         {"a signed integer line that the object pass reads",
          "....\n1\n+1\nH...\n0",
-         {{FindingSeverity::Warning, 3, 1, "its '+' sign"}, {FindingSeverity::Warning, 4, 1, "the stretch before"}}},
+         {{FindingSeverity::Warning, 3, 1, "its '+' sign"},
+          {FindingSeverity::Warning, 4, 1, "the stretch before"}}},
         {"carriage returns: only the integer line they change is a warning",
          "....\r\n1\r\n1\r\nH...\r\n0\r\n",
          {{FindingSeverity::Note, 1, 5, "Windows line endings"},
@@ -77,7 +83,8 @@ TEST(LevelTextCheck, EachFindingAtItsLineAndColumn) {
          "....\n2\n....\n-1\n....\nH...\n0",
          {{FindingSeverity::Warning, 4, 1, "the road drops to height 1"}}},
         {"no integer line at all", "TH..\n..T.", {{FindingSeverity::Error, 2, 1, "no integer line"}}},
-        {"blank lines trimmed at the top still count in line numbers", "\n\n..x.\n0",
+        {"blank lines trimmed at the top still count in line numbers",
+         "\n\n..x.\n0",
          {{FindingSeverity::Warning, 3, 3, "'x'"}}},
     };
     for (const Case& c : cases) {
@@ -91,7 +98,8 @@ TEST(LevelTextCheck, EachFindingAtItsLineAndColumn) {
             EXPECT_EQ(f.column, c.findings[i].column) << f.message;
             EXPECT_NE(f.message.find(c.findings[i].says), std::string::npos) << f.message;
         }
-        EXPECT_EQ(check.plan.has_value(), c.findings.empty() || c.findings[0].severity != FindingSeverity::Error);
+        EXPECT_EQ(check.plan.has_value(),
+                  c.findings.empty() || c.findings[0].severity != FindingSeverity::Error);
     }
 }
 

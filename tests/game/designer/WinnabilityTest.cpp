@@ -33,7 +33,8 @@ Game::PlayerRules Rules(int enemy = 3, int perBlock = 5, int rowsPerLaneChange =
 
 std::string Repeat(const std::string& line, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i) out += line + "\n";
+    for (int i = 0; i < times; ++i)
+        out += line + "\n";
     return out;
 }
 
@@ -116,7 +117,8 @@ TEST(Winnability, CrashesWhenTheCostTakesEverySegment) {
 
 TEST(Winnability, FoodOutOfReachCountsAsMissed) {
     // Six food pay the step; the food on the first row of the raised stretch stands inside the step.
-    const Game::Winnability w = Game::AnalyseWinnability(Plan(Repeat(".H..", 6) + "1\n.H..\n.H..\n0"), Rules());
+    const Game::Winnability w =
+        Game::AnalyseWinnability(Plan(Repeat(".H..", 6) + "1\n.H..\n.H..\n0"), Rules());
     ASSERT_TRUE(w.winnable);
     EXPECT_EQ(w.foodEaten, 7);
     EXPECT_EQ(w.foodMissed, 1);
@@ -179,7 +181,8 @@ struct BruteForce {
     }
 
     // Extends `lanes` to every row; `sinceChange` counts rows since the last lane change.
-    void Walk(std::vector<int>& lanes, int sinceChange, const std::function<void(const std::vector<int>&)>& visit) {
+    void Walk(std::vector<int>& lanes, int sinceChange,
+              const std::function<void(const std::vector<int>&)>& visit) {
         if (static_cast<int>(lanes.size()) == plan.rows) {
             visit(lanes);
             return;
@@ -188,7 +191,8 @@ struct BruteForce {
         for (const int step : {0, -1, 1}) {
             const int lane = here + step;
             if (lane < 0 || lane >= plan.lanes) continue;
-            if (step != 0 && (rules.rowsPerLaneChange == 0 || sinceChange < rules.rowsPerLaneChange)) continue;
+            if (step != 0 && (rules.rowsPerLaneChange == 0 || sinceChange < rules.rowsPerLaneChange))
+                continue;
             lanes.push_back(lane);
             Walk(lanes, step != 0 ? 1 : sinceChange + 1, visit);
             lanes.pop_back();
@@ -217,7 +221,8 @@ struct BruteForce {
 
 int SinceChange(const std::vector<int>& lanes) {
     int since = 1 << 20;
-    for (std::size_t i = 1; i < lanes.size(); ++i) since = lanes[i] != lanes[i - 1] ? 1 : since + 1;
+    for (std::size_t i = 1; i < lanes.size(); ++i)
+        since = lanes[i] != lanes[i - 1] ? 1 : since + 1;
     return since;
 }
 
@@ -234,7 +239,8 @@ TEST(Winnability, AgreesWithEveryRunOnRandomSmallRoads) {
                 continue;
             }
             std::string line;
-            for (int l = 0; l < lanes; ++l) line += ".HHT"[pick(4)];
+            for (int l = 0; l < lanes; ++l)
+                line += ".HHT"[pick(4)];
             text += line + "\n";
         }
         text += "0";
@@ -269,13 +275,15 @@ TEST(Winnability, AgreesWithEveryRunOnRandomSmallRoads) {
                 std::vector<int> alternative = prefix;
                 alternative.push_back(lane);
                 const bool allowed =
-                    row == 0 ? (lane == Game::StartLanes(plan.lanes).front() || lane == Game::StartLanes(plan.lanes).back())
+                    row == 0 ? (lane == Game::StartLanes(plan.lanes).front() ||
+                                lane == Game::StartLanes(plan.lanes).back())
                              : (std::abs(lane - prefix.back()) == 1 && rules.rowsPerLaneChange > 0 &&
                                 SinceChange(prefix) >= rules.rowsPerLaneChange);
                 if (!allowed) continue;
                 bool reported = false;
                 if (danger)
-                    for (const Game::LaneDanger& l : danger->lanes) reported = reported || l.lane == lane;
+                    for (const Game::LaneDanger& l : danger->lanes)
+                        reported = reported || l.lane == lane;
                 EXPECT_EQ(reported, !brute.CanWin(alternative, SinceChange(alternative)))
                     << "row " << row << " lane " << lane;
             }

@@ -1,0 +1,259 @@
+// The `runner level` command: exit status and report for texts with and
+// without warnings, unwinnable and unreadable texts, usage errors, tuning
+// changes, generated levels (the same level the authoring command builds
+// from the same seed), --count, and the preview picture.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Image.h"
+#include "game/designer/DesignerLevels.h"
+#include "game/designer/LevelCommand.h"
+#include "game/designer/LevelPreview.h"
+#include "game/designer/LevelTextCheck.h"
+#include "game/level/LevelAuthoring.h"
+#include "game/startup/GameTypes.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelCommand : public ::testing::Test {
+protected:
+    LevelCommand() {
+        Game::RegisterGameTypes();
+        eng::Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
+        m_dir = fs::temp_directory_path() / ("runner-level-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    ~LevelCommand() override {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    std::string WriteText(const std::string& name, const std::string& text) {
+        const fs::path file = m_dir / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+    std::string PathIn(const std::string& name) const { return (m_dir / name).string(); }
+
+    struct Run {
+        int status = 0;
+        std::string out;
+        std::string err;
+    };
+    static Run Command(const char* name, std::vector<std::string> args) {
+        args.insert(args.begin(), name);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int status = std::string(name) == "level"
+                               ? Game::RunLevelCommand(static_cast<int>(argv.size()), argv.data())
+                               : Game::RunAuthorCommand(static_cast<int>(argv.size()), argv.data());
+        Run run{status, ::testing::internal::GetCapturedStdout(), ""};
+        run.err = ::testing::internal::GetCapturedStderr();
+        return run;
+    }
+    static Run Level(std::vector<std::string> args) { return Command("level", std::move(args)); }
+
+private:
+    fs::path m_dir;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string Repeat(const std::string& line, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += line + "\n";
+    return out;
+}
+
+TEST_F(LevelCommand, ExitStatusSaysWinnableWarnedOrLost) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"winnable, clean", "..H.\n....\n0\n", 0, "winnable: yes"},
+        {"winnable with a warning", "..H.\nx...\n0\n", 1, "clean.txt:2:1: warning: 'x'"},
+        {"cannot be won", "....\nTTTT\n0\n", 2, "winnable: no; every run crashes by line 2"},
+        {"does not build", "TH..\n..T.\n", 2, ":2:1: error: the text has no integer line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run run = Level({"check", WriteText("clean.txt", c.text)});
+        EXPECT_EQ(run.status, c.status) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, c.says)) << run.out;
+    }
+}
+
+TEST_F(LevelCommand, ReportsTheRoadTheBestRunAndItsDangers) {
+    const Run run = Level({"check", WriteText("one.txt", "....\n....\n....\n.TTT\n..H.\n0\n")});
+    EXPECT_EQ(run.status, 0);
+    for (const char* part : {"road: 6 lines, 4 lanes", "lines 1-6  height 0", "food: 1 on the road",
+                             "bystanders: 3 on the road", "best run, lane by row:", "lines 2-6 lane 1",
+                             "line 4, entered with 0 segments: lane 2 crashes there"})
+        EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+}
+
+TEST_F(LevelCommand, LevelZeroCanBeWon) {
+    const Run run = Level({"check", RUNNER_SOURCE_DIR "/assets/Levels/Texts/Level0.txt"});
+    EXPECT_LE(run.status, 1) << run.out;
+    EXPECT_TRUE(Contains(run.out, "winnable: yes")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "stretches: 3")) << run.out;
+}
+
+TEST_F(LevelCommand, TuningChangesForOneRun) {
+    const std::string wall = WriteText("wall.txt", "....\nTTTT\n0\n");
+    EXPECT_EQ(Level({"check", wall}).status, 2);
+    // A bystander that costs nothing crashes only a character with no more than -1 segments: none.
+    const Run free = Level({"check", wall, "--set", "EnemySegment=-1"});
+    EXPECT_EQ(free.status, 0) << free.out << free.err;
+    EXPECT_TRUE(Contains(free.out, "tuning changed for this run: EnemySegment=-1"));
+    // Lanes come from the tuning too: on a five-lane road the fifth column is a lane.
+    EXPECT_EQ(Level({"check", WriteText("five.txt", ".....\n....H\n0\n")}).status, 1);
+    EXPECT_EQ(Level({"check", WriteText("five.txt", ".....\n....H\n0\n"), "--set", "HorizontalBlockCount=5"})
+                  .status,
+              0);
+}
+
+TEST_F(LevelCommand, UsageErrors) {
+    const std::string good = WriteText("good.txt", "....\n0\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"inspect", good},
+        {"check"},
+        {"check", good, good},
+        {"check", good, "--fast"},
+        {"check", "--generated", good},
+        {"check", good, "--count", "3"},
+        {"check", "--generated", "--count", "0"},
+        {"check", "--generated", "--level", "0"},
+        {"check", "--generated", "--seed", "-1"},
+        {"check", good, "--lane-change-rows", "x"},
+        {"check", good, "-o", PathIn("x.png")},
+        {"preview", good},
+        {"check", good, "--set", "NoSuchField=1"},
+        {"check", good, "--set", "FoodRate"},
+        {"check", good, "--set", "EnemySegment=1.5"},
+        {"check", PathIn("missing.txt")},
+        {"check", good, "--base", "Prefabs/Nothing"},
+        {"check", "--generated", "--template", "Levels/Level99"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        std::string shown;
+        for (const std::string& a : args)
+            shown += a + " ";
+        SCOPED_TRACE(shown);
+        eng::LogCapture log;
+        EXPECT_EQ(Level(args).status, 2);
+    }
+    eng::Engine engine;
+    eng::LogCapture log;
+    EXPECT_EQ(Level({"check", good}).status, 2); // it runs its own engine
+}
+
+TEST_F(LevelCommand, GeneratedLevelIsTheOneTheAuthoringCommandBuilds) {
+    const Run authored =
+        Command("author", {"--generate", "--seed", "31", "--template", "Levels/Level1", "--dump"});
+    ASSERT_EQ(authored.status, 0) << authored.err;
+    std::vector<std::pair<std::string, std::pair<float, float>>> dumped;
+    std::istringstream lines(authored.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string kind, word;
+        float x = 0, y = 0, z = 0;
+        in >> kind >> word >> x >> y >> z;
+        if (kind == "food" || kind == "person") dumped.push_back({kind, {x, z}});
+    }
+    ASSERT_GT(dumped.size(), 100u);
+
+    Game::LevelPlanResult plan;
+    {
+        eng::Engine engine;
+        plan = Game::GenerateLevelPlan(31, "Levels/Level1", nullptr);
+    }
+    ASSERT_TRUE(plan.plan) << plan.error;
+    ASSERT_EQ(plan.plan->objects.size(), dumped.size());
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        const Game::PlanObject& o = plan.plan->objects[i];
+        EXPECT_EQ(o.kind == Game::LevelObjectKind::Person ? "person" : "food", dumped[i].first);
+        EXPECT_FLOAT_EQ((static_cast<float>(o.lane) - 1.5f) * 1.6f, dumped[i].second.first);
+        EXPECT_FLOAT_EQ(static_cast<float>(o.row) * 1.6f, dumped[i].second.second);
+    }
+
+    const Run checked = Level({"check", "--generated", "--seed", "31", "--level", "1"});
+    EXPECT_TRUE(Contains(checked.out, "generated level 1 from Levels/Level1 with seed 31")) << checked.out;
+    EXPECT_TRUE(Contains(checked.out, "road: 200 rows, 4 lanes")) << checked.out;
+    EXPECT_EQ(checked.status, Contains(checked.out, "winnable: yes") ? 0 : 2);
+}
+
+TEST_F(LevelCommand, CountSummarisesManySeeds) {
+    // One lane, no food and a bystander on every row: no seed can be won.
+    const Run lost = Level({"check", "--generated", "--count", "3", "--seed", "7", "--set", "FoodRate=0",
+                            "--set", "EnemyRate=1", "--set", "HorizontalBlockCount=1"});
+    EXPECT_EQ(lost.status, 2);
+    EXPECT_TRUE(Contains(lost.out, "seeds 7 to 9")) << lost.out;
+    EXPECT_TRUE(Contains(lost.out, "winnable: 0 of 3 (0.0%)")) << lost.out;
+    EXPECT_TRUE(Contains(lost.out, "not winnable: seed 7 (row 5), seed 8 (row 5), seed 9 (row 5)"))
+        << lost.out;
+
+    // Food on every row and no bystanders: every seed is won, and each best run eats all of it.
+    const Run won = Level({"check", "--generated", "--count", "2", "--set", "FoodRate=1", "--set",
+                           "ElevatePercentage=0", "--lane-change-rows", "1"});
+    EXPECT_EQ(won.status, 0) << won.out;
+    EXPECT_TRUE(Contains(won.out, "winnable: 2 of 2 (100.0%)")) << won.out;
+    EXPECT_TRUE(Contains(won.out, "2 winnable levels pay nothing on their best run")) << won.out;
+}
+
+TEST_F(LevelCommand, PreviewDrawsTheRoad) {
+    const std::string text = WriteText("step.txt", Repeat(".H..", 6) + "1\n....\n.T..\n0\n");
+    const std::string picture = PathIn("step.png");
+    const Run run = Level({"preview", text, "-o", picture});
+    ASSERT_EQ(run.status, 0) << run.err;
+    eng::Image image;
+    std::string error;
+    ASSERT_TRUE(eng::LoadImageFile(picture, image, &error)) << error;
+
+    Game::LevelTextCheck check = Game::CheckLevelText(Repeat(".H..", 6) + "1\n....\n.T..\n0", 1.6f, 4);
+    ASSERT_TRUE(check.plan);
+    const Game::PreviewLayout layout = Game::LayOutPreview(*check.plan);
+    EXPECT_EQ(image.width, layout.Width());
+    EXPECT_EQ(image.height, layout.Height());
+    auto pixel = [&](float x, float y) {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
+        return std::array<int, 3>{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+    };
+    // The step row (line 8) is orange at its left edge; the best run is pink in lane 2 on line 1.
+    const auto step = pixel(layout.RoadLeft(7) + 3.0f, layout.RowCentre(7));
+    EXPECT_GT(step[0], 200);
+    EXPECT_LT(step[2], 120);
+    const auto path = pixel(layout.LaneCentre(0, 1), layout.RowTop(0) + 2.0f);
+    EXPECT_GT(path[0], 200);
+    EXPECT_LT(path[1], 140);
+
+    EXPECT_EQ(Level({"preview", text, "-o", PathIn("no/such/dir/x.png")}).status, 1);
+    EXPECT_EQ(Level({"preview", WriteText("bad.txt", "TH..\n"), "-o", picture}).status, 2);
+}
+
+} // namespace
