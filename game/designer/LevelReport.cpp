@@ -179,6 +179,8 @@ void PrintWinnability(const LevelPlan& plan, const Winnability& w, std::ostream&
                 out << ", keeps " << e.after << ", margin " << e.Margin() << '\n';
         }
     }
+    if (w.winnable && w.dangers.empty())
+        out << "no row where leaving the best run for another lane loses the level\n";
     if (!w.dangers.empty()) {
         out << "rows where leaving the best run loses the level:\n";
         for (const DangerRow& d : w.dangers) {

@@ -10,9 +10,9 @@
 namespace Game {
 namespace {
 
-// Lines of a text with at most this many candidates are read again per
-// candidate; the cost grows with lines x candidates.
-constexpr std::size_t kMaxRereads = 2000;
+// Lines read again at most, over all the second readings of one text (each
+// reads the whole text); a text past that gets only the first ones.
+constexpr std::size_t kMaxRereadLines = 20000000;
 
 std::string Utf8(char32_t c) {
     std::string out;
@@ -148,7 +148,7 @@ private:
     LevelTextResult Reread(std::size_t index, std::string_view replacement) const {
         return ReadLevelText(WithLine(m_lines, index, replacement), m_blockSize, m_lanes);
     }
-    bool MayReread() const { return m_rereads < kMaxRereads; }
+    bool MayReread() const { return (m_rereads + 1) * m_lines.size() <= kMaxRereadLines; }
 
     void ReportUnreadable(const LevelPlanResult& read) {
         const bool anyInteger = std::any_of(m_values.begin(), m_values.end(),

@@ -30,6 +30,11 @@ std::int64_t PlayerRules::StepCost(std::int64_t rise) const {
 std::string PlayerRules::SteeringSummary() const {
     if (notRunning) return *notRunning;
     if (rowsPerLaneChange == 0) return "the character cannot steer: it stays in its starting lane";
+    if (laneChangeGiven)
+        return eng::Format("a row takes {0}; the player moves at most one lane {1} (as asked for)",
+                           Seconds(rowSeconds),
+                           rowsPerLaneChange == 1 ? std::string("between two rows")
+                                                  : eng::Format("every {0} rows", rowsPerLaneChange));
     std::string text =
         eng::Format("a row takes {0}; one lane change (a drag at {1} screen widths a second) takes {2}, "
                     "so the player moves at most one lane ",
@@ -59,6 +64,7 @@ PlayerRules PlayerRulesFrom(const GameParameter& p, std::optional<int> laneChang
     const double reach = std::fabs(static_cast<double>(p.InputMultiplier));
     if (laneChangeRows) {
         rules.rowsPerLaneChange = *laneChangeRows;
+        rules.laneChangeGiven = true;
         rules.laneChangeSeconds = rules.rowSeconds * *laneChangeRows;
     } else if (!(reach > 0.0) || !std::isfinite(reach) || !(rules.rowSeconds > 0.0) ||
                !std::isfinite(rules.rowSeconds)) {

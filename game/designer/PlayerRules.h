@@ -42,6 +42,8 @@ struct PlayerRules {
     // For the report: seconds a row takes, and seconds one lane change takes.
     double rowSeconds = 0.0;
     double laneChangeSeconds = 0.0;
+    // The rows per lane change were given, not worked out from the tuning.
+    bool laneChangeGiven = false;
 
     // Segments a step of `rise` blocks costs (saturating, as the player computes it).
     [[nodiscard]] std::int64_t StepCost(std::int64_t rise) const;
