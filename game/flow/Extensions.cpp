@@ -4,8 +4,12 @@
 
 namespace Game::Extensions {
 
-void DestroyChildren(eng::Transform& transform) { eng::DestroyChildren(transform); }
+void DestroyChildren(eng::Transform& transform) {
+    eng::DestroyChildren(transform);
+}
 
-void DestroyChildrenImmediate(eng::Transform& transform) { eng::DestroyChildrenImmediate(transform); }
+void DestroyChildrenImmediate(eng::Transform& transform) {
+    eng::DestroyChildrenImmediate(transform);
+}
 
 } // namespace Game::Extensions

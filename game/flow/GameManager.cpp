@@ -40,11 +40,17 @@ void GameManager::InitializeStream(const eng::rx::Observable<eng::rx::Unit>& onG
     Own(reloadLevelStream.Subscribe([this] { LoadLevel(currentLevelNumber); }));
 }
 
-Player* GameManager::CurrentPlayer() const { return currentPlayer.Get(); }
+Player* GameManager::CurrentPlayer() const {
+    return currentPlayer.Get();
+}
 
-void GameManager::OnFirstFrame() { StartRoutine(FirstFrameCo()); }
+void GameManager::OnFirstFrame() {
+    StartRoutine(FirstFrameCo());
+}
 
-void GameManager::OnDestroy() { levelSubscriptions.Dispose(); }
+void GameManager::OnDestroy() {
+    levelSubscriptions.Dispose();
+}
 
 eng::Routine GameManager::FirstFrameCo() {
     // A failed load ends this routine with the engine's error: the ads are not started then.

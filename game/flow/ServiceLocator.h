@@ -28,13 +28,12 @@ public:
 
     // Removes every registration.
     static void Reset() {
-        for (const auto& clear : Clearers()) clear();
+        for (const auto& clear : Clearers())
+            clear();
     }
 
 private:
-    template <class T> struct Slot {
-        std::shared_ptr<T> service;
-    };
+    template <class T> struct Slot { std::shared_ptr<T> service; };
 
     // One slot per interface type; the first use enrols it for Reset.
     template <class T> static Slot<T>& SlotOf() {

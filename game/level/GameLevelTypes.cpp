@@ -5,6 +5,8 @@
 
 namespace Game {
 
-void RegisterGameLevelTypes() { eng::TypeRegistry::RegisterComponent<Level>("Game::Level"); }
+void RegisterGameLevelTypes() {
+    eng::TypeRegistry::RegisterComponent<Level>("Game::Level");
+}
 
 } // namespace Game

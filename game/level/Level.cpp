@@ -24,7 +24,9 @@ constexpr float kFinishLift = 0.01f;
 constexpr float kFoodLift = 0.1f;
 
 // The y scale of a road piece or step whose top is at `height` blocks (its bottom is at -1).
-float PieceHeight(int height) { return static_cast<float>(std::int64_t{height} + 1); }
+float PieceHeight(int height) {
+    return static_cast<float>(std::int64_t{height} + 1);
+}
 
 } // namespace
 
@@ -42,7 +44,9 @@ void Level::DeclareFields(eng::FieldList<Level>& f) {
     f.Add("Segments", &Level::Segments);
 }
 
-void Level::OnCreate() { SetEnabled(false); }
+void Level::OnCreate() {
+    SetEnabled(false);
+}
 
 void Level::InitializeStream(const eng::rx::Observable<eng::rx::Unit>& gameStartStream,
                              const eng::rx::Observable<float>& traveledDistance) {
@@ -56,7 +60,8 @@ void Level::OnTraveledDistance(float distance) {
 }
 
 std::optional<std::string> Level::LengthError() const {
-    if (totalDistance < 1) return eng::Format("totalDistance is {0}; a level needs at least 1 row", totalDistance);
+    if (totalDistance < 1)
+        return eng::Format("totalDistance is {0}; a level needs at least 1 row", totalDistance);
     const float length = static_cast<float>(totalDistance) * Parameters().BlockSize;
     if (!(length > 0.0f) || !std::isfinite(length))
         return eng::Format("{0} rows of BlockSize {1} are not a positive length", totalDistance,
@@ -69,26 +74,30 @@ bool Level::LoadLevelText() {
         eng::Log::Error(eng::Format("Level '{0}': LoadLevelText needs a textAsset", Object().Path()));
         return false;
     }
-    const std::string fileName = textAsset->path.empty() ? std::string("level text") : textAsset->path + ".txt";
+    const std::string fileName =
+        textAsset->path.empty() ? std::string("level text") : textAsset->path + ".txt";
     return LoadLevelText(textAsset->text, fileName);
 }
 
 bool Level::LoadLevelText(std::string_view text, const std::string& fileName) {
     const GameParameter& p = Parameters();
     if (!roadRoot || !objectRoot) {
-        eng::Log::Error(eng::Format("Level '{0}': LoadLevelText needs a roadRoot and an objectRoot", Object().Path()));
+        eng::Log::Error(
+            eng::Format("Level '{0}': LoadLevelText needs a roadRoot and an objectRoot", Object().Path()));
         return false;
     }
     const LevelTextResult read = ReadLevelText(text, p.BlockSize, p.HorizontalBlockCount);
     if (!read.Ok()) {
-        const std::string where = read.errorLine > 0 ? eng::Format("{0}:{1}", fileName, read.errorLine) : fileName;
+        const std::string where =
+            read.errorLine > 0 ? eng::Format("{0}:{1}", fileName, read.errorLine) : fileName;
         eng::Log::Error(eng::Format("{0}: {1}; the level was not changed", where, read.error));
         return false;
     }
     totalDistance = read.layout.totalDistance;
     InstantiateRoad(read.layout.segments);
     for (const LevelObjectPlacement& placement : read.layout.objects) {
-        const eng::TemplateRef& source = placement.kind == LevelObjectKind::Person ? personTemplate : foodTemplate;
+        const eng::TemplateRef& source =
+            placement.kind == LevelObjectKind::Person ? personTemplate : foodTemplate;
         eng::SceneObject* object = InstantiateTemplate(source, ObjectRoot());
         object->GetTransform().SetLocalPosition(placement.position);
     }
@@ -103,8 +112,8 @@ bool Level::GenerateLevel() {
         eng::Log::Error(eng::Format("Level '{0}': nothing generated: {1}", Object().Path(), *error));
         return false;
     }
-    RoadRoot().GetTransform().SetLocalScale(eng::Vec3(static_cast<float>(p.HorizontalBlockCount), 1.0f, 1.0f) *
-                                            p.BlockSize);
+    RoadRoot().GetTransform().SetLocalScale(
+        eng::Vec3(static_cast<float>(p.HorizontalBlockCount), 1.0f, 1.0f) * p.BlockSize);
     Segments = CreateSegments(totalDistance, p);
     InstantiateRoad(Segments);
     InstantiateObject(Segments);
@@ -124,7 +133,8 @@ void Level::InstantiateRoad(const std::vector<RoadSegment>& segments) {
     }
     const RoadSegment& last = segments.back();
     const float end = static_cast<float>(last.EndDistance);
-    Place(*InstantiateTemplate(roadTemplate, root), {0.0f, -1.0f, end}, {1.0f, PieceHeight(last.Height), kRunLength});
+    Place(*InstantiateTemplate(roadTemplate, root), {0.0f, -1.0f, end},
+          {1.0f, PieceHeight(last.Height), kRunLength});
     eng::SceneObject* finish = InstantiateTemplate(checkerTemplate, root);
     finish->GetTransform().SetLocalPosition({0.0f, static_cast<float>(last.Height) + kFinishLift, end});
 }
@@ -147,7 +157,8 @@ void Level::InstantiateObject(const std::vector<RoadSegment>& segments) {
             eng::SceneObject* object = InstantiateTemplate(*source, ObjectRoot());
             const int lane = eng::Random::Range(0, p.HorizontalBlockCount);
             object->GetTransform().SetLocalPosition(
-                eng::Vec3(GetXPosByIndex(lane, p.HorizontalBlockCount), height, static_cast<float>(z)) * p.BlockSize);
+                eng::Vec3(GetXPosByIndex(lane, p.HorizontalBlockCount), height, static_cast<float>(z)) *
+                p.BlockSize);
         }
     }
 }

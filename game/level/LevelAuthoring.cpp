@@ -87,9 +87,12 @@ std::optional<AuthorOptions> ParseOptions(int argc, char** argv, std::string& er
         }
     }
     if (options.generate) {
-        if (!options.textFile.empty()) error = "--generate takes no level text";
-        else if (!options.dump) error = "--generate needs --dump";
-        else if (!options.outputFile.empty()) error = "--generate does not write a template";
+        if (!options.textFile.empty())
+            error = "--generate takes no level text";
+        else if (!options.dump)
+            error = "--generate needs --dump";
+        else if (!options.outputFile.empty())
+            error = "--generate does not write a template";
     } else if (options.textFile.empty()) {
         error = "no level text given";
     } else if (options.outputFile.empty() && !options.dump) {
@@ -108,11 +111,12 @@ std::string TemplateForLevelNumber(int number) {
         while (!stack.empty()) {
             const eng::Json& j = *stack.back();
             stack.pop_back();
-            if (j.is_object() && j.value("type", "") == "Game::GameManager" && j.contains("totalLevelCount") &&
-                j["totalLevelCount"].is_number_integer())
+            if (j.is_object() && j.value("type", "") == "Game::GameManager" &&
+                j.contains("totalLevelCount") && j["totalLevelCount"].is_number_integer())
                 count = j["totalLevelCount"].get<int>();
             if (j.is_object() || j.is_array())
-                for (const auto& child : j) stack.push_back(&child);
+                for (const auto& child : j)
+                    stack.push_back(&child);
         }
     }
     if (count < 1) count = 1;
@@ -162,7 +166,8 @@ void WriteJson(const eng::Json& j, std::ostream& out, int depth) {
         return;
     }
     if (j.is_array() && !j.empty()) {
-        const bool flat = std::none_of(j.begin(), j.end(), [](const eng::Json& e) { return e.is_structured(); });
+        const bool flat =
+            std::none_of(j.begin(), j.end(), [](const eng::Json& e) { return e.is_structured(); });
         out << (flat ? "[" : "[\n");
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!flat) out << inner;
@@ -186,7 +191,8 @@ const char* KindOf(const Level& level, const eng::SceneObject& object) {
 }
 
 bool TypesRegistered() {
-    if (eng::TypeRegistry::FindComponent("Game::Level") && eng::TypeRegistry::FindDataAsset("Game::GameParameter"))
+    if (eng::TypeRegistry::FindComponent("Game::Level") &&
+        eng::TypeRegistry::FindDataAsset("Game::GameParameter"))
         return true;
     eng::Log::Error("author: the game's types are not registered (Game::Level, Game::GameParameter)");
     return false;
@@ -222,9 +228,12 @@ int AuthorText(const AuthorOptions& options) {
 }
 
 int AuthorGenerated(const AuthorOptions& options) {
-    if (options.seed) eng::Random::Seed(*options.seed);
-    else eng::Random::SeedFromEntropy();
-    const std::string path = options.generateTemplate.empty() ? TemplateForLevelNumber(1) : options.generateTemplate;
+    if (options.seed)
+        eng::Random::Seed(*options.seed);
+    else
+        eng::Random::SeedFromEntropy();
+    const std::string path =
+        options.generateTemplate.empty() ? TemplateForLevelNumber(1) : options.generateTemplate;
     Level* level = nullptr;
     try {
         level = eng::InstantiateAs<Level>(eng::TemplateRef(path));
@@ -247,7 +256,8 @@ Level* BuildLevelFromText(std::string_view text, const std::string& fileName, en
         root = eng::Instantiate(baseTemplate, parent);
         Level* level = root->GetComponent<Level>();
         if (!level) throw eng::EngineError("the template \"" + baseTemplate + "\" has no Game::Level");
-        if (!level->gameParameter) throw eng::EngineError("the template \"" + baseTemplate + "\" has no gameParameter");
+        if (!level->gameParameter)
+            throw eng::EngineError("the template \"" + baseTemplate + "\" has no gameParameter");
         if (!level->roadRoot) throw eng::EngineError("the template \"" + baseTemplate + "\" has no roadRoot");
         const GameParameter& p = *level->gameParameter;
         level->roadRoot->GetTransform().SetLocalScale(
@@ -272,7 +282,8 @@ void DumpLevel(const Level& level, std::ostream& out) {
             const eng::Vec3 p = child->LocalPosition();
             const eng::Vec3 s = child->LocalScale();
             out << KindOf(level, child->Object()) << " position " << Number(p.x) << ' ' << Number(p.y) << ' '
-                << Number(p.z) << " scale " << Number(s.x) << ' ' << Number(s.y) << ' ' << Number(s.z) << '\n';
+                << Number(p.z) << " scale " << Number(s.x) << ' ' << Number(s.y) << ' ' << Number(s.z)
+                << '\n';
         }
     }
 }

@@ -22,7 +22,8 @@ namespace Game {
 // largest draw must fit in 32 bits, the rise range must not be reversed,
 // the heights it can sum to must fit in 32 bits, and the road must have at
 // least one row.
-[[nodiscard]] std::optional<std::string> GenerationParameterError(const GameParameter& parameters, int totalLength);
+[[nodiscard]] std::optional<std::string> GenerationParameterError(const GameParameter& parameters,
+                                                                  int totalLength);
 
 // Segments covering rows 0 to `totalLength`: lengths of ten times a draw
 // from SegmentLengthRange (the last one cut at `totalLength`), each raised

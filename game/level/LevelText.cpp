@@ -13,7 +13,9 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Decodes one well-formed UTF-8 sequence at `pos`, or consumes one byte as
 // U+FFFD when none starts there.
@@ -75,8 +77,10 @@ bool IsLevelTextSpace(char c) {
 
 std::string_view TrimLevelText(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    while (!text.empty() && IsLevelTextSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsLevelTextSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsLevelTextSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsLevelTextSpace(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -96,7 +100,8 @@ std::vector<std::string_view> SplitLevelLines(std::string_view text) {
 
 std::optional<int> ParseIntegerLine(std::string_view line) {
     std::size_t pos = 0;
-    while (pos < line.size() && IsLevelTextSpace(line[pos])) ++pos;
+    while (pos < line.size() && IsLevelTextSpace(line[pos]))
+        ++pos;
     bool negative = false;
     if (pos < line.size() && (line[pos] == '+' || line[pos] == '-')) {
         negative = line[pos] == '-';
@@ -112,10 +117,12 @@ std::optional<int> ParseIntegerLine(std::string_view line) {
         ++pos;
     }
     if (pos == digitsStart) return std::nullopt;
-    while (pos < line.size() && IsLevelTextSpace(line[pos])) ++pos;
+    while (pos < line.size() && IsLevelTextSpace(line[pos]))
+        ++pos;
     if (pos != line.size()) return std::nullopt;
     const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return std::nullopt;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
     return static_cast<int>(value);
 }
 
@@ -123,14 +130,16 @@ std::vector<char32_t> DecodeCharacters(std::string_view line) {
     std::vector<char32_t> characters;
     characters.reserve(line.size());
     std::size_t pos = 0;
-    while (pos < line.size()) characters.push_back(NextCharacter(line, pos));
+    while (pos < line.size())
+        characters.push_back(NextCharacter(line, pos));
     return characters;
 }
 
 LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizontalBlockCount) {
     // Line numbers in messages count the blank lines the trim removed.
     const std::string_view trimmed = TrimLevelText(text);
-    const int firstLine = 1 + CountLines(text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data())));
+    const int firstLine =
+        1 + CountLines(text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data())));
     const std::vector<std::string_view> lines = SplitLevelLines(trimmed);
     if (lines.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 1))
         return Fail("the level text has too many lines");
@@ -143,9 +152,10 @@ LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizo
     const std::optional<int> factor = eng::CheckedTruncToInt(blockSize);
     const std::int64_t total = factor ? std::int64_t{lineCount} * *factor : 0;
     if (!factor || total < 1 || total > std::numeric_limits<int>::max())
-        return Fail(eng::Format("{0} lines with a BlockSize of {1} give a level length of {2} rows; it must be "
-                                "at least 1 (BlockSize must be 1 or more)",
-                                lineCount, blockSize, factor ? std::to_string(total) : std::string("no number")));
+        return Fail(
+            eng::Format("{0} lines with a BlockSize of {1} give a level length of {2} rows; it must be "
+                        "at least 1 (BlockSize must be 1 or more)",
+                        lineCount, blockSize, factor ? std::to_string(total) : std::string("no number")));
     layout.totalDistance = static_cast<int>(total);
 
     // Segment pass.
@@ -159,8 +169,9 @@ LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizo
         layout.segments.push_back(RoadSegment{start, i + 1, static_cast<int>(height)});
         height += *value;
         if (height > std::numeric_limits<int>::max() || height < std::numeric_limits<int>::min())
-            return Fail(eng::Format("the heights summed up to this line ({0}) leave the 32-bit range", height),
-                        firstLine + i);
+            return Fail(
+                eng::Format("the heights summed up to this line ({0}) leave the 32-bit range", height),
+                firstLine + i);
         start = i + 1;
     }
     if (layout.segments.empty())
@@ -176,7 +187,8 @@ LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizo
         for (std::size_t k = 0; k < line.size(); ++k) {
             const float x = GetXPosByIndex(static_cast<std::int64_t>(k), horizontalBlockCount);
             if (line[k] == U'T')
-                layout.objects.push_back({LevelObjectKind::Person, eng::Vec3(x, h, static_cast<float>(i)) * blockSize});
+                layout.objects.push_back(
+                    {LevelObjectKind::Person, eng::Vec3(x, h, static_cast<float>(i)) * blockSize});
             else if (line[k] == U'H')
                 layout.objects.push_back(
                     {LevelObjectKind::Food, eng::Vec3(x, h + 0.1f, static_cast<float>(i)) * blockSize});

@@ -51,7 +51,8 @@ TEST_F(Registry, OneObjectUnderTwoInterfaces) {
     ServiceLocator::Register<Game::IAdService>(ads);
     ServiceLocator::Register<Game::IAdSdkService>(ads);
     EXPECT_EQ(ServiceLocator::Resolve<Game::IAdService>().get(), static_cast<Game::IAdService*>(ads.get()));
-    EXPECT_EQ(ServiceLocator::Resolve<Game::IAdSdkService>().get(), static_cast<Game::IAdSdkService*>(ads.get()));
+    EXPECT_EQ(ServiceLocator::Resolve<Game::IAdSdkService>().get(),
+              static_cast<Game::IAdSdkService*>(ads.get()));
     // The same object behind both keys.
     EXPECT_EQ(dynamic_cast<Ads*>(ServiceLocator::Resolve<Game::IAdService>().get()),
               dynamic_cast<Ads*>(ServiceLocator::Resolve<Game::IAdSdkService>().get()));

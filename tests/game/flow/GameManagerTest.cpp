@@ -40,7 +40,8 @@ struct FakeAds : Game::IAdService {
     eng::rx::Observable<bool> RewardedAdReadyStream() const override { return {}; }
     void ShowInterstitial(std::function<void()>, std::function<void(bool)>) override {}
     void ShowRewardedAd(const std::string&, std::function<void()>, std::function<void(bool)>) override {}
-    void InitializeStream(eng::rx::Observable<Unit>, eng::rx::Observable<Unit>, eng::rx::Observable<int>) override {}
+    void InitializeStream(eng::rx::Observable<Unit>, eng::rx::Observable<Unit>,
+                          eng::rx::Observable<int>) override {}
     void TryStartBanner() override {}
     eng::Routine StartAdWhenReady() override {
         ++startCalls;
@@ -133,18 +134,21 @@ protected:
     }
 
     void RunFrames(int count) {
-        for (int i = 0; i < count; ++i) engine.RunFrame(kFrame);
+        for (int i = 0; i < count; ++i)
+            engine.RunFrame(kFrame);
     }
     // Runs frames until an event of that name has happened `count` times (at most `limit` frames).
     const Event& RunUntil(const std::string& name, int count = 1, int limit = 2000) {
-        for (int i = 0; i < limit && Count(name) < count; ++i) engine.RunFrame(kFrame);
+        for (int i = 0; i < limit && Count(name) < count; ++i)
+            engine.RunFrame(kFrame);
         EXPECT_EQ(Count(name), count) << "waiting for " << name;
         static const Event none;
         return Count(name) >= count ? Nth(name, count) : none;
     }
     int Count(const std::string& name) const {
         int n = 0;
-        for (const Event& e : events) n += e.name == name ? 1 : 0;
+        for (const Event& e : events)
+            n += e.name == name ? 1 : 0;
         return n;
     }
     const Event& Nth(const std::string& name, int n) const {

@@ -45,7 +45,8 @@ protected:
     static Run Author(std::vector<std::string> args) {
         args.insert(args.begin(), "author");
         std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
+        for (std::string& a : args)
+            argv.push_back(a.data());
         ::testing::internal::CaptureStdout();
         const int status = Game::RunAuthorCommand(static_cast<int>(argv.size()), argv.data());
         return {status, ::testing::internal::GetCapturedStdout()};
@@ -53,7 +54,8 @@ protected:
     static std::vector<std::string> Lines(const std::string& text) {
         std::vector<std::string> lines;
         std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
     static eng::Json ReadJson(const std::string& file) {
@@ -135,13 +137,15 @@ TEST_F(Authoring, LevelZeroIsAPlayableFirstLevel) {
         const float stepZ = static_cast<float>(read.layout.segments[i].StartDistance) * p.BlockSize;
         int foods = 0, persons = 0;
         for (const auto& object : read.layout.objects)
-            if (object.position.z < stepZ) (object.kind == Game::LevelObjectKind::Food ? foods : persons) += 1;
+            if (object.position.z < stepZ)
+                (object.kind == Game::LevelObjectKind::Food ? foods : persons) += 1;
         EXPECT_GT(foods - persons * p.EnemySegment, p.BoneSegmentPerBlock * rise) << "step " << i;
     }
     EXPECT_GE(rises, 1);
     EXPECT_LE(rises, 2);
     int persons = 0;
-    for (const auto& object : read.layout.objects) persons += object.kind == Game::LevelObjectKind::Person ? 1 : 0;
+    for (const auto& object : read.layout.objects)
+        persons += object.kind == Game::LevelObjectKind::Person ? 1 : 0;
     EXPECT_GE(persons, 3);
     EXPECT_GE(read.layout.objects.size() - static_cast<std::size_t>(persons), 20u);
 }

@@ -155,9 +155,9 @@ protected:
             EXPECT_TRUE(object.kind == "food" || object.kind == "person") << object.kind;
             bool onALane = false;
             for (int lane = 0; lane < p.HorizontalBlockCount; ++lane)
-                onALane |= object.position ==
-                           eng::Vec3(Game::GetXPosByIndex(lane, p.HorizontalBlockCount), height,
-                                     static_cast<float>(row)) * p.BlockSize;
+                onALane |= object.position == eng::Vec3(Game::GetXPosByIndex(lane, p.HorizontalBlockCount),
+                                                        height, static_cast<float>(row)) *
+                                                  p.BlockSize;
             EXPECT_TRUE(onALane) << object.kind << " in row " << row << " at x " << object.position.x << " y "
                                  << object.position.y;
         }
@@ -177,7 +177,8 @@ TEST(CreateSegments, InvariantsHoldOverManySeeds) {
         ASSERT_EQ(segments.back().EndDistance, 200);
         for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
             const int length = segments[i].Length();
-            ASSERT_TRUE(length % 10 == 0 && length >= 50 && length <= 140) << "seed " << seed << ": " << length;
+            ASSERT_TRUE(length % 10 == 0 && length >= 50 && length <= 140)
+                << "seed " << seed << ": " << length;
             ASSERT_EQ(segments[i + 1].StartDistance, segments[i].EndDistance);
             const int rise = segments[i + 1].Height - segments[i].Height;
             ASSERT_TRUE(rise == 0 || (rise >= 1 && rise <= 4)) << "seed " << seed << ": rise " << rise;
@@ -272,7 +273,8 @@ TEST_F(Generation, NoElevationKeepsTheRoadFlat) {
     Game::Level* level = NewLevel("Levels/Level1");
     OwnParameters(*level).ElevatePercentage = 0.0f;
     ASSERT_TRUE(level->GenerateLevel());
-    for (const RoadSegment& s : level->Segments) EXPECT_EQ(s.Height, 0);
+    for (const RoadSegment& s : level->Segments)
+        EXPECT_EQ(s.Height, 0);
 }
 
 TEST_F(Generation, GeneratingTwiceAddsASecondRoad) {
@@ -292,11 +294,22 @@ TEST_F(Generation, RejectedParametersGenerateNothingAndLogOneError) {
         void (*change)(Game::Level&, GameParameter&);
     };
     const Case cases[] = {
-        {"zero length", [](Game::Level&, GameParameter& p) { p.SegmentLengthRange = {0, 3}; }},
-        {"reversed length", [](Game::Level&, GameParameter& p) { p.SegmentLengthRange = {15, 5}; }},
+        {"zero length",
+         [](Game::Level&, GameParameter& p) {
+             p.SegmentLengthRange = {0, 3};
+         }},
+        {"reversed length",
+         [](Game::Level&, GameParameter& p) {
+             p.SegmentLengthRange = {15, 5};
+         }},
         {"length x 10 overflows",
-         [](Game::Level&, GameParameter& p) { p.SegmentLengthRange = {5, std::numeric_limits<int>::max()}; }},
-        {"reversed rise", [](Game::Level&, GameParameter& p) { p.ElevationHeightRange = {5, 1}; }},
+         [](Game::Level&, GameParameter& p) {
+             p.SegmentLengthRange = {5, std::numeric_limits<int>::max()};
+         }},
+        {"reversed rise",
+         [](Game::Level&, GameParameter& p) {
+             p.ElevationHeightRange = {5, 1};
+         }},
         {"no rows", [](Game::Level& l, GameParameter&) { l.totalDistance = 0; }},
     };
     for (const Case& c : cases) {

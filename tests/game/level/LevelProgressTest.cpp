@@ -20,7 +20,8 @@ TEST_F(LevelProgress, RatioStartsAtZeroOnlyGrowsAndIsNotCapped) {
     eng::rx::CompositeDisposable bag;
     bag.Add(level->CompletePercentageStream().Subscribe([&](float ratio) { seen.push_back(ratio); }));
 
-    for (float z : {0.0f, 2.0f, 1.0f, 2.0f, 8.0f, 4.0f, 16.0f}) distance.OnNext(z);
+    for (float z : {0.0f, 2.0f, 1.0f, 2.0f, 8.0f, 4.0f, 16.0f})
+        distance.OnNext(z);
     EXPECT_EQ(seen, (std::vector<float>{0.0f, 2.0f / 8.0f, 1.0f, 2.0f}));
     // Exactly 1 at the end of the last row.
     EXPECT_EQ(8.0f / (5.0f * 1.6f), 1.0f);

@@ -18,7 +18,9 @@
 namespace level_test {
 
 // Every data type of the game: the shipped templates use the engine's and the game's.
-inline void RegisterTypes() { Game::RegisterGameTypes(); }
+inline void RegisterTypes() {
+    Game::RegisterGameTypes();
+}
 
 // Float draws from a list; integer draws come from the same list (see eng::Random).
 class ScriptedDraws {

@@ -50,9 +50,9 @@ TEST_F(FiveLineLevel, BuildsExactlyTheRoadAndObjectsOfTheText) {
         {"road", {0, -1, -30}, {1, 1, 30}}, // run-in
         {"road", {0, -1, 0}, {1, 1, 2}},    // segment (0, 2, 0)
         {"step", {0, -1, 0}, {1, 1, 1}},
-        {"road", {0, -1, 2}, {1, 2, 2}},    // segment (2, 4, 1)
+        {"road", {0, -1, 2}, {1, 2, 2}}, // segment (2, 4, 1)
         {"step", {0, -1, 2}, {1, 2, 1}},
-        {"road", {0, -1, 4}, {1, 2, 30}},   // run-out at the last segment's height
+        {"road", {0, -1, 4}, {1, 2, 30}}, // run-out at the last segment's height
         {"finish", {0, 1.0f + 0.01f, 4}, {1, 1, 1}},
     };
     ASSERT_EQ(road.size(), expectedRoad.size());
@@ -93,14 +93,33 @@ TEST(LevelText, IntegerLines) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"0", 0},           {"12", 12},          {" 12 ", 12},         {"\t-3\r", -3},
-        {"+1", 1},          {"-1", -1},          {"007", 7},           {"\v\f 5 \t", 5},
-        {"2147483647", 2147483647},              {"-2147483648", std::numeric_limits<int>::min()},
-        {"2147483648", {}}, {"-2147483649", {}}, {"99999999999999999999", {}},
-        {"", {}},           {" ", {}},           {"+", {}},            {"-", {}},
-        {"+-1", {}},        {"1 2", {}},         {"1.0", {}},          {"0x1", {}},
-        {"1e3", {}},        {"\xEF\xBC\x91", {}}, // a full-width digit one
-        {"T1", {}},         {"\xC2\xA0" "1", {}}, // no-break space is not white space here
+        {"0", 0},
+        {"12", 12},
+        {" 12 ", 12},
+        {"\t-3\r", -3},
+        {"+1", 1},
+        {"-1", -1},
+        {"007", 7},
+        {"\v\f 5 \t", 5},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int>::min()},
+        {"2147483648", {}},
+        {"-2147483649", {}},
+        {"99999999999999999999", {}},
+        {"", {}},
+        {" ", {}},
+        {"+", {}},
+        {"-", {}},
+        {"+-1", {}},
+        {"1 2", {}},
+        {"1.0", {}},
+        {"0x1", {}},
+        {"1e3", {}},
+        {"\xEF\xBC\x91", {}}, // a full-width digit one
+        {"T1", {}},
+        {"\xC2\xA0"
+         "1",
+         {}}, // no-break space is not white space here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("line \"") + c.line + "\"");
@@ -110,14 +129,17 @@ TEST(LevelText, IntegerLines) {
 
 TEST(LevelText, TrimAndSplit) {
     EXPECT_EQ(Game::TrimLevelText("\n\r\n \tTH..\n1\n \n\n"), "TH..\n1");
-    EXPECT_EQ(Game::TrimLevelText("\xEF\xBB\xBF" "T\n0"), "T\n0");
+    EXPECT_EQ(Game::TrimLevelText("\xEF\xBB\xBF"
+                                  "T\n0"),
+              "T\n0");
     EXPECT_EQ(Game::SplitLevelLines("a\n\nb"), (std::vector<std::string_view>{"a", "", "b"}));
     EXPECT_EQ(Game::SplitLevelLines("a\r\nb"), (std::vector<std::string_view>{"a\r", "b"}));
     // Blank lines at the ends are not rows; blank lines inside are empty rows.
     const auto read = ReadLevelText("\n\n\nT...\n\n.H..\n0\n\n\n", kBlock, 4);
     ASSERT_TRUE(read.Ok()) << read.error;
     EXPECT_EQ(read.layout.totalDistance, 4);
-    ExpectObjects(read.layout, {{LevelObjectKind::Person, {-1.5f, 0, 0}}, {LevelObjectKind::Food, {-0.5f, 0.1f, 2}}});
+    ExpectObjects(read.layout,
+                  {{LevelObjectKind::Person, {-1.5f, 0, 0}}, {LevelObjectKind::Food, {-0.5f, 0.1f, 2}}});
 }
 
 TEST(LevelText, LanesAreCharactersNotBytes) {
@@ -127,7 +149,8 @@ TEST(LevelText, LanesAreCharactersNotBytes) {
     EXPECT_EQ(Game::DecodeCharacters("\xE2\x82"), (std::vector<char32_t>{0xFFFD, 0xFFFD}));
     const auto read = ReadLevelText("\xC3\xA9T\xFFH\n0", kBlock, 4);
     ASSERT_TRUE(read.Ok()) << read.error;
-    ExpectObjects(read.layout, {{LevelObjectKind::Person, {-0.5f, 0, 0}}, {LevelObjectKind::Food, {1.5f, 0.1f, 0}}});
+    ExpectObjects(read.layout,
+                  {{LevelObjectKind::Person, {-0.5f, 0, 0}}, {LevelObjectKind::Food, {1.5f, 0.1f, 0}}});
     // A one-character line of two bytes places nothing.
     EXPECT_TRUE(ReadLevelText("\xC3\xA9\nH\n0", kBlock, 4).layout.objects.empty());
 }
@@ -141,15 +164,21 @@ TEST(LevelText, ObjectHeightsFollowTheSegmentIndexRule) {
         std::vector<Expected> objects;
     };
     const Case cases[] = {
-        {"one-character lines place nothing", "H\nT\n.H\n0", {{0, 4, 0}}, {{LevelObjectKind::Food, {-0.5f, 0.1f, 2}}}},
-        {"a fifth column stands beside the road", "....T\n0", {{0, 2, 0}}, {{LevelObjectKind::Person, {2.5f, 0, 0}}}},
+        {"one-character lines place nothing",
+         "H\nT\n.H\n0",
+         {{0, 4, 0}},
+         {{LevelObjectKind::Food, {-0.5f, 0.1f, 2}}}},
+        {"a fifth column stands beside the road",
+         "....T\n0",
+         {{0, 2, 0}},
+         {{LevelObjectKind::Person, {2.5f, 0, 0}}}},
         {"lower-case letters are empty cells", "th..\n0", {{0, 2, 0}}, {}},
         {"signed lines take part in the object pass",
          "....\n+1\n..T.\n-1\nT...\n0\n...H",
          {{0, 2, 0}, {2, 4, 1}, {4, 6, 0}},
-         {{LevelObjectKind::Person, {0.5f, 0, 2}},     // first row of segment 1: height of segment 0
-          {LevelObjectKind::Person, {-1.5f, 1, 4}},    // first row of segment 2: height of segment 1
-          {LevelObjectKind::Food, {1.5f, 0.1f, 6}}}},  // after the last integer line: last segment
+         {{LevelObjectKind::Person, {0.5f, 0, 2}},    // first row of segment 1: height of segment 0
+          {LevelObjectKind::Person, {-1.5f, 1, 4}},   // first row of segment 2: height of segment 1
+          {LevelObjectKind::Food, {1.5f, 0.1f, 6}}}}, // after the last integer line: last segment
         {"two one-digit integer lines stop the index",
          "TH..\n1\n1\n..T.\n1\n...H\n0",
          {{0, 2, 0}, {2, 3, 1}, {3, 5, 2}, {5, 7, 3}},
