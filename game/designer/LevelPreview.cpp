@@ -14,8 +14,9 @@ namespace {
 constexpr int kRowsPerColumn = 60;
 // Rows of run-out drawn after the end of the level.
 constexpr int kRunOutRows = 3;
-// Largest picture drawn, in pixels a side.
+// Largest picture drawn: pixels a side, and pixels in all (about 200 MB of RGBA).
 constexpr int kMaxSide = 16000;
+constexpr std::int64_t kMaxPixels = std::int64_t{50} << 20;
 
 namespace colour {
 constexpr Rgba Background{24, 27, 36};
@@ -144,7 +145,8 @@ PreviewLayout LayOutPreview(const LevelPlan& plan) {
 std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability& w,
                                        const PreviewCaption& caption, std::string& error) {
     const PreviewLayout layout = LayOutPreview(plan);
-    if (layout.Width() > kMaxSide || layout.Height() > kMaxSide || plan.segments.empty()) {
+    if (layout.Width() > kMaxSide || layout.Height() > kMaxSide ||
+        std::int64_t{layout.Width()} * layout.Height() > kMaxPixels || plan.segments.empty()) {
         error = eng::Format("a picture of {0} rows of {1} lanes would be too large to draw", layout.rowsShown,
                             plan.lanes);
         return std::nullopt;

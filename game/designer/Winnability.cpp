@@ -244,14 +244,15 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
         w.notAnalysed = "the level has no road to run on";
         return w;
     }
-    const StateSpace space(plan.lanes, rules.rowsPerLaneChange);
-    const int stateCount = space.Count();
-    const std::int64_t total = std::int64_t{plan.rows} * stateCount;
-    if (std::int64_t{plan.lanes} * std::max(rules.rowsPerLaneChange, 1) > kMaxStates || total > kMaxStates) {
+    // Checked before any count is formed in int.
+    const std::int64_t states = std::int64_t{plan.lanes} * std::max(rules.rowsPerLaneChange, 1);
+    if (states > kMaxStates || states * plan.rows > kMaxStates) {
         w.notAnalysed = eng::Format("{0} rows of {1} lanes are more than this check works through", plan.rows,
                                     plan.lanes);
         return w;
     }
+    const StateSpace space(plan.lanes, rules.rowsPerLaneChange);
+    const int stateCount = space.Count();
     const RoadModel road(plan, rules);
     const int rows = plan.rows;
     const auto S = static_cast<std::size_t>(stateCount);

@@ -156,7 +156,7 @@ TEST_F(LevelCommand, UsageErrors) {
         {"check", good, "--set", "EnemySegment=1.5"},
         {"check", PathIn("missing.txt")},
         {"check", good, "--base", "Prefabs/Nothing"},
-        {"check", "--generated", "--template", "Levels/Level99"},
+        {"check", "--generated", "--template", "Levels/NoSuchLevel"},
     };
     for (const std::vector<std::string>& args : cases) {
         std::string shown;
