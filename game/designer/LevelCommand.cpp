@@ -321,11 +321,15 @@ int CheckGeneratedCount(const LevelOptions& o) {
                                   {5, 9, "5-9"},
                                   {10, 19, "10-19"},
                                   {20, std::numeric_limits<std::int64_t>::max(), "20+"}};
-        const std::size_t most = std::max<std::size_t>(1, margins.size());
-        for (const Bucket& b : buckets) {
-            const auto n = static_cast<std::size_t>(std::count_if(
-                margins.begin(), margins.end(), [&](std::int64_t m) { return m >= b.low && m <= b.high; }));
-            out << "  " << std::setw(6) << b.label << " | " << std::string(n * 40 / most, '#')
+        std::vector<std::size_t> counts;
+        for (const Bucket& b : buckets)
+            counts.push_back(static_cast<std::size_t>(std::count_if(
+                margins.begin(), margins.end(), [&](std::int64_t m) { return m >= b.low && m <= b.high; })));
+        const std::size_t most = std::max<std::size_t>(1, *std::max_element(counts.begin(), counts.end()));
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            const std::size_t n = counts[i];
+            const std::size_t bar = n == 0 ? 0 : std::max<std::size_t>(1, n * 40 / most);
+            out << "  " << std::setw(6) << buckets[i].label << " | " << std::string(bar, '#')
                 << (n ? " " : "") << n << '\n';
         }
     }
