@@ -288,16 +288,15 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
     }
 
     // Objects.
-    const std::vector<int>& characterHeights = heights;
     for (const PlanObject& o : plan.objects) {
         if (o.row >= layout.rowsShown) continue;
         const bool onRoad = plan.OnRoad(o);
         float cx = layout.LaneCentre(o.row, std::min(o.lane, plan.lanes));
         if (!onRoad) cx = std::min(cx, paint.Right(o.row) + layout.side - lw * 0.5f);
         const float cy = layout.RowCentre(o.row);
-        const bool reachable = onRoad && o.row < static_cast<int>(characterHeights.size()) &&
-                               (o.kind == LevelObjectKind::Person ||
-                                o.height == characterHeights[static_cast<std::size_t>(o.row)]);
+        const bool reachable =
+            onRoad && o.row < static_cast<int>(heights.size()) &&
+            (o.kind == LevelObjectKind::Person || o.height == heights[static_cast<std::size_t>(o.row)]);
         const float alpha = reachable || (onRoad && o.kind == LevelObjectKind::Person) ? 1.0f : 0.42f;
         if (o.kind == LevelObjectKind::Food)
             paint.Food(cx, cy, alpha);
