@@ -85,15 +85,15 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program, co
 
 ChildProcess::~ChildProcess() {
     if (m_pid > 0) {
-        Terminate();
+        Kill();
         Wait();
     }
     if (m_stdout) std::fclose(m_stdout);
     if (m_stderr) std::fclose(m_stderr);
 }
 
-void ChildProcess::Terminate() {
-    if (m_pid > 0) ::kill(m_pid, SIGTERM);
+void ChildProcess::Kill() {
+    if (m_pid > 0) ::kill(m_pid, SIGKILL);
 }
 
 int ChildProcess::Wait(rusage* usage) {

@@ -29,8 +29,9 @@ public:
     [[nodiscard]] std::FILE* Stdout() const { return m_stdout; }
     [[nodiscard]] std::FILE* Stderr() const { return m_stderr; }
 
-    // Asks it to stop (SIGTERM).
-    void Terminate();
+    // Stops it at once (SIGKILL: SDL turns SIGTERM into a quit event that a
+    // headless run may never read).
+    void Kill();
     // Waits for the end; the exit code, or 128 + signal. `usage` receives
     // what the process used (peak memory in ru_maxrss, KiB).
     int Wait(rusage* usage = nullptr);

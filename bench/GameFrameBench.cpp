@@ -12,7 +12,7 @@
 // back on the run-in is not timed (its camera jump is no steady frame).
 // Counters: "medianMs" (the median frame, robust against a busy machine),
 // "allocs/frame" (operator new calls of the frame), "cAllocs/frame"
-// (malloc calls: the GL driver), draw calls and triangles of the last frame.
+// (malloc calls: the GL driver), draw calls and triangles per frame (means).
 
 #include "bench/AllocationCounter.h"
 #include "bench/FrameTimes.h"
@@ -51,6 +51,12 @@ void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool re
 
     bench::FrameTimes times;
     bench::AllocationCounts allocations;
+    // Sums over the timed frames.
+    struct {
+        double drawCalls = 0, shadowDrawCalls = 0, uiDrawCalls = 0, triangles = 0, meshInstances = 0,
+               culledInstances = 0;
+    } drawn;
+    auto* renderSystem = scene.engine.FindSystem<eng::RenderSystem>();
     for (auto _ : state) {
         if (scene.KeepRunning()) RunUntimed(scene, render);
         const Clock::time_point start = Clock::now();
@@ -63,6 +69,15 @@ void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool re
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         times.Add(seconds);
+        if (render && renderSystem) {
+            const eng::FrameStats& stats = renderSystem->Stats();
+            drawn.drawCalls += stats.drawCalls;
+            drawn.shadowDrawCalls += stats.shadowDrawCalls;
+            drawn.uiDrawCalls += stats.uiDrawCalls;
+            drawn.triangles += stats.triangles;
+            drawn.meshInstances += stats.meshInstances;
+            drawn.culledInstances += stats.culledInstances;
+        }
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["medianMs"] = times.MedianSeconds() * 1e3;
@@ -71,16 +86,15 @@ void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool re
         state.counters["cAllocs/frame"] = static_cast<double>(allocations.c) / frames;
     }
     state.counters["objects"] = scene.LevelObjectCount();
-    if (auto* renderSystem = scene.engine.FindSystem<eng::RenderSystem>()) {
-        const eng::FrameStats& stats = renderSystem->Stats();
+    if (renderSystem) {
         state.counters["renderers"] = renderSystem->RendererCount();
         if (render) {
-            state.counters["drawCalls"] = stats.drawCalls;
-            state.counters["shadowCalls"] = stats.shadowDrawCalls;
-            state.counters["uiCalls"] = stats.uiDrawCalls;
-            state.counters["triangles"] = stats.triangles;
-            state.counters["instances"] = stats.meshInstances;
-            state.counters["culled"] = stats.culledInstances;
+            state.counters["drawCalls"] = drawn.drawCalls / frames;
+            state.counters["shadowCalls"] = drawn.shadowDrawCalls / frames;
+            state.counters["uiCalls"] = drawn.uiDrawCalls / frames;
+            state.counters["triangles"] = drawn.triangles / frames;
+            state.counters["instances"] = drawn.meshInstances / frames;
+            state.counters["culled"] = drawn.culledInstances / frames;
         }
     }
 }

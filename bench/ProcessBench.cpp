@@ -110,7 +110,7 @@ void BM_PeakMemoryTenLevels(benchmark::State& state) {
             if (std::strstr(line, "\"event\":\"level_completed\"")) ++completed;
             if (std::strstr(line, "\"event\":\"level_loaded\"")) ++loaded;
         }
-        child->Terminate();
+        child->Kill();
         rusage usage{};
         child->Wait(&usage);
         state.counters["peakMB"] = static_cast<double>(usage.ru_maxrss) * 1024.0 / kMiB;

@@ -3,10 +3,13 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+#include <thread>
 
 namespace eng {
 
@@ -14,6 +17,26 @@ namespace {
 constexpr std::uint32_t kFirst = 32;
 constexpr std::uint32_t kLast = 255;
 constexpr std::uint32_t kCount = kLast - kFirst + 1;
+constexpr unsigned kMaxWorkers = 8;
+
+// Runs `work` on up to kMaxWorkers threads, this one included, and waits
+// for all of them. Threads that cannot be started leave their share to
+// the others.
+template <class F> void RunOnWorkers(F& work) {
+    const unsigned wanted = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    std::vector<std::thread> helpers;
+    helpers.reserve(wanted - 1);
+    for (unsigned i = 1; i < wanted; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
 } // namespace
 
 bool FontAtlas::BakeFile(const std::string& path, float bakePixelHeight, std::string* error) {
@@ -46,13 +69,17 @@ bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight
     m_descent = static_cast<float>(descent) * scale;
     m_lineGap = static_cast<float>(lineGap) * scale;
 
-    // Render every glyph's distance field, then pack them on shelves.
+    // Which glyphs the font has, then every glyph's distance field and its
+    // row of the kerning table. Those are independent per glyph and make
+    // most of the start-up time, so they are spread over a few threads;
+    // the atlas does not depend on how.
     struct Bitmap {
         std::uint32_t codepoint = 0;
+        int index = 0;
         int w = 0, h = 0, xoff = 0, yoff = 0;
         unsigned char* data = nullptr;
     };
-    std::vector<Bitmap> bitmaps;
+    std::vector<Bitmap> glyphs;
     for (std::uint32_t cp = kFirst; cp <= kLast; ++cp) {
         const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
         if (index == 0 && cp != ' ') continue;
@@ -64,10 +91,26 @@ bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight
         g.advance = static_cast<float>(advance) * scale;
         Bitmap b;
         b.codepoint = cp;
-        b.data = stbtt_GetGlyphSDF(&info, scale, index, Spread, static_cast<unsigned char>(OnEdge), PerPixel,
-                                   &b.w, &b.h, &b.xoff, &b.yoff);
-        if (b.data != nullptr) bitmaps.push_back(b);
+        b.index = index;
+        glyphs.push_back(b);
     }
+    m_kerning.assign(kCount * kCount, 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < glyphs.size(); i = next++) {
+            Bitmap& b = glyphs[i];
+            b.data = stbtt_GetGlyphSDF(&info, scale, b.index, Spread, static_cast<unsigned char>(OnEdge),
+                                       PerPixel, &b.w, &b.h, &b.xoff, &b.yoff);
+            std::int16_t* row = &m_kerning[(b.codepoint - kFirst) * kCount];
+            for (const Bitmap& other : glyphs)
+                row[other.codepoint - kFirst] = static_cast<std::int16_t>(stbtt_GetCodepointKernAdvance(
+                    &info, static_cast<int>(b.codepoint), static_cast<int>(other.codepoint)));
+        }
+    };
+    RunOnWorkers(work);
+    std::vector<Bitmap> bitmaps;
+    for (const Bitmap& b : glyphs)
+        if (b.data != nullptr) bitmaps.push_back(b);
     const int width = 1024;
     int x = 1;
     int y = 1;
@@ -111,15 +154,6 @@ bool FontAtlas::Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight
         stbtt_FreeSDF(b.data, nullptr);
     }
 
-    m_kerning.assign(kCount * kCount, 0);
-    for (std::uint32_t a = kFirst; a <= kLast; ++a) {
-        if (!m_glyphs[a].present) continue;
-        for (std::uint32_t b = kFirst; b <= kLast; ++b) {
-            if (!m_glyphs[b].present) continue;
-            const int k = stbtt_GetCodepointKernAdvance(&info, static_cast<int>(a), static_cast<int>(b));
-            m_kerning[(a - kFirst) * kCount + (b - kFirst)] = static_cast<std::int16_t>(k);
-        }
-    }
     m_kernScale = scale;
     return true;
 }

@@ -30,6 +30,18 @@ public:
     [[nodiscard]] bool IsUploaded() const { return m_vao != 0; }
     [[nodiscard]] unsigned Vao() const { return m_vao; }
 
+    // A coarser version of this mesh that draws within half a pixel of it
+    // while the mesh's round parts (radius 0.5 in mesh units, as in every
+    // built-in curved shape) cover less than `belowRadiusPixels` on screen.
+    // The renderer picks it per object; null: none. The coarser mesh must
+    // outlive this one's use.
+    void SetCoarser(const Mesh* coarser, float belowRadiusPixels) {
+        m_coarser = coarser;
+        m_coarserBelowPixels = belowRadiusPixels;
+    }
+    [[nodiscard]] const Mesh* Coarser() const { return m_coarser; }
+    [[nodiscard]] float CoarserBelowPixels() const { return m_coarserBelowPixels; }
+
     std::string name;
 
 private:
@@ -39,6 +51,8 @@ private:
     unsigned m_ibo = 0;
     int m_indexCount = 0;
     Bounds m_bounds;
+    const Mesh* m_coarser = nullptr;
+    float m_coarserBelowPixels = 0.0f;
 };
 
 // Vertex attribute slots shared by the mesh vertex arrays and the shaders.

@@ -2,12 +2,49 @@
 
 #include "engine/render/MeshData.h"
 
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace eng {
 
 namespace {
 constexpr const char* kNames[MeshShapeCount] = {"Box", "Cylinder", "Sphere", "Capsule", "Quad"};
+
+// Per level of detail: segments around the axis, sphere rings pole to
+// pole, capsule rings per hemisphere.
+constexpr int kSegments[MeshDetailCount] = {24, 12, 8};
+constexpr int kSphereRings[MeshDetailCount] = {16, 8, 6};
+constexpr int kCapsuleRings[MeshDetailCount] = {8, 4, 3};
+// The outline may be this far inside the true one, in pixels.
+constexpr float kOutlineTolerancePixels = 0.5f;
+
+int ClampDetail(int detail) { return std::clamp(detail, 0, MeshDetailCount - 1); }
+
+// A circle drawn as an inscribed polygon of `sides` sides is at most
+// r (1 - cos(pi / sides)) inside the true circle.
+float MaxRadiusForSides(int sides) {
+    return kOutlineTolerancePixels / (1.0f - std::cos(glm::pi<float>() / static_cast<float>(sides)));
+}
+} // namespace
+
+bool HasCoarserDetail(MeshShape shape) {
+    return shape == MeshShape::Cylinder || shape == MeshShape::Sphere || shape == MeshShape::Capsule;
+}
+
+float MeshDetailMaxRadiusPixels(MeshShape shape, int detail) {
+    detail = ClampDetail(detail);
+    if (detail == 0 || !HasCoarserDetail(shape)) return std::numeric_limits<float>::infinity();
+    // The coarsest circle of the mesh: around the axis, and for the round
+    // ends along a meridian (rings over half a turn, or over a quarter for
+    // a capsule's hemisphere).
+    int sides = kSegments[detail];
+    if (shape == MeshShape::Sphere) sides = std::min(sides, 2 * kSphereRings[detail]);
+    if (shape == MeshShape::Capsule) sides = std::min(sides, 4 * kCapsuleRings[detail]);
+    return MaxRadiusForSides(sides);
 }
 
 std::optional<MeshShape> MeshShapeFromName(std::string_view name) {
@@ -21,16 +58,17 @@ const char* MeshShapeName(MeshShape shape) {
     return kNames[static_cast<int>(shape)];
 }
 
-MeshData MakeMeshData(MeshShape shape) {
+MeshData MakeMeshData(MeshShape shape, int detail) {
+    const auto d = static_cast<std::size_t>(ClampDetail(detail));
     switch (shape) {
     case MeshShape::Box:
         return MakeBoxMesh();
     case MeshShape::Cylinder:
-        return MakeCylinderMesh();
+        return MakeCylinderMesh(kSegments[d]);
     case MeshShape::Sphere:
-        return MakeSphereMesh();
+        return MakeSphereMesh(kSegments[d], kSphereRings[d]);
     case MeshShape::Capsule:
-        return MakeCapsuleMesh();
+        return MakeCapsuleMesh(kSegments[d], kCapsuleRings[d]);
     case MeshShape::Quad:
         return MakeQuadMesh();
     }

@@ -29,11 +29,25 @@ bool RenderSystem::InitGraphics(std::string* error) {
         return false;
     }
     for (int i = 0; i < MeshShapeCount; ++i) {
-        Mesh& mesh = m_meshes[static_cast<std::size_t>(i)];
-        mesh.name = MeshShapeName(static_cast<MeshShape>(i));
-        if (!mesh.Upload(MakeMeshData(static_cast<MeshShape>(i)))) {
-            if (error != nullptr) *error = "cannot upload mesh " + mesh.name;
+        const auto shape = static_cast<MeshShape>(i);
+        Mesh* finer = &m_meshes[static_cast<std::size_t>(i)];
+        finer->name = MeshShapeName(shape);
+        const std::string shapeName = finer->name;
+        if (!finer->Upload(MakeMeshData(shape))) {
+            if (error != nullptr) *error = "cannot upload mesh " + finer->name;
             return false;
+        }
+        if (!HasCoarserDetail(shape)) continue;
+        // Each level hands over to the next one below the size the next one still draws well.
+        for (int level = 1; level < MeshDetailCount; ++level) {
+            Mesh& coarser = m_coarserMeshes[static_cast<std::size_t>(i)][static_cast<std::size_t>(level - 1)];
+            coarser.name = shapeName + " (detail " + std::to_string(level) + ")";
+            if (!coarser.Upload(MakeMeshData(shape, level))) {
+                if (error != nullptr) *error = "cannot upload mesh " + coarser.name;
+                return false;
+            }
+            finer->SetCoarser(&coarser, MeshDetailMaxRadiusPixels(shape, level));
+            finer = &coarser;
         }
     }
     if (const FontAtlas* font = DefaultFont()) {

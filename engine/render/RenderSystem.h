@@ -83,6 +83,8 @@ private:
     SceneRenderer m_scene;
     UiRenderer m_ui;
     std::array<Mesh, MeshShapeCount> m_meshes;
+    // Levels 1 .. MeshDetailCount - 1 of the shapes that have them (see MeshShape.h).
+    std::array<std::array<Mesh, MeshDetailCount - 1>, MeshShapeCount> m_coarserMeshes;
     Material m_defaultMaterial;
 
     std::vector<MeshRenderer*> m_renderers;

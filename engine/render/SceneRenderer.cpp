@@ -13,7 +13,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <functional>
 
 namespace eng {
 
@@ -142,6 +144,7 @@ bool SceneRenderer::Init(std::string* error) {
     glBindTexture(GL_TEXTURE_2D, 0);
 
     m_items.reserve(1024);
+    m_shadowCasters.reserve(1024);
     m_batches.reserve(64);
     m_instances.reserve(1024);
     m_particles.reserve(1024);
@@ -169,7 +172,9 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
                            const glm::vec4& tint, float glow) {
     if (!mesh.IsUploaded()) return;
     Item item;
+    item.submitted = &mesh;
     item.mesh = &mesh;
+    item.shadowMesh = &mesh;
     item.material = &material;
     item.order = static_cast<unsigned>(m_items.size());
     item.worldBounds = TransformBounds(world, mesh.LocalBounds());
@@ -192,11 +197,62 @@ void SceneRenderer::SubmitParticles(const ParticleEmitter& emitter) {
     }
 }
 
-void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6], bool shadowCasters) {
+namespace {
+
+// The radius of the round parts of every built-in curved mesh, in mesh units.
+constexpr float kRoundRadius = 0.5f;
+
+// The coarsest version of `mesh` that still draws within half a pixel of
+// it when its round parts are `pixels` in radius.
+const Mesh* DetailFor(const Mesh* mesh, float pixels) {
+    while (mesh->Coarser() != nullptr && mesh->Coarser()->IsUploaded() && pixels < mesh->CoarserBelowPixels())
+        mesh = mesh->Coarser();
+    return mesh;
+}
+
+// The world radius of an item's round parts: the mesh radius times the
+// largest scale of its world matrix (the longest column of the 3 x 3 part).
+float RoundRadius(const glm::vec4& row0, const glm::vec4& row1, const glm::vec4& row2) {
+    float longest = 0.0f;
+    for (int column = 0; column < 3; ++column) {
+        const glm::vec3 axis{row0[column], row1[column], row2[column]};
+        longest = std::max(longest, glm::dot(axis, axis));
+    }
+    return kRoundRadius * std::sqrt(longest);
+}
+
+} // namespace
+
+void SceneRenderer::ChooseDetail(const CameraView& camera, const CameraMatrices& matrices, int height) {
+    const float tanHalf = std::tan(glm::radians(std::clamp(camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f);
+    // Screen pixels per world unit at a depth of one unit.
+    const float pixelsPerUnit = static_cast<float>(height) * 0.5f / tanHalf;
+    for (Item& item : m_items) {
+        item.mesh = item.submitted;
+        if (item.submitted->Coarser() == nullptr) continue;
+        // Seen from the depth of the item's nearest possible point: never
+        // smaller than it looks.
+        const float nearest = glm::dot(item.worldBounds.center - camera.position, matrices.forward) -
+                              glm::length(item.worldBounds.extents);
+        if (!(nearest > 0.0f)) continue;
+        const float radius = RoundRadius(item.data.row0, item.data.row1, item.data.row2);
+        item.mesh = DetailFor(item.submitted, radius * pixelsPerUnit / nearest);
+    }
+}
+
+void SceneRenderer::ChooseShadowDetail(float texelsPerUnit) {
+    for (Item& item : m_items) {
+        item.shadowMesh = item.submitted;
+        if (item.submitted->Coarser() == nullptr || !(texelsPerUnit > 0.0f)) continue;
+        const float radius = RoundRadius(item.data.row0, item.data.row1, item.data.row2);
+        item.shadowMesh = DetailFor(item.submitted, radius * texelsPerUnit);
+    }
+}
+
+void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6]) {
     m_batches.clear();
     m_instances.clear();
     for (const Item& item : m_items) {
-        if (shadowCasters && !item.material->castsShadows) continue;
         if (!BoxVisible(planes, item.worldBounds)) continue;
         if (m_batches.empty() || m_batches.back().mesh != item.mesh ||
             m_batches.back().material != item.material) {
@@ -204,6 +260,27 @@ void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6], bool shadowCaster
         }
         m_batches.back().count += 1;
         m_instances.push_back(item.data);
+    }
+}
+
+void SceneRenderer::BuildShadowBatches(const glm::vec4 (&planes)[6]) {
+    m_batches.clear();
+    m_instances.clear();
+    m_shadowCasters.clear();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const Item& item = m_items[i];
+        if (!item.material->castsShadows || !BoxVisible(planes, item.worldBounds)) continue;
+        m_shadowCasters.push_back(ShadowCaster{item.shadowMesh, static_cast<unsigned>(i)});
+    }
+    std::sort(m_shadowCasters.begin(), m_shadowCasters.end(), [](const ShadowCaster& a, const ShadowCaster& b) {
+        if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+        return a.item < b.item;
+    });
+    for (const ShadowCaster& caster : m_shadowCasters) {
+        if (m_batches.empty() || m_batches.back().mesh != caster.mesh)
+            m_batches.push_back(Batch{caster.mesh, nullptr, static_cast<int>(m_instances.size()), 0});
+        m_batches.back().count += 1;
+        m_instances.push_back(m_items[caster.item].data);
     }
 }
 
@@ -239,7 +316,9 @@ void SceneRenderer::RenderShadowMap(const CameraView& camera, const CameraMatric
     m_shadowMap.Fit(camera, matrices, aspect, lighting);
     glm::vec4 planes[6];
     ExtractPlanes(m_shadowMap.LightViewProjection(), planes);
-    BuildBatches(planes, true);
+    const float texel = m_shadowMap.TexelWorldSize();
+    ChooseShadowDetail(texel > 0.0f ? 1.0f / texel : 0.0f);
+    BuildShadowBatches(planes);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowMap.Framebuffer());
     glViewport(0, 0, m_shadowMap.Size(), m_shadowMap.Size());
     glDepthMask(GL_TRUE);
@@ -261,6 +340,7 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     if (!m_ready || width <= 0 || height <= 0) return;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
+    ChooseDetail(camera, matrices, height);
 
     // Group by mesh, then material, then submission order (stable output).
     std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
@@ -296,7 +376,7 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
 
     glm::vec4 planes[6];
     ExtractPlanes(matrices.viewProjection, planes);
-    BuildBatches(planes, false);
+    BuildBatches(planes);
     stats.meshInstances += static_cast<int>(m_instances.size());
     stats.culledInstances += static_cast<int>(m_items.size() - m_instances.size());
     if (!m_batches.empty()) {

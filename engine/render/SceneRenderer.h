@@ -65,7 +65,11 @@ private:
         glm::vec4 params{0.0f}; // x: glow
     };
     struct Item {
+        const Mesh* submitted = nullptr;
+        // What is drawn: `submitted` or a coarser version of it (ChooseDetail),
+        // in the main pass and into the shadow map.
         const Mesh* mesh = nullptr;
+        const Mesh* shadowMesh = nullptr;
         const Material* material = nullptr;
         unsigned order = 0;
         Bounds worldBounds;
@@ -83,8 +87,16 @@ private:
         glm::vec4 shape{0.0f}; // x: look, y: rotation
     };
 
+    // Draws each item that covers few pixels on screen with a coarser
+    // version of its mesh, where it has one (see Mesh::SetCoarser).
+    void ChooseDetail(const CameraView& camera, const CameraMatrices& matrices, int height);
+    // The same for the shadow map, by the texels an item covers there.
+    void ChooseShadowDetail(float texelsPerUnit);
     // Collects the visible items (by `planes`) into batches and instances.
-    void BuildBatches(const glm::vec4 (&planes)[6], bool shadowCasters);
+    void BuildBatches(const glm::vec4 (&planes)[6]);
+    // The same for the shadow casters; their batches group by mesh alone,
+    // since depth needs no material.
+    void BuildShadowBatches(const glm::vec4 (&planes)[6]);
     void UploadInstances(unsigned buffer);
     void DrawBatches(unsigned instanceBuffer, bool withMaterials, FrameStats& stats);
     void RenderShadowMap(const CameraView& camera, const CameraMatrices& matrices, float aspect,
@@ -105,7 +117,13 @@ private:
     unsigned m_emptyVao = 0;
     unsigned m_whiteShadowTexture = 0; // stands in when shadows are off
 
+    struct ShadowCaster {
+        const Mesh* mesh = nullptr;
+        unsigned item = 0;
+    };
+
     std::vector<Item> m_items;
+    std::vector<ShadowCaster> m_shadowCasters;
     std::vector<Batch> m_batches;
     std::vector<InstanceData> m_instances;
     std::vector<ParticleInstance> m_particles;

@@ -88,6 +88,7 @@ void ShadowMap::Fit(const CameraView& camera, const CameraMatrices& matrices, fl
     const glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
     glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
     const float texel = 2.0f * radius / static_cast<float>(std::max(m_size, 1));
+    m_texelWorldSize = texel;
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     // Casters up to this far beyond the sphere, towards the light, still

@@ -29,6 +29,8 @@ public:
     [[nodiscard]] unsigned Framebuffer() const { return m_fbo; }
     [[nodiscard]] unsigned TextureId() const { return m_texture; }
     [[nodiscard]] int Size() const { return m_size; }
+    // The width of one texel in world units, as of the last Fit.
+    [[nodiscard]] float TexelWorldSize() const { return m_texelWorldSize; }
 
 private:
     void Release();
@@ -36,6 +38,7 @@ private:
     unsigned m_texture = 0;
     int m_size = 0;
     glm::mat4 m_lightViewProj{1.0f};
+    float m_texelWorldSize = 0.0f;
 };
 
 } // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include "engine/render/GlFunctions.h"
+#include "engine/render/MipChain.h"
 
 #include <utility>
 
@@ -38,16 +39,29 @@ bool Texture::Create(int width, int height, TextureFormat format, const std::uin
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Images arrive top row first; GL counts rows from the bottom, so the
     // first row lands at v = 0 and UVs are flipped where quads are built.
-    if (format == TextureFormat::Rgba8) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    }
+    const bool rgba = format == TextureFormat::Rgba8;
+    auto upload = [rgba](int level, int w, int h, const std::uint8_t* data) {
+        if (rgba)
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+    };
+    upload(0, width, height, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Every level down to 1 x 1, built here (see MipChain.h).
+        const int channels = rgba ? 4 : 1;
+        MipLevel level{width, height, {}};
+        const std::uint8_t* data = pixels;
+        for (int index = 1;; ++index) {
+            MipLevel smaller = HalveLevel(data, level.width, level.height, channels);
+            if (smaller.pixels.empty()) break;
+            level = std::move(smaller);
+            data = level.pixels.data();
+            upload(index, level.width, level.height, data);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -2,6 +2,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshShape.h"
 #include "engine/render/PropertyBlock.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SceneRenderer.h"
@@ -75,7 +76,9 @@ TEST_F(SceneRendererTest, IdenticalBoxesDrawInAConstantNumberOfCalls) {
     EXPECT_EQ(calls[2], 1); // no sky with a flat clear colour
 }
 
-TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchPerPass) {
+// The main pass draws one batch per mesh and material; the shadow map
+// needs no material, so its batches are one per mesh.
+TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchAndEachMeshOneShadowBatch) {
     eng::Material red;
     eng::Material blue;
     renderer.BeginFrame();
@@ -84,8 +87,40 @@ TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchPerPass) {
     SubmitBoxes(10, red); // interleaved submissions still join their batch
     renderer.Submit(sphere, red, glm::translate(glm::mat4(1), {0, 0, 2}));
     const eng::FrameStats stats = Draw();
-    EXPECT_EQ(stats.shadowDrawCalls, 3);
+    EXPECT_EQ(stats.shadowDrawCalls, 2);
     EXPECT_EQ(stats.drawCalls - stats.shadowDrawCalls, 3);
+}
+
+// A sphere that covers few pixels draws with a coarser mesh of the chain,
+// one close to the camera with the full one; each level is its own batch.
+TEST_F(SceneRendererTest, SpheresFarAwayDrawWithFewerTriangles) {
+    eng::Mesh coarse;
+    eng::Mesh coarsest;
+    ASSERT_TRUE(coarse.Upload(eng::MakeMeshData(eng::MeshShape::Sphere, 1)));
+    ASSERT_TRUE(coarsest.Upload(eng::MakeMeshData(eng::MeshShape::Sphere, 2)));
+    sphere.SetCoarser(&coarse, eng::MeshDetailMaxRadiusPixels(eng::MeshShape::Sphere, 1));
+    coarse.SetCoarser(&coarsest, eng::MeshDetailMaxRadiusPixels(eng::MeshShape::Sphere, 2));
+    eng::Material material;
+    eng::Lighting noShadows;
+    noShadows.shadows = false;
+    struct Case {
+        float distance;
+        const eng::Mesh* expected;
+    };
+    // The 64-pixel target at 60 degrees: a unit sphere is about 55 pixels
+    // across at 1 unit, 14 at 4 and 1 at 60.
+    const Case cases[] = {{1.0f, &sphere}, {4.0f, &coarse}, {60.0f, &coarsest}};
+    for (const Case& c : cases) {
+        renderer.BeginFrame();
+        renderer.Submit(sphere, material, glm::translate(glm::mat4(1), {0, 0, c.distance - 5.0f}));
+        const eng::FrameStats stats = Draw(noShadows);
+        EXPECT_EQ(stats.meshInstances, 1) << c.distance;
+        EXPECT_EQ(stats.triangles, c.expected->TriangleCount()) << c.distance;
+    }
+    renderer.BeginFrame();
+    for (const Case& c : cases)
+        renderer.Submit(sphere, material, glm::translate(glm::mat4(1), {0, 0, c.distance - 5.0f}));
+    EXPECT_EQ(Draw(noShadows).drawCalls, 3);
 }
 
 TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn) {
