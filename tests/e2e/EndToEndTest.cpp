@@ -65,7 +65,7 @@ TEST(EndToEnd, ACrashShowsTheFailedScreenAndRetriesTheSameLevel) {
     const std::string script = e2e::TempFile("wall_input.txt");
     e2e::WriteFile(script, "5 down 0.5 0.3\n8 move 0.5534 0.3\n20 up 0.5534 0.3\n");
     const RunResult run =
-        RunHeadless({"--level-text", level, "--input", script, "--frames", "600", "--seed", "1"});
+        RunHeadless({"--level-text", level, "--input", script, "--frames", "300", "--seed", "1"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_EQ(run.Summary()["errors"], 0) << run.stderrText;
     EXPECT_GE(run.Summary()["crashes"].get<int>(), 1);

@@ -182,7 +182,7 @@ TEST_F(Authoring, Errors) {
         {"unreadable text", {PathIn("missing.txt"), "--dump"}, 1},
         {"text without integer line", {noInteger, "-o", out}, 1},
         {"missing base template", {good, "--base", "Prefabs/Nothing", "--dump"}, 1},
-        {"missing level template", {"--generate", "--template", "Levels/Level99", "--dump"}, 1},
+        {"missing level template", {"--generate", "--template", "Levels/NoSuchLevel", "--dump"}, 1},
         {"unwritable output", {good, "-o", PathIn("no/such/dir/x.json")}, 1},
     };
     for (const Case& c : cases) {
