@@ -25,6 +25,7 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    [[nodiscard]] pid_t Pid() const { return m_pid; }
     // The piped output streams (null when not piped).
     [[nodiscard]] std::FILE* Stdout() const { return m_stdout; }
     [[nodiscard]] std::FILE* Stderr() const { return m_stderr; }

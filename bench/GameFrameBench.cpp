@@ -28,11 +28,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Frames run before anything is measured: every template and shader is
-// loaded and every list has grown to its steady size (fewer when drawn:
+// Frames run before anything is measured, so that the start-up events
+// (the level start, the ads loading) are over and every list has grown to
+// its steady size: logic frames, then a few drawn ones (shaders compiled;
 // software rendering is slow).
 constexpr int kWarmUpFrames = 600;
-constexpr int kWarmUpFramesDrawn = 40;
+constexpr int kWarmUpFramesDrawn = 20;
 
 void RunUntimed(bench::GameScene& scene, bool render) {
     scene.KeepRunning();
@@ -46,7 +47,11 @@ void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool re
         return;
     }
     scene.PrepareSteadyRun();
-    for (int i = 0; i < (render ? kWarmUpFramesDrawn : kWarmUpFrames); ++i)
+    scene.SetDrawing(false);
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        RunUntimed(scene, false);
+    scene.SetDrawing(true);
+    for (int i = 0; render && i < kWarmUpFramesDrawn; ++i)
         RunUntimed(scene, render);
 
     bench::FrameTimes times;

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/HeadlessScreen.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/level/Level.h"
 #include "game/player/CharacterSpline.h"
@@ -53,6 +54,15 @@ GameScene::GameScene(glm::ivec2 renderSize) {
 GameScene::~GameScene() = default;
 
 Game::Player* GameScene::CurrentPlayer() const { return m_manager ? m_manager->CurrentPlayer() : nullptr; }
+
+void GameScene::SetDrawing(bool drawing) {
+    if (!m_screen) return;
+    if (drawing) {
+        if (!m_screen->Attach(&m_error)) return;
+    } else if (auto* render = engine.FindSystem<eng::RenderSystem>()) {
+        render->ClearOutput();
+    }
+}
 
 int GameScene::LevelObjectCount() const {
     Game::Level* level = m_manager ? m_manager->currentLevel.Get() : nullptr;

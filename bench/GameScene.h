@@ -53,6 +53,10 @@ public:
     // that is not steady: the camera rig jumps).
     bool KeepRunning();
 
+    // With a render size: whether frames are drawn (off runs the logic
+    // alone, as a headless run does between screenshots).
+    void SetDrawing(bool drawing);
+
     [[nodiscard]] Game::GameManager& Manager() const { return *m_manager; }
     [[nodiscard]] Game::Player* CurrentPlayer() const;
     // Objects (food and bystanders) on the current level's road.

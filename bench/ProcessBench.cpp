@@ -92,6 +92,18 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// VmHWM of a running process, in KiB (0 when it cannot be read).
+double PeakResidentKiB(pid_t pid) {
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status) return 0.0;
+    double kib = 0.0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %lf kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
+
 void BM_PeakMemoryTenLevels(benchmark::State& state) {
     const std::vector<std::string> args = {"--headless", "--bot", "--seed", "1", "--frames",
                                            std::to_string(kBotFrameCap)};
@@ -110,10 +122,13 @@ void BM_PeakMemoryTenLevels(benchmark::State& state) {
             if (std::strstr(line, "\"event\":\"level_completed\"")) ++completed;
             if (std::strstr(line, "\"event\":\"level_loaded\"")) ++loaded;
         }
+        // The high-water mark of the runner's own memory, read while it
+        // still runs. (Its ru_maxrss would not do: a spawned child starts
+        // out in this process's memory, and the kernel counts that too.)
+        const double peakKiB = PeakResidentKiB(child->Pid());
         child->Kill();
-        rusage usage{};
-        child->Wait(&usage);
-        state.counters["peakMB"] = static_cast<double>(usage.ru_maxrss) * 1024.0 / kMiB;
+        child->Wait();
+        state.counters["peakMB"] = peakKiB * 1024.0 / kMiB;
         state.counters["levelsCompleted"] = completed;
         state.counters["levelsLoaded"] = loaded;
         if (completed < kLevels) state.SkipWithError("the bot run ended before completing ten levels");

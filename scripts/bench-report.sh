@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised, runs the whole-game ones and prints each
+# figure against its goal as a table. Extra arguments go to bench_runner
+# (for example --benchmark_filter=GameFrame to run a part; figures of
+# benchmarks not run show as "not run").
+#
+#   scripts/bench-report.sh            build, run, print
+#   BUILD_DIR=build-x scripts/bench-report.sh
+#   JSON=out.json scripts/bench-report.sh    keep the raw results
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD_DIR:-build-bench}
+JSON=${JSON:-$(mktemp --suffix=.json)}
+
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNNER_BUILD_TESTS=OFF -DRUNNER_BUILD_BENCH=ON > /dev/null
+cmake --build "$BUILD" -j "${JOBS:-8}" --target bench_runner runner > /dev/null
+
+export SDL_VIDEODRIVER=offscreen RUNNER_AUDIO=silent
+FILTER='BM_GameFrameHeadless|BM_LoadLevel/|BM_GameFrameRendered|BM_StartToFirstFrame|BM_PeakMemoryTenLevels|BM_ShippedSize'
+"$BUILD/bench/bench_runner" --benchmark_filter="$FILTER" --benchmark_format=json --benchmark_out="$JSON" \
+    --benchmark_out_format=json "$@" > /dev/null 2> "$JSON.log" || {
+    echo "bench_runner failed; its log: $JSON.log" >&2
+    exit 1
+}
+
+python3 - "$JSON" <<'EOF'
+import json, os, sys
+
+results = {}
+with open(sys.argv[1]) as f:
+    data = json.load(f)
+for b in data.get("benchmarks", []):
+    name = b["name"].split("/")[0]
+    results[name] = b
+
+# (figure, benchmark, counter, unit, goal, kind): kind "max" passes at or
+# under the goal, "zero" only at 0.
+rows = [
+    ("headless frame of the real scene", "BM_GameFrameHeadless", "medianMs", "ms", 0.1, "max"),
+    ("LoadLevel of a generated 200-row level", "BM_LoadLevel", "medianMs", "ms", 1.0, "max"),
+    ("heap allocations in a steady-state frame", "BM_GameFrameHeadless", "allocs/frame", "", 0, "zero"),
+    ("  the same, rendered (engine side)", "BM_GameFrameRendered", "allocs/frame", "", 0, "zero"),
+    ("draw calls for a full level in view", "BM_GameFrameRendered", "drawCalls", "", 50, "max"),
+    ("rendered frame, 720x1280, software renderer", "BM_GameFrameRendered", "medianMs", "ms", 16.7, "max"),
+    ("process start to first frame", "BM_StartToFirstFrame", "medianMs", "ms", 300, "max"),
+    ("peak memory of a 10-level headless run", "BM_PeakMemoryTenLevels", "peakMB", "MB", 100, "max"),
+    ("binary + assets", "BM_ShippedSize", "shippedMB", "MB", 10, "max"),
+]
+
+def fmt(value, unit):
+    if value is None:
+        return "not run"
+    if abs(value) >= 100 or value == int(value):
+        text = f"{value:.0f}"
+    elif abs(value) >= 1:
+        text = f"{value:.2f}"
+    else:
+        text = f"{value:.3f}"
+    return f"{text} {unit}".strip()
+
+width = max(len(r[0]) for r in rows)
+print(f"{'figure':<{width}}  {'measured':>12}  {'target':>10}  result")
+print("-" * (width + 36))
+for figure, bench, counter, unit, goal, kind in rows:
+    b = results.get(bench)
+    value = None
+    note = ""
+    if b is not None:
+        if b.get("error_occurred"):
+            note = "error: " + b.get("error_message", "")
+        value = b.get(counter)
+    if value is None:
+        verdict = note or "not run"
+    elif kind == "zero":
+        verdict = "met" if value == 0 else "MISSED"
+    else:
+        verdict = "met" if value <= goal else "MISSED"
+    target = ("0" if kind == "zero" else "<= " + fmt(goal, unit))
+    print(f"{figure:<{width}}  {fmt(value, unit):>12}  {target:>10}  {verdict}")
+
+extra = []
+r = results.get("BM_GameFrameRendered")
+if r:
+    extra.append(f"rendered frame: {r.get('triangles', 0):.0f} triangles, {r.get('shadowCalls', 0):.0f} shadow "
+                 f"and {r.get('uiCalls', 0):.0f} UI calls of the draw calls, main-thread CPU "
+                 f"{r.get('cpu_time', 0):.1f} {r.get('time_unit', 'ms')}")
+h = results.get("BM_GameFrameHeadless")
+if h:
+    extra.append(f"headless frame: mean {h.get('real_time', 0):.0f} {h.get('time_unit', 'us')}, "
+                 f"{h.get('renderers', 0):.0f} renderers, {h.get('objects', 0):.0f} level objects")
+s = results.get("BM_StartToFirstFrame")
+if s:
+    extra.append(f"start-up: process exit after the first frame (PNG written) {s.get('exitMedianMs', 0):.0f} ms")
+z = results.get("BM_ShippedSize")
+if z:
+    extra.append(f"size: runner {z.get('strippedMB', 0):.2f} MB stripped ({z.get('binaryMB', 0):.2f} MB as built), "
+                 f"assets {z.get('assetsMB', 0):.2f} MB")
+ctx = data.get("context", {})
+load = ctx.get("load_avg")
+if load:
+    extra.append("machine load while measuring: " + ", ".join(f"{v:.1f}" for v in load) +
+                 f" on {ctx.get('num_cpus', '?')} CPUs")
+for line in extra:
+    print(line)
+EOF
