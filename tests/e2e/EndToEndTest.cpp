@@ -70,7 +70,8 @@ TEST(EndToEnd, ACrashShowsTheFailedScreenAndRetriesTheSameLevel) {
     EXPECT_EQ(run.Summary()["errors"], 0) << run.stderrText;
     EXPECT_GE(run.Summary()["crashes"].get<int>(), 1);
     EXPECT_EQ(run.Summary()["levels_completed"], 0);
-    EXPECT_TRUE(Contains(FlowOf(run), {"bystander_hit", "crashed", "screen_ended", "level_loaded", "game_started"}));
+    // The retry is loaded inside the screen's end event, so it is logged first, in the same frame.
+    EXPECT_TRUE(Contains(FlowOf(run), {"bystander_hit", "crashed", "level_loaded", "screen_ended", "game_started"}));
     for (const auto& load : run.Named("level_loaded")) EXPECT_EQ(load["level"], 0);
     const auto ended = run.Named("screen_ended");
     ASSERT_FALSE(ended.empty());
