@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace eng {
 
@@ -75,6 +76,11 @@ protected:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend class TypeRegistry;
+
+    // Records which per-frame calls type T has of its own: the engine walks
+    // only those components each frame (the others' calls do nothing).
+    template <class T> void NoteFrameCalls();
 
     SceneObject* m_object = nullptr;
     bool m_enabled = true;
@@ -83,9 +89,36 @@ private:
     bool m_enabledCalled = false;
     bool m_destroyed = false;
     bool m_destroyRequested = false;
+    // Until NoteFrameCalls says otherwise, a component counts as having both.
+    bool m_hasUpdate = true;
+    bool m_hasLateUpdate = true;
+    // In the engine's list of components waiting for their first frame.
+    bool m_startQueued = false;
     int m_updateOrder = 0;
     std::uint64_t m_id = 0;
     rx::CompositeDisposable m_disposables;
 };
+
+// Whether T (or a class between it and Component) overrides Update or
+// LateUpdate. An override that cannot be seen from here (not public)
+// counts as one.
+template <class T> constexpr bool HasOwnUpdate() {
+    if constexpr (requires { &T::Update; })
+        return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    else
+        return true;
+}
+template <class T> constexpr bool HasOwnLateUpdate() {
+    if constexpr (requires { &T::LateUpdate; })
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    else
+        return true;
+}
+
+template <class T> void Component::NoteFrameCalls() {
+    static_assert(std::is_base_of_v<Component, T>);
+    m_hasUpdate = HasOwnUpdate<T>();
+    m_hasLateUpdate = HasOwnLateUpdate<T>();
+}
 
 } // namespace eng

@@ -30,6 +30,8 @@ Engine::~Engine() {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectNow(it->get());
     m_routines.reset();
     m_updateList.clear();
+    m_updateCalls.clear();
+    m_lateUpdateCalls.clear();
     m_pendingAdd.clear();
     m_notStarted.clear();
     m_pendingCreate.clear();
@@ -138,8 +140,15 @@ void Engine::RunFirstFrameHandlers() {
             m_notStarted[i] = nullptr;
             continue;
         }
-        if (!c->m_created || !c->IsActiveAndEnabled()) continue;
+        if (!c->m_created) continue;
+        if (!c->IsActiveAndEnabled()) {
+            // Waits off the list: ActivateComponent queues it again.
+            c->m_startQueued = false;
+            m_notStarted[i] = nullptr;
+            continue;
+        }
         c->m_started = true;
+        c->m_startQueued = false;
         m_notStarted[i] = nullptr;
         Guard(c, "first frame", [c] { c->OnFirstFrame(); });
     }
@@ -164,9 +173,10 @@ void Engine::RunFixedSteps(float dt) {
 void Engine::RunUpdates(bool late) {
     MergePendingComponents();
     ++m_walkDepth;
-    const std::size_t count = m_updateList.size();
+    const std::vector<Component*>& list = late ? m_lateUpdateCalls : m_updateCalls;
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = m_updateList[i];
+        Component* c = list[i];
         if (c->m_destroyed || !c->m_started || !c->m_enabled || !c->m_object->m_activeInHierarchy) continue;
         if (late)
             Guard(c, "late update", [c] { c->LateUpdate(); });
@@ -178,19 +188,29 @@ void Engine::RunUpdates(bool late) {
 
 void Engine::MergePendingComponents() {
     if (m_walkDepth > 0) return;
-    if (m_updateListDirty) {
-        std::erase_if(m_updateList, [](Component* c) { return c->m_destroyed; });
-        m_updateListDirty = false;
-    }
+    if (m_updateListDirty) EraseDestroyedFromUpdateLists();
     if (m_pendingAdd.empty()) return;
     auto less = [](const Component* a, const Component* b) {
         return a->m_updateOrder != b->m_updateOrder ? a->m_updateOrder < b->m_updateOrder : a->m_id < b->m_id;
     };
+    auto insert = [&less](std::vector<Component*>& list, Component* c) {
+        list.insert(std::upper_bound(list.begin(), list.end(), c, less), c);
+    };
     for (Component* c : m_pendingAdd) {
         if (c->m_destroyed) continue;
-        m_updateList.insert(std::upper_bound(m_updateList.begin(), m_updateList.end(), c, less), c);
+        insert(m_updateList, c);
+        if (c->m_hasUpdate) insert(m_updateCalls, c);
+        if (c->m_hasLateUpdate) insert(m_lateUpdateCalls, c);
     }
     m_pendingAdd.clear();
+}
+
+void Engine::EraseDestroyedFromUpdateLists() {
+    auto destroyed = [](Component* c) { return c->m_destroyed; };
+    std::erase_if(m_updateList, destroyed);
+    std::erase_if(m_updateCalls, destroyed);
+    std::erase_if(m_lateUpdateCalls, destroyed);
+    m_updateListDirty = false;
 }
 
 // --- components ---------------------------------------------------------------
@@ -199,6 +219,7 @@ void Engine::RegisterComponent(Component* c) {
     c->m_id = m_nextId++;
     m_pendingAdd.push_back(c);
     m_notStarted.push_back(c);
+    c->m_startQueued = true;
     if (m_constructionDepth > 0) {
         m_pendingCreate.push_back(c);
     } else {
@@ -225,6 +246,10 @@ void Engine::EndConstruction() {
 void Engine::ActivateComponent(Component* c) {
     if (c->m_enabledCalled || c->m_destroyed || !c->m_created) return;
     c->m_enabledCalled = true;
+    if (!c->m_started && !c->m_startQueued) {
+        m_notStarted.push_back(c);
+        c->m_startQueued = true;
+    }
     Guard(c, "enable", [c] { c->OnEnable(); });
 }
 
@@ -357,10 +382,9 @@ void Engine::FlushDeferredDestruction() {
     }
     if (m_walkDepth == 0 && (!m_graveyard.empty() || !m_componentGraveyard.empty())) {
         // Nothing may point into the graveyard once it is emptied.
-        std::erase_if(m_updateList, [](Component* c) { return c->m_destroyed; });
+        EraseDestroyedFromUpdateLists();
         std::erase_if(m_pendingAdd, [](Component* c) { return c->m_destroyed; });
         std::erase_if(m_notStarted, [](Component* c) { return !c || c->m_destroyed; });
-        m_updateListDirty = false;
         m_graveyard.clear();
         m_componentGraveyard.clear();
     }

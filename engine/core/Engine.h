@@ -117,6 +117,7 @@ private:
     void RunDelayedDestructions();
     void FlushDeferredDestruction();
     void MergePendingComponents();
+    void EraseDestroyedFromUpdateLists();
 
     TimeState m_time;
     bool m_paused = false;
@@ -127,7 +128,13 @@ private:
     std::vector<std::shared_ptr<SceneObject>> m_roots;
     // Components in update order; null entries are removed between phases.
     std::vector<Component*> m_updateList;
+    // The same order, only those with an Update / a LateUpdate of their own.
+    std::vector<Component*> m_updateCalls;
+    std::vector<Component*> m_lateUpdateCalls;
     std::vector<Component*> m_pendingAdd;
+    // Components waiting for their first frame: those registered, and those
+    // enabled or activated again before they had it. An entry found
+    // inactive is dropped; enabling queues it again.
     std::vector<Component*> m_notStarted;
     std::vector<Component*> m_pendingCreate;
     bool m_updateListDirty = false;

@@ -45,6 +45,7 @@ public:
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        component->template NoteFrameCalls<T>();
         T* raw = component.get();
         AttachComponent(std::move(component));
         return raw;

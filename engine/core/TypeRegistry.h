@@ -33,7 +33,11 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         ComponentType type;
         type.name = name;
-        type.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+        type.create = [] {
+            auto component = std::make_shared<T>();
+            component->template NoteFrameCalls<T>();
+            return std::static_pointer_cast<Component>(std::move(component));
+        };
         type.load = [](Component& c, const Json& j, LoadContext& ctx) {
             FieldsOf<T>().LoadInto(static_cast<T&>(c), j, ctx);
         };

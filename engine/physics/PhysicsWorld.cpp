@@ -179,6 +179,10 @@ void PhysicsWorld::SyncBodies(float dt) {
         if (!rb) continue;
 
         SyncBodyShape(body);
+        // What the world's step does for its kinematic bodies: the velocity
+        // their move since the last step implies (Bullet skips a step of
+        // practically no time).
+        if (!body.m_inBulletWorld && body.isKinematic && !btFuzzyZero(dt)) rb->saveKinematicState(dt);
         if (body.mass != body.m_appliedMass) ApplyMassAndInertia(body);
         if (body.drag != body.m_appliedDrag || body.angularDrag != body.m_appliedAngularDrag) {
             rb->setDamping(Clamp01Finite(body.drag), Clamp01Finite(body.angularDrag));
@@ -552,7 +556,8 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     const btTransform pose =
         BoxPose(collider, collider ? collider->m_scaledCenter : Vec3(0.0f), body.GetTransform());
     rb.setCenterOfMassTransform(pose);
-    m_bullet->world.addRigidBody(&rb);
+    body.m_inBulletWorld = collider != nullptr || !body.isKinematic;
+    if (body.m_inBulletWorld) m_bullet->world.addRigidBody(&rb);
     if (!body.useGravity) rb.setGravity(btVector3(0, 0, 0));
     if (!body.isKinematic) {
         rb.setLinearVelocity(ToBullet(body.m_velocity));
@@ -572,7 +577,8 @@ void PhysicsWorld::DestroyBodyObject(RigidBody& body) {
     Vec3 min{0.0f};
     Vec3 max{0.0f};
     AabbOf(*body.m_rigidBody, min, max);
-    m_bullet->world.removeRigidBody(body.m_rigidBody.get());
+    if (body.m_inBulletWorld) m_bullet->world.removeRigidBody(body.m_rigidBody.get());
+    body.m_inBulletWorld = false;
     body.m_rigidBody.reset();
     WakeBodiesNear(min, max);
 }

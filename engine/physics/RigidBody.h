@@ -106,6 +106,10 @@ private:
     PhysicsWorld* m_world = nullptr;
     std::size_t m_worldIndex = 0;
     std::unique_ptr<btRigidBody> m_rigidBody;
+    // False for a kinematic body without a collider: it can touch nothing,
+    // so it stays out of Bullet's world (no bounds to keep in the
+    // broadphase as it moves) and only its velocity is kept up to date.
+    bool m_inBulletWorld = false;
     Collider* m_collider = nullptr;
     bool m_needsRebuild = true;
     std::uint64_t m_syncedVersion = 0;

@@ -91,6 +91,9 @@ void ParticleSystem::Stop(bool clear) {
 }
 
 void ParticleSystem::Update() {
+    // An idle emitter has nothing to age or emit: skip reading the world
+    // pose (most effects in a level wait for their moment).
+    if (!m_emitter.IsPlaying() && m_emitter.Particles().empty()) return;
     const Transform& t = GetTransform();
     m_emitter.Update(Time::DeltaTime(), t.Position(), t.Rotation());
 }

@@ -131,6 +131,57 @@ TEST_F(LifecycleTest, InactiveObjectsGetNoFramesAndEnableDisableBalance) {
     EXPECT_EQ(events, (std::vector<std::string>{"c.enable", "c.first", "c.update", "c.late"}));
 }
 
+// A component that goes inactive or is disabled before its first frame
+// gets it in the first frame it is active and enabled again, once.
+TEST_F(LifecycleTest, FirstFrameWaitsForTheFrameAComponentIsActiveAgain) {
+    auto* parent = SceneObject::Create("P");
+    auto* child = SceneObject::Create("C", &parent->GetTransform());
+    Add(child, "c");
+    auto* d = Add(SceneObject::Create("D"), "d");
+    parent->SetActive(false);
+    d->SetEnabled(false);
+    engine.RunFrame(1.0 / 60);
+    engine.RunFrame(1.0 / 60);
+    events.clear();
+    // Off and on again within one frame, then on for good.
+    parent->SetActive(true);
+    parent->SetActive(false);
+    parent->SetActive(true);
+    d->SetEnabled(true);
+    engine.RunFrame(1.0 / 60);
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.enable", "c.disable", "c.enable", "d.enable", "c.first", "d.first",
+                                                "c.update", "d.update", "c.late", "d.late", "c.update", "d.update",
+                                                "c.late", "d.late"}));
+}
+
+struct FirstFrameOnly : Component {
+    void OnFirstFrame() override { g_events->push_back("only.first"); }
+};
+struct LateOnly : Component {
+    void LateUpdate() override { g_events->push_back("lateOnly.late"); }
+};
+class HiddenUpdate : public Component {
+    void Update() override { g_events->push_back("hidden.update"); }
+};
+
+// The engine walks only the components whose type has its own Update or
+// LateUpdate (an override in a base class counts; one it cannot see counts too).
+static_assert(HasOwnUpdate<Recorder>() && HasOwnLateUpdate<Recorder>());
+static_assert(HasOwnUpdate<Ordered>() && HasOwnLateUpdate<Ordered>());
+static_assert(!HasOwnUpdate<FirstFrameOnly>() && !HasOwnLateUpdate<FirstFrameOnly>());
+static_assert(!HasOwnUpdate<LateOnly>() && HasOwnLateUpdate<LateOnly>());
+static_assert(HasOwnUpdate<HiddenUpdate>());
+
+TEST_F(LifecycleTest, ComponentsWithoutPerFrameCallsStillStartAndOthersStillRun) {
+    auto* o = SceneObject::Create("A");
+    o->AddComponent<FirstFrameOnly>();
+    o->AddComponent<LateOnly>();
+    o->AddComponent<HiddenUpdate>();
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"only.first", "hidden.update", "lateOnly.late"}));
+}
+
 TEST_F(LifecycleTest, ReparentKeepsWorldPoseOrLocalPlacement) {
     auto* a = SceneObject::Create("A");
     a->GetTransform().SetLocalPosition({10, 0, 0});

@@ -95,6 +95,35 @@ TEST_F(RigidBodyTest, KinematicBodyFollowsItsObjectAndPushesDynamicOnes) {
     EXPECT_GT(crate->GetTransform().Position().x, 1.5f);           // pushed ahead of it
 }
 
+// A leg piece rides along with its collider off: no shape, so it passes
+// through what it meets, yet its velocity is still that of its move; once
+// the collider is on, it pushes.
+TEST_F(RigidBodyTest, AKinematicBodyWithoutAColliderKeepsTheVelocityOfItsMove) {
+    MakeFloor();
+    SceneObject* pusher = MakeBox({.name = "Pusher", .position = {-3, 0.5f, 0}, .body = Body::Kinematic});
+    pusher->GetComponent<BoxCollider>()->SetEnabled(false);
+    SceneObject* first = MakeBox({.name = "First", .position = {0, 0.5f, 0}, .body = Body::Dynamic});
+    SceneObject* second = MakeBox({.name = "Second", .position = {4, 0.5f, 0}, .body = Body::Dynamic});
+    RunFrames(engine, 30);
+    auto* body = pusher->GetComponent<RigidBody>();
+    const float speed = 3.0f;
+    auto move = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const Vec3 p = pusher->GetTransform().Position();
+            pusher->GetTransform().SetPosition(p + Vec3(speed * kDt, 0, 0));
+            engine.RunFrame(1.0 / 60);
+        }
+    };
+    move(90); // to x = 1.5, through the first box
+    ExpectNear(body->Velocity(), {speed, 0, 0}, 1e-3f);
+    EXPECT_NEAR(first->GetTransform().Position().x, 0.0f, 1e-3f);
+    pusher->GetComponent<BoxCollider>()->SetEnabled(true);
+    move(90); // to x = 6, into the second one
+    ExpectNear(body->Velocity(), {speed, 0, 0}, 1e-3f);
+    EXPECT_NEAR(first->GetTransform().Position().x, 0.0f, 1e-3f);
+    EXPECT_GT(second->GetTransform().Position().x, 6.0f);
+}
+
 TEST_F(RigidBodyTest, MovingADynamicObjectByCodeTeleportsItsBodyKeepingItsVelocity) {
     SceneObject* box = MakeBox({.name = "Box", .body = Body::Dynamic});
     auto* body = box->GetComponent<RigidBody>();
