@@ -80,6 +80,8 @@ void ClearScene() {
     const auto roots = engine.Roots();
     for (const auto& root : roots)
         if (root->IsAlive()) eng::Engine::DestroyImmediate(root.get());
+    // The memory of destroyed objects is released when a frame ends.
+    engine.RunFrame(1.0 / 60.0);
 }
 
 } // namespace fuzz

@@ -21,7 +21,8 @@ void InitGame();
 // cached asset loaded from it; returns the resource path ("Fuzz/<stem>").
 std::string WriteInput(const std::string& fileName, const std::uint8_t* data, std::size_t size);
 
-// Destroys every scene object at once, so each input starts from an empty scene.
+// Destroys every scene object and runs one frame, which releases their
+// memory, so each input starts from an empty scene.
 void ClearScene();
 
 } // namespace fuzz

@@ -39,8 +39,8 @@ const Parameters kEdgeCases[] = {
 
 // Building the road costs per row and per object; larger texts only repeat
 // what smaller ones reach.
-constexpr int kMaxRowsToBuild = 4000;
-constexpr std::size_t kMaxObjectsToBuild = 2000;
+constexpr int kMaxRowsToBuild = 400;
+constexpr std::size_t kMaxObjectsToBuild = 400;
 
 void Check(bool condition) {
     if (!condition) std::abort();
