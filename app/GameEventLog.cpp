@@ -14,7 +14,11 @@ GameEventLog::GameEventLog(std::FILE* out) : m_out(out) {
     m_sinkId = eng::Log::AddSink([this](eng::LogLevel level, const std::string& message) {
         if (level != eng::LogLevel::Error) return;
         ++m_errors;
-        Write("error", "\"message\":" + nlohmann::json(message).dump());
+        // A message may quote bytes of a damaged file: bytes that are not
+        // UTF-8 are written as U+FFFD instead of throwing out of the logger.
+        const std::string text =
+            nlohmann::json(message).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        Write("error", "\"message\":" + text);
     });
 }
 

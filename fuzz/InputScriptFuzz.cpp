@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const eng::InputScriptResult reread = eng::ParseInputScript(written, "written.txt");
     if (!reread.ok || reread.events.size() != result.events.size()) std::abort();
     for (std::size_t i = 0; i < result.events.size(); ++i)
-        if (reread.events[i].frame != result.events[i].frame || reread.events[i].action != result.events[i].action)
+        if (reread.events[i].frame != result.events[i].frame ||
+            reread.events[i].action != result.events[i].action)
             std::abort();
     return 0;
 }

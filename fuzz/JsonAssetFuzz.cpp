@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else
                 eng::Instantiate(*source);
             auto& engine = eng::Engine::Get();
-            for (int i = 0; i < kFramesToRun; ++i) engine.RunFrame(1.0 / 60.0);
+            for (int i = 0; i < kFramesToRun; ++i)
+                engine.RunFrame(1.0 / 60.0);
         } catch (const std::exception&) {
             // A bad tree is refused with an error; that is the expected outcome.
         }

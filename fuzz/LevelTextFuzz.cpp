@@ -54,7 +54,8 @@ void CheckResult(const Game::LevelTextResult& result) {
     const Game::LevelTextLayout& layout = result.layout;
     Check(layout.totalDistance >= 1);
     Check(!layout.segments.empty());
-    for (const auto& segment : layout.segments) Check(segment.StartDistance <= segment.EndDistance);
+    for (const auto& segment : layout.segments)
+        Check(segment.StartDistance <= segment.EndDistance);
 }
 
 } // namespace
@@ -62,7 +63,8 @@ void CheckResult(const Game::LevelTextResult& result) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const Game::LevelTextResult shipped = Game::ReadLevelText(text, kShipped.blockSize, kShipped.horizontalBlockCount);
+    const Game::LevelTextResult shipped =
+        Game::ReadLevelText(text, kShipped.blockSize, kShipped.horizontalBlockCount);
     CheckResult(shipped);
     const Parameters& edge = kEdgeCases[size % std::size(kEdgeCases)];
     CheckResult(Game::ReadLevelText(text, edge.blockSize, edge.horizontalBlockCount));

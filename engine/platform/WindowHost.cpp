@@ -13,13 +13,37 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 namespace eng {
 
+namespace {
+
+// With no display at all SDL falls back by itself to a video driver that
+// shows nothing; a window there would run unseen until killed. Such a driver
+// is only right when it was asked for (SDL_VIDEODRIVER=offscreen in tests).
+bool IsUnseenDriverNobodyAskedFor() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (current == nullptr) return false;
+    const std::string name = current;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return (asked == nullptr || asked[0] == '\0') && (hint == nullptr || hint[0] == '\0');
+}
+
+} // namespace
+
 std::unique_ptr<WindowHost> WindowHost::Create(const WindowDesc& desc, std::string* error) {
     std::unique_ptr<Window> window = Window::Create(desc, error);
     if (window == nullptr) return nullptr;
+    if (IsUnseenDriverNobodyAskedFor()) {
+        if (error != nullptr)
+            *error = std::string("no display found; SDL fell back to its \"") + SDL_GetCurrentVideoDriver() +
+                     "\" video driver, which shows nothing";
+        return nullptr;
+    }
     std::unique_ptr<WindowHost> host(new WindowHost());
     host->m_window = std::move(window);
     host->m_input = std::make_shared<SdlInputSource>([](const SDL_Event& event) {
