@@ -50,8 +50,16 @@ std::shared_ptr<Asset> LoadAssetByPath(const std::string& path) {
 }
 
 void ThrowFieldError(const LoadContext& ctx, const std::string& field, const std::string& message) {
-    throw EngineError(ctx.file + ": field \"" + field + "\": " + message);
+    throw EngineError(ctx.Where() + ": field \"" + field + "\": " + message);
 }
 
 } // namespace fields
+
+std::string LoadContext::Where() const {
+    const std::string& source = sourceFile ? *sourceFile : file;
+    if (!objectName) return source;
+    std::string where = source + " ('" + *objectName + "'";
+    if (typeName) where += " " + *typeName;
+    return where + ")";
+}
 } // namespace eng

@@ -47,6 +47,16 @@ struct LoadContext {
     std::string file;
     SceneObject* root = nullptr;
     std::vector<std::function<void()>>* fixups = nullptr;
+    // Optionally, as parts that outlive the load: the file (instead of
+    // `file`), the object and the component type the values belong to;
+    // messages then read "file ('object' type)". Loading a template builds
+    // no text this way unless it reports something.
+    const std::string* sourceFile = nullptr;
+    const std::string* objectName = nullptr;
+    const std::string* typeName = nullptr;
+
+    // Where the values come from, for messages.
+    [[nodiscard]] std::string Where() const;
 };
 
 // While saving: the tree root that paths are written from.
@@ -290,7 +300,7 @@ template <class T> struct FieldCodec<Ref<T>> {
         if (!ctx.fixups) throw EngineError("object references need a tree to resolve in");
         std::string path = j.get<std::string>();
         SceneObject* root = ctx.root;
-        std::string file = ctx.file;
+        std::string file = ctx.Where();
         Ref<T>* target = &ref;
         ctx.fixups->push_back([target, root, path, file] {
             SceneObject* object = fields::FindByPath(root, path);

@@ -16,10 +16,22 @@ float Wrap360(float degrees) {
 } // namespace
 
 Quat EulerToQuat(const Vec3& degrees) {
-    Quat qx = glm::angleAxis(degrees.x * kDegToRad, Vec3(1, 0, 0));
-    Quat qy = glm::angleAxis(degrees.y * kDegToRad, Vec3(0, 1, 0));
-    Quat qz = glm::angleAxis(degrees.z * kDegToRad, Vec3(0, 0, 1));
-    return qy * qx * qz;
+    // qy * qx * qz; a zero angle is the identity, so its sine and cosine are
+    // skipped (most animation keys and offsets turn about one axis).
+    const bool x = degrees.x != 0.0f;
+    const bool y = degrees.y != 0.0f;
+    const bool z = degrees.z != 0.0f;
+    Quat q{1, 0, 0, 0};
+    if (y) q = glm::angleAxis(degrees.y * kDegToRad, Vec3(0, 1, 0));
+    if (x) {
+        const Quat qx = glm::angleAxis(degrees.x * kDegToRad, Vec3(1, 0, 0));
+        q = y ? q * qx : qx;
+    }
+    if (z) {
+        const Quat qz = glm::angleAxis(degrees.z * kDegToRad, Vec3(0, 0, 1));
+        q = (x || y) ? q * qz : qz;
+    }
+    return q;
 }
 
 Vec3 QuatToEuler(const Quat& q) {

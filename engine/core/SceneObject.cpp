@@ -40,6 +40,11 @@ Component* SceneObject::AttachComponent(std::shared_ptr<Component> component) {
 
 bool SceneObject::IsLive(const Component* c) { return c && c->IsAlive(); }
 
+void SceneObject::ReserveChildren(std::size_t count) {
+    m_ownedChildren.reserve(count);
+    m_transform.m_children.reserve(count);
+}
+
 void SceneObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;

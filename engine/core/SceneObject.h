@@ -52,6 +52,10 @@ public:
     }
     // Adds a component created elsewhere (the template loader).
     Component* AttachComponent(std::shared_ptr<Component> component);
+    // Room for this many components / children in all (the template loader
+    // knows the counts before it adds them).
+    void ReserveComponents(std::size_t count) { m_components.reserve(count); }
+    void ReserveChildren(std::size_t count);
 
     template <class T> [[nodiscard]] T* GetComponent() const {
         for (const auto& c : m_components)

@@ -28,8 +28,8 @@ public:
         if (depth > kMaxTemplateDepth) throw EngineError(file + ": templates nested too deeply (a template includes itself?)");
         if (!node.is_object()) throw EngineError(file + ": an object node must be a JSON object");
 
-        if (node.contains("template")) {
-            const Json& pathJson = node["template"];
+        if (const auto templateIt = node.find("template"); templateIt != node.end()) {
+            const Json& pathJson = *templateIt;
             if (!pathJson.is_string()) throw EngineError(file + ": \"template\" must be a resource path");
             const std::string path = pathJson.get<std::string>();
             auto source = Resources::Load<Template>(path);
@@ -37,38 +37,39 @@ public:
             SceneObject* object = Build(source->root, parent, nullptr, false, source->file, depth + 1);
             object->SetSourceTemplate(path);
             ApplyPlacement(node, *object, file);
-            if (node.contains("set")) ApplyOverrides(node["set"], *object, file);
+            if (const auto set = node.find("set"); set != node.end()) ApplyOverrides(*set, *object, file);
             BuildChildren(node, *object, refRoot ? refRoot : object, refRootIsScene, file, depth);
             return object;
         }
 
         std::string name = "Object";
-        if (node.contains("name")) {
-            if (!node["name"].is_string()) throw EngineError(file + ": \"name\" must be a string");
-            name = node["name"].get<std::string>();
+        if (const auto nameIt = node.find("name"); nameIt != node.end()) {
+            if (!nameIt->is_string()) throw EngineError(file + ": \"name\" must be a string");
+            name = nameIt->get<std::string>();
         }
         SceneObject* object = SceneObject::Create(name, parent);
         if (!first) first = object;
         SceneObject* root = refRootIsScene ? nullptr : (refRoot ? refRoot : object);
         ApplyPlacement(node, *object, file);
 
-        if (node.contains("components")) {
-            const Json& list = node["components"];
+        if (const auto listIt = node.find("components"); listIt != node.end()) {
+            const Json& list = *listIt;
             if (!list.is_array()) throw EngineError(file + ": \"components\" of '" + name + "' must be an array");
+            object->ReserveComponents(list.size());
             for (const Json& entry : list) {
-                if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+                const auto typeIt = entry.is_object() ? entry.find("type") : entry.end();
+                if (!entry.is_object() || typeIt == entry.end() || !typeIt->is_string())
                     throw EngineError(file + ": a component of '" + name + "' needs a \"type\"");
-                const std::string typeName = entry["type"].get<std::string>();
+                const std::string& typeName = typeIt->get_ref<const std::string&>();
                 const ComponentType* type = TypeRegistry::FindComponent(typeName);
                 if (!type) throw EngineError(file + ": unknown component type \"" + typeName + "\" on '" + name + "'");
-                auto component = type->create();
-                Component* raw = object->AttachComponent(component);
+                Component* raw = object->AttachComponent(type->create());
                 components.push_back(raw);
-                LoadContext ctx{file + " ('" + name + "' " + typeName + ")", root, &fixups};
+                LoadContext ctx{{}, root, &fixups, &file, &name, &typeName};
                 type->load(*raw, entry, ctx);
-                if (entry.contains("enabled")) {
-                    if (!entry["enabled"].is_boolean()) throw EngineError(file + ": \"enabled\" must be true or false");
-                    raw->SetEnabled(entry["enabled"].get<bool>());
+                if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
+                    if (!enabled->is_boolean()) throw EngineError(file + ": \"enabled\" must be true or false");
+                    raw->SetEnabled(enabled->get<bool>());
                 }
             }
         }
@@ -79,53 +80,59 @@ public:
 private:
     void BuildChildren(const Json& node, SceneObject& object, SceneObject* refRoot, bool refRootIsScene,
                        const std::string& file, int depth) {
-        if (!node.contains("children")) return;
-        const Json& children = node["children"];
+        const auto childrenIt = node.find("children");
+        if (childrenIt == node.end()) return;
+        const Json& children = *childrenIt;
         if (!children.is_array()) throw EngineError(file + ": \"children\" of '" + object.Name() + "' must be an array");
+        object.ReserveChildren(children.size());
         for (const Json& child : children) Build(child, &object.GetTransform(), refRoot, refRootIsScene, file, depth);
     }
 
     static void ApplyPlacement(const Json& node, SceneObject& object, const std::string& file) {
-        LoadContext ctx{file + " ('" + object.Name() + "')", nullptr, nullptr};
+        // The message prefix is only put together when a value is bad (it
+        // names the object as it was called before any renaming here).
+        const std::string objectName = object.Name();
+        LoadContext ctx{{}, nullptr, nullptr, &file, &objectName, nullptr};
         try {
-            if (node.contains("name") && node.contains("template")) {
+            const auto end = node.end();
+            if (const auto name = node.find("name"); name != end && node.contains("template")) {
                 std::string n;
-                FieldCodec<std::string>::Load(n, node["name"], ctx);
+                FieldCodec<std::string>::Load(n, *name, ctx);
                 object.SetName(n);
             }
-            if (node.contains("active")) {
-                bool active = true;
-                FieldCodec<bool>::Load(active, node["active"], ctx);
-                object.SetActive(active);
+            if (const auto active = node.find("active"); active != end) {
+                bool value = true;
+                FieldCodec<bool>::Load(value, *active, ctx);
+                object.SetActive(value);
             }
-            if (node.contains("tag")) {
-                std::string tag;
-                FieldCodec<std::string>::Load(tag, node["tag"], ctx);
-                object.SetTag(tag);
+            if (const auto tag = node.find("tag"); tag != end) {
+                std::string value;
+                FieldCodec<std::string>::Load(value, *tag, ctx);
+                object.SetTag(value);
             }
-            if (node.contains("layer")) {
-                int layer = 0;
-                FieldCodec<int>::Load(layer, node["layer"], ctx);
-                object.SetLayer(layer);
+            if (const auto layer = node.find("layer"); layer != end) {
+                int value = 0;
+                FieldCodec<int>::Load(value, *layer, ctx);
+                object.SetLayer(value);
             }
             Transform& t = object.GetTransform();
-            if (node.contains("position")) {
+            if (const auto position = node.find("position"); position != end) {
                 Vec3 p{};
-                FieldCodec<Vec3>::Load(p, node["position"], ctx);
+                FieldCodec<Vec3>::Load(p, *position, ctx);
                 t.SetLocalPosition(p);
             }
-            if (node.contains("rotation")) {
+            if (const auto rotation = node.find("rotation"); rotation != end) {
                 Quat q{};
-                FieldCodec<Quat>::Load(q, node["rotation"], ctx);
+                FieldCodec<Quat>::Load(q, *rotation, ctx);
                 t.SetLocalRotation(q);
             }
-            if (node.contains("scale")) {
-                Vec3 s{};
-                FieldCodec<Vec3>::Load(s, node["scale"], ctx);
-                t.SetLocalScale(s);
+            if (const auto scale = node.find("scale"); scale != end) {
+                Vec3 sc{};
+                FieldCodec<Vec3>::Load(sc, *scale, ctx);
+                t.SetLocalScale(sc);
             }
         } catch (const EngineError& e) {
-            throw EngineError(ctx.file + ": " + e.what());
+            throw EngineError(ctx.Where() + ": " + e.what());
         }
     }
 

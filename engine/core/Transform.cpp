@@ -16,6 +16,7 @@ void Transform::MarkDirty() {
     m_version++;
     if (m_dirty) return;
     m_dirty = true;
+    m_inverseValid = false;
     for (Transform* c : m_children) c->MarkDirty();
 }
 
@@ -44,7 +45,13 @@ const Mat4& Transform::LocalToWorld() const {
     return m_localToWorld;
 }
 
-Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+Mat4 Transform::WorldToLocal() const {
+    if (m_dirty || !m_inverseValid) {
+        m_worldToLocal = glm::inverse(LocalToWorld());
+        m_inverseValid = true;
+    }
+    return m_worldToLocal;
+}
 
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 

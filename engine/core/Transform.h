@@ -86,6 +86,10 @@ private:
     std::vector<Transform*> m_children;
     mutable Mat4 m_localToWorld{1.0f};
     mutable bool m_dirty = true;
+    // The inverse of m_localToWorld, kept while it stays clean (many
+    // children placed in world space under one parent need it each frame).
+    mutable Mat4 m_worldToLocal{1.0f};
+    mutable bool m_inverseValid = false;
     std::uint64_t m_version = 1;
 };
 

@@ -130,18 +130,33 @@ Vec3 BezierSpline::PositionAt(float t) const {
 
 Vec3 BezierSpline::TangentAt(float t) const {
     const Location at = Locate(t);
-    const Transform& transform = GetTransform();
-    if (at.segment < 0) return transform.Forward();
+    return TangentOf(at, GetTransform().Forward());
+}
+
+Vec3 BezierSpline::TangentOf(const Location& at, const Vec3& forward) const {
+    if (at.segment < 0) return forward;
     const BezierSegment& s = m_segments[static_cast<std::size_t>(at.segment)];
     Vec3 direction = SafeNormalize(m_builtLinear * s.Derivative(at.u));
     // A handle on its point stops the curve at that end: look along the segment instead.
     if (direction == Vec3(0)) direction = SafeNormalize(m_builtLinear * (s.p3 - s.p0));
-    return direction == Vec3(0) ? transform.Forward() : direction;
+    return direction == Vec3(0) ? forward : direction;
 }
 
 Quat BezierSpline::RotationAt(float t) const {
     const Transform& transform = GetTransform();
     return FromToRotation(transform.Forward(), TangentAt(t)) * transform.Rotation();
+}
+
+void BezierSpline::PoseAt(float t, Vec3& position, Quat& rotation) const {
+    const Location at = Locate(t);
+    const Transform& transform = GetTransform();
+    if (at.segment < 0)
+        position = m_builtFrom.empty() ? transform.Position() : transform.TransformPoint(m_builtFrom.front());
+    else
+        position = transform.TransformPoint(m_segments[static_cast<std::size_t>(at.segment)].Position(at.u));
+    const Quat own = transform.Rotation();
+    const Vec3 forward = own * Vec3(0, 0, 1);
+    rotation = FromToRotation(forward, TangentOf(at, forward)) * own;
 }
 
 } // namespace eng

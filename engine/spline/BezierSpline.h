@@ -52,6 +52,8 @@ public:
     [[nodiscard]] Vec3 TangentAt(float t) const;
     // The object's world rotation turned so that its forward axis runs along the tangent at `t`.
     [[nodiscard]] Quat RotationAt(float t) const;
+    // PositionAt(t) and RotationAt(t) at once (the curve is looked up once).
+    void PoseAt(float t, Vec3& position, Quat& rotation) const;
 
     static void DeclareFields(FieldList<BezierSpline>& f);
 
@@ -64,6 +66,8 @@ private:
     void GatherPoints(std::vector<Vec3>& out) const;
     void Refresh() const;
     [[nodiscard]] Location Locate(float t) const;
+    // The tangent at a located place; `forward` (the object's) where the curve has none.
+    [[nodiscard]] Vec3 TangentOf(const Location& at, const Vec3& forward) const;
 
     std::vector<Vec3> m_points;
     bool m_useChildren = false;

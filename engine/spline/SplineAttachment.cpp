@@ -14,9 +14,16 @@ void SplineAttachment::DeclareFields(FieldList<SplineAttachment>& f) {
 void SplineAttachment::Apply() {
     const BezierSpline* target = spline.Get();
     if (!target) return;
+    if (rotationOffset != m_offsetConverted) {
+        m_offsetConverted = rotationOffset;
+        m_offsetRotation = EulerToQuat(rotationOffset);
+    }
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    target->PoseAt(t, position, rotation);
     Transform& transform = GetTransform();
-    transform.SetPosition(target->PositionAt(t));
-    transform.SetRotation(target->RotationAt(t) * EulerToQuat(rotationOffset));
+    transform.SetPosition(position);
+    transform.SetRotation(rotation * m_offsetRotation);
 }
 
 } // namespace eng

@@ -29,6 +29,11 @@ public:
     void Apply();
 
     static void DeclareFields(FieldList<SplineAttachment>& f);
+
+private:
+    // rotationOffset as a rotation, kept until the offset changes.
+    Vec3 m_offsetConverted{0, 0, 0};
+    Quat m_offsetRotation{1, 0, 0, 0};
 };
 
 } // namespace eng

@@ -64,6 +64,24 @@ TEST(Euler, YawTurnsForwardTowardRightAndRoundTrips) {
     }
 }
 
+// The order is yaw, then pitch, then roll (R = Ry * Rx * Rz), exactly as
+// the product of the three axis rotations, zero angles included.
+TEST(Euler, EqualsTheProductOfItsAxisRotations) {
+    const Vec3 cases[] = {{0, 0, 0},   {0, 0, 30},  {45, 0, 0},   {0, -90, 0},
+                          {10, 20, 30}, {0, 15, -40}, {200, 0, 5}, {-0.0f, 60, 0}};
+    constexpr float kRad = 0.01745329251994329577f; // as the engine converts degrees
+    for (const Vec3& e : cases) {
+        const Quat expected = glm::angleAxis(e.y * kRad, Vec3(0, 1, 0)) * glm::angleAxis(e.x * kRad, Vec3(1, 0, 0)) *
+                              glm::angleAxis(e.z * kRad, Vec3(0, 0, 1));
+        const Quat q = EulerToQuat(e);
+        EXPECT_EQ(q.w, expected.w) << e.x << " " << e.y << " " << e.z;
+        EXPECT_EQ(q.x, expected.x) << e.x << " " << e.y << " " << e.z;
+        EXPECT_EQ(q.y, expected.y) << e.x << " " << e.y << " " << e.z;
+        EXPECT_EQ(q.z, expected.z) << e.x << " " << e.y << " " << e.z;
+    }
+    EXPECT_TRUE(std::isnan(EulerToQuat({std::nanf(""), 0, 0}).w));
+}
+
 TEST(CheckedConversions, RefuseNaNAndOutOfRange) {
     EXPECT_FALSE(CheckedTruncToInt(std::nan("")).has_value());
     EXPECT_FALSE(CheckedTruncToInt(1e20).has_value());

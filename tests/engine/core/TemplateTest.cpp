@@ -125,8 +125,11 @@ TEST_F(TemplateTest, BadDataNamesTheFileAndLeavesNothingBehind) {
     const Case cases[] = {
         {"{\n  \"name\": \"X\",\n  oops\n}", "Bad.json:3:"},
         {R"({"name": "X", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
-        {R"({"name": "X", "components": [{"type": "Test::Holder", "value": "high"}]})", "field \"value\""},
-        {R"({"name": "X", "components": [{"type": "Test::Holder", "target": "Missing"}]})", "no object at path"},
+        {R"({"name": "X", "components": [{"type": "Test::Holder", "value": "high"}]})",
+         "Bad.json ('X' Test::Holder): field \"value\""},
+        {R"({"name": "X", "components": [{"type": "Test::Holder", "target": "Missing"}]})",
+         "Bad.json ('X' Test::Holder): no object at path"},
+        {R"({"name": "X", "position": [1, 2]})", "Bad.json ('X'): expected an array of 3 numbers"},
         {R"({"name": "X", "children": [{"template": "Prefabs/Absent"}]})", "template not found"},
     };
     for (const auto& c : cases) {
