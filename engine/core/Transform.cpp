@@ -17,6 +17,7 @@ void Transform::MarkDirty() {
     if (m_dirty) return;
     m_dirty = true;
     m_inverseValid = false;
+    m_rotationValid = false;
     for (Transform* c : m_children) c->MarkDirty();
 }
 
@@ -37,8 +38,15 @@ void Transform::SetLocalScale(const Vec3& s) {
 
 const Mat4& Transform::LocalToWorld() const {
     if (m_dirty) {
-        Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                     glm::scale(Mat4(1.0f), m_localScale);
+        // translate(p) * rotate(q) * scale(s), written out: the rotation's
+        // columns times the scale, then the position (the products with
+        // the identity's zeros and ones change no finite value).
+        const Mat4 rotation = glm::mat4_cast(m_localRotation);
+        Mat4 local{1.0f};
+        local[0] = rotation[0] * m_localScale.x;
+        local[1] = rotation[1] * m_localScale.y;
+        local[2] = rotation[2] * m_localScale.z;
+        local[3] = Vec4(m_localPosition, 1.0f);
         m_localToWorld = m_parent ? m_parent->LocalToWorld() * local : local;
         m_dirty = false;
     }
@@ -56,8 +64,15 @@ Mat4 Transform::WorldToLocal() const {
 Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat Transform::Rotation() const {
+    if (m_rotationValid && !m_dirty) return m_worldRotation;
     Quat q = m_localRotation;
     for (const Transform* p = m_parent; p; p = p->m_parent) q = p->m_localRotation * q;
+    // Kept only while clean: every ancestor is clean too, so any change
+    // above reaches this transform through MarkDirty.
+    if (!m_dirty) {
+        m_worldRotation = q;
+        m_rotationValid = true;
+    }
     return q;
 }
 

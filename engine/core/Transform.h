@@ -90,6 +90,9 @@ private:
     // children placed in world space under one parent need it each frame).
     mutable Mat4 m_worldToLocal{1.0f};
     mutable bool m_inverseValid = false;
+    // The world rotation, kept on the same terms.
+    mutable Quat m_worldRotation{1, 0, 0, 0};
+    mutable bool m_rotationValid = false;
     std::uint64_t m_version = 1;
 };
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -151,6 +153,37 @@ std::string CaseName(const ::testing::TestParamInfo<FaultCase>& info) {
     return name;
 }
 
+const char* OutcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::ErrorAndPlayOn:
+        return "error, plays on";
+    case Outcome::PlayOnSilently:
+        return "plays on, nothing to report";
+    case Outcome::RefuseAtStart:
+        return "refused at start";
+    case Outcome::ErrorAndNoLevel:
+        return "error, no level";
+    }
+    return "?";
+}
+
+// With RELIABILITY_REPORT=FILE set, each case adds one line to FILE: the
+// fault, what the game did, its error count and first message (for the notes).
+void AppendToReport(const FaultCase& c, const std::string& done, Outcome expected, const GameRun& run) {
+    const char* path = std::getenv("RELIABILITY_REPORT");
+    if (path == nullptr) return;
+    const std::vector<std::string> errors = run.Errors();
+    std::string first = errors.empty() ? std::string() : errors.front();
+    if (const std::size_t at = run.stderrText.rfind("runner: ");
+        run.exitStatus != 0 && at != std::string::npos)
+        first = run.stderrText.substr(at);
+    std::ofstream(path, std::ios::app)
+        << c.file << (c.scenario == Scenario::ShippedLevel ? " (shipped level)" : "") << "\t" << done << "\t"
+        << OutcomeName(expected) << "\t exit " << run.exitStatus << ", " << errors.size() << " errors ("
+        << std::set<std::string>(errors.begin(), errors.end()).size() << " distinct)\t"
+        << first.substr(0, first.find('\n')) << "\n";
+}
+
 class AssetFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(AssetFaultTest, EndsAsExpectedAndNamesTheFile) {
@@ -163,6 +196,7 @@ TEST_P(AssetFaultTest, EndsAsExpectedAndNamesTheFile) {
     SCOPED_TRACE(c.file + " " + done + ": " + run.Describe());
 
     const Outcome expected = ExpectedOutcome(c);
+    AppendToReport(c, done, expected, run);
     if (expected == Outcome::RefuseAtStart) {
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_THAT(run.stderrText, HasSubstr("runner: "));
@@ -191,16 +225,25 @@ TEST_P(AssetFaultTest, EndsAsExpectedAndNamesTheFile) {
 INSTANTIATE_TEST_SUITE_P(EveryShippedAsset, AssetFaultTest, ::testing::ValuesIn(AllCases()), CaseName);
 
 // The intact assets are the baseline every case above is measured against:
-// no error at all, and the short level reaches the events it is made for.
-TEST(AssetBaseline, IntactAssetsPlayTheEventsLevelWithoutErrors) {
+// no error at all, the short level reaches the events it is made for, and
+// the shipped level starts.
+TEST(AssetBaseline, IntactAssetsPlayBothScenariosWithoutErrors) {
     AssetCopy copy;
-    const GameRun run = RunGame(copy.Root(), ArgsFor({"Prefabs/Player.json"}));
-    SCOPED_TRACE(run.Describe());
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_TRUE(run.Errors().empty());
-    EXPECT_EQ(run.Count("food_eaten"), 6);
-    EXPECT_EQ(run.Count("step_climbed"), 1);
-    EXPECT_EQ(run.Count("crashed"), 1);
+    const GameRun events = RunGame(copy.Root(), ArgsFor({"Prefabs/Player.json"}));
+    SCOPED_TRACE(events.Describe());
+    EXPECT_EQ(events.exitStatus, 0);
+    EXPECT_TRUE(events.Errors().empty());
+    EXPECT_EQ(events.Count("food_eaten"), 6);
+    EXPECT_EQ(events.Count("step_climbed"), 1);
+    EXPECT_EQ(events.Count("crashed"), 1);
+
+    const GameRun shipped =
+        RunGame(copy.Root(), ArgsFor({"Levels/Level0.json", AssetFault::Missing, Scenario::ShippedLevel}));
+    SCOPED_TRACE(shipped.Describe());
+    EXPECT_EQ(shipped.exitStatus, 0);
+    EXPECT_TRUE(shipped.Errors().empty());
+    EXPECT_EQ(shipped.Count("level_loaded"), 1);
+    EXPECT_EQ(shipped.Count("game_started"), 1);
 }
 
 } // namespace

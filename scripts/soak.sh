@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Soak: one long headless bot run of the game (level 0, then generated
+# levels, with the bot's crashes and retries) under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in an optimised build so that it gets far.
+#
+#   scripts/soak.sh [FRAMES] [SEED]      (defaults: 66000 frames, seed 1)
+#
+# 66000 frames take about 10 minutes here (about 110 frames a second under
+# the sanitizers). Samples the runner's resident memory once a second and
+# reports it when level 10 is first loaded and at the end, with the levels,
+# frames, crashes and errors of the run. Fails on any logged error, any
+# sanitizer report (leaks included, checked at exit) or a bad exit status.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+FRAMES=${1:-66000}
+SEED=${2:-1}
+BUILD=${SOAK_BUILD_DIR:-build-soak}
+if [[ ! -f "$BUILD/build.ninja" ]]; then
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUNNER_SANITIZE=ON \
+    -DRUNNER_BUILD_TESTS=OFF >/dev/null || exit 1
+fi
+cmake --build "$BUILD" --target runner -j "${JOBS:-8}" >/dev/null || exit 1
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+export RUNNER_AUDIO=silent
+
+events="$BUILD/soak-events.jsonl"
+errors="$BUILD/soak-stderr.txt"
+started=$(date +%s)
+"$BUILD/app/runner" --headless --bot --frames "$FRAMES" --seed "$SEED" >"$events" 2>"$errors" &
+pid=$!
+
+rss_at_10=""
+frame_at_10=""
+rss_last=""
+rss_peak=0
+while kill -0 "$pid" 2>/dev/null; do
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+  if [[ -n "$rss" ]]; then
+    rss_last=$rss
+    (( rss > rss_peak )) && rss_peak=$rss
+    if [[ -z "$rss_at_10" ]]; then
+      line=$(grep -m1 '"event":"level_loaded","level":10}' "$events")
+      if [[ -n "$line" ]]; then
+        rss_at_10=$rss
+        frame_at_10=$(sed -E 's/.*"frame":([0-9]+).*/\1/' <<<"$line")
+      fi
+    fi
+  fi
+  sleep 1
+done
+wait "$pid"
+status=$?
+elapsed=$(( $(date +%s) - started ))
+
+summary=$(grep '"event":"summary"' "$events" | tail -1)
+loaded=$(grep -c '"event":"level_loaded"' "$events")
+highest=$(grep -o '"event":"level_loaded","level":[0-9]*' "$events" | grep -o '[0-9]*$' | sort -n | tail -1)
+sanitizer=$(grep -c -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$errors")
+
+echo "soak: seed $SEED, $FRAMES frames in ${elapsed} s, exit status $status"
+echo "soak: ${summary:-no summary line}"
+echo "soak: $loaded level loads, highest level ${highest:-none}"
+echo "soak: resident memory at level 10 (frame ${frame_at_10:-never}): ${rss_at_10:-n/a} kB;" \
+     "at the end: ${rss_last:-n/a} kB; peak ${rss_peak} kB"
+echo "soak: sanitizer reports: $sanitizer (stderr in $errors)"
+
+failed=0
+[[ $status -ne 0 ]] && failed=1
+[[ $sanitizer -ne 0 ]] && failed=1
+if [[ -z "$summary" ]] || ! grep -q '"errors":0}' <<<"$summary"; then
+  failed=1
+  grep '"event":"error"' "$events" | head -5
+fi
+exit $failed
