@@ -30,14 +30,21 @@ float BotInput::ChooseTarget(float playerX, float playerZ) const {
     while (!stack.empty()) {
         eng::Transform* t = stack.back();
         stack.pop_back();
-        for (eng::Transform* c : t->Children()) stack.push_back(c);
         const auto& object = t->Object();
+        // An inactive object's children are inactive too.
         if (!object.ActiveInHierarchy()) continue;
+        const bool person = object.CompareTag("Person");
+        const bool food = object.CompareTag("Food");
+        // Food and bystanders are whole objects: their parts are not looked at.
+        if (!person && !food) {
+            for (eng::Transform* c : t->Children()) stack.push_back(c);
+            continue;
+        }
         const eng::Vec3 p = t->Position();
         const float ahead = p.z - playerZ;
         if (ahead < 0.3f || ahead > kLookAhead) continue;
-        if (object.CompareTag("Person") && ahead < kDangerAhead) dangers.emplace_back(p.x, p.z);
-        if (object.CompareTag("Food")) foods.emplace_back(p.x, p.z);
+        if (person && ahead < kDangerAhead) dangers.emplace_back(p.x, p.z);
+        if (food) foods.emplace_back(p.x, p.z);
     }
     auto dangerAt = [&](float x) {
         for (auto& d : dangers)
