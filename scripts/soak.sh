@@ -3,17 +3,23 @@
 # levels, with the bot's crashes and retries) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in an optimised build so that it gets far.
 #
-#   scripts/soak.sh [FRAMES] [SEED]      (defaults: 66000 frames, seed 1)
+#   scripts/soak.sh [FRAMES] [SEED]      (defaults: 2400000 frames, about 1000 levels; seed 1)
 #
-# 66000 frames take about 10 minutes here (about 110 frames a second under
-# the sanitizers). Samples the runner's resident memory once a second and
-# reports it when level 10 is first loaded and at the end, with the levels,
-# frames, crashes and errors of the run. Fails on any logged error, any
-# sanitizer report (leaks included, checked at exit) or a bad exit status.
+# A level takes about 2000 frames; the sanitized build runs about 1500
+# frames a second here, so 1000 levels (2.2 million frames) take about half
+# an hour. Samples the runner's resident memory once a second and reports it
+# when levels 10, 100, 250, 500, 750 and 1000 are first loaded and at the
+# end, with the levels, frames, crashes and errors of the run. Fails on any
+# logged error, any sanitizer report (leaks included, checked at exit) or a
+# bad exit status.
+#
+# AddressSanitizer keeps freed memory in a quarantine to catch late uses; it
+# is bounded here (16 MB) so that it fills in the first levels and the
+# memory figures show the game's own use, not the quarantine growing.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-FRAMES=${1:-66000}
+FRAMES=${1:-2400000}
 SEED=${2:-1}
 BUILD=${SOAK_BUILD_DIR:-build-soak}
 if [[ ! -f "$BUILD/build.ninja" ]]; then
@@ -22,7 +28,7 @@ if [[ ! -f "$BUILD/build.ninja" ]]; then
 fi
 cmake --build "$BUILD" --target runner -j "${JOBS:-8}" >/dev/null || exit 1
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=16}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export RUNNER_AUDIO=silent
@@ -33,8 +39,8 @@ started=$(date +%s)
 "$BUILD/app/runner" --headless --bot --frames "$FRAMES" --seed "$SEED" >"$events" 2>"$errors" &
 pid=$!
 
-rss_at_10=""
-frame_at_10=""
+milestones=(10 100 250 500 750 1000)
+declare -A rss_at frame_at
 rss_last=""
 rss_peak=0
 while kill -0 "$pid" 2>/dev/null; do
@@ -42,13 +48,13 @@ while kill -0 "$pid" 2>/dev/null; do
   if [[ -n "$rss" ]]; then
     rss_last=$rss
     (( rss > rss_peak )) && rss_peak=$rss
-    if [[ -z "$rss_at_10" ]]; then
-      line=$(grep -m1 '"event":"level_loaded","level":10}' "$events")
-      if [[ -n "$line" ]]; then
-        rss_at_10=$rss
-        frame_at_10=$(sed -E 's/.*"frame":([0-9]+).*/\1/' <<<"$line")
-      fi
-    fi
+    for level in "${milestones[@]}"; do
+      [[ -n "${rss_at[$level]:-}" ]] && continue
+      line=$(grep -m1 "\"event\":\"level_loaded\",\"level\":$level}" "$events")
+      [[ -z "$line" ]] && break
+      rss_at[$level]=$rss
+      frame_at[$level]=$(sed -E 's/.*"frame":([0-9]+).*/\1/' <<<"$line")
+    done
   fi
   sleep 1
 done
@@ -64,8 +70,10 @@ sanitizer=$(grep -c -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' 
 echo "soak: seed $SEED, $FRAMES frames in ${elapsed} s, exit status $status"
 echo "soak: ${summary:-no summary line}"
 echo "soak: $loaded level loads, highest level ${highest:-none}"
-echo "soak: resident memory at level 10 (frame ${frame_at_10:-never}): ${rss_at_10:-n/a} kB;" \
-     "at the end: ${rss_last:-n/a} kB; peak ${rss_peak} kB"
+for level in "${milestones[@]}"; do
+  [[ -n "${rss_at[$level]:-}" ]] && echo "soak: resident memory at level $level (frame ${frame_at[$level]}): ${rss_at[$level]} kB"
+done
+echo "soak: resident memory at the end: ${rss_last:-n/a} kB; peak ${rss_peak} kB"
 echo "soak: sanitizer reports: $sanitizer (stderr in $errors)"
 
 failed=0
