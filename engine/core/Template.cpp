@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TemplatePlan.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <sstream>
@@ -15,6 +16,15 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 32;
 
+// The plan of a template: kept with a template known by resource path,
+// made anew for one made in code.
+std::shared_ptr<const PlannedNode> PlanOf(const Template& source) {
+    if (source.plan) return source.plan;
+    auto plan = std::make_shared<const PlannedNode>(PlanNode(source.root, source.file));
+    if (!source.path.empty()) source.plan = plan;
+    return plan;
+}
+
 // Builds one tree; remembers the first object it made so a failure can
 // remove everything again.
 class Builder {
@@ -22,80 +32,72 @@ public:
     std::vector<std::function<void()>> fixups;
     SceneObject* first = nullptr;
     std::vector<Component*> components;
+    // The plans being built from: one made for a template without a path
+    // lives only here.
+    std::vector<std::shared_ptr<const PlannedNode>> plans;
 
-    SceneObject* Build(const Json& node, Transform* parent, SceneObject* refRoot, bool refRootIsScene,
+    SceneObject* Build(const PlannedNode& node, Transform* parent, SceneObject* refRoot, bool refRootIsScene,
                        const std::string& file, int depth) {
         if (depth > kMaxTemplateDepth) throw EngineError(file + ": templates nested too deeply (a template includes itself?)");
-        if (!node.is_object()) throw EngineError(file + ": an object node must be a JSON object");
 
-        if (const auto templateIt = node.find("template"); templateIt != node.end()) {
-            const Json& pathJson = *templateIt;
-            if (!pathJson.is_string()) throw EngineError(file + ": \"template\" must be a resource path");
-            const std::string path = pathJson.get<std::string>();
+        if (node.templatePath) {
+            const std::string& path = *node.templatePath;
             auto source = Resources::Load<Template>(path);
             if (!source) throw EngineError(file + ": template not found: \"" + path + "\"");
-            SceneObject* object = Build(source->root, parent, nullptr, false, source->file, depth + 1);
+            plans.push_back(PlanOf(*source));
+            SceneObject* object = Build(*plans.back(), parent, nullptr, false, source->file, depth + 1);
             object->SetSourceTemplate(path);
-            ApplyPlacement(node, *object, file);
-            if (const auto set = node.find("set"); set != node.end()) ApplyOverrides(*set, *object, file);
+            ApplyInstancePlacement(*node.json, *object, file);
+            if (const auto set = node.json->find("set"); set != node.json->end()) ApplyOverrides(*set, *object, file);
             BuildChildren(node, *object, refRoot ? refRoot : object, refRootIsScene, file, depth);
             return object;
         }
 
-        std::string name = "Object";
-        if (const auto nameIt = node.find("name"); nameIt != node.end()) {
-            if (!nameIt->is_string()) throw EngineError(file + ": \"name\" must be a string");
-            name = nameIt->get<std::string>();
-        }
-        SceneObject* object = SceneObject::Create(name, parent);
+        SceneObject* object = SceneObject::Create(node.name, parent);
         if (!first) first = object;
         SceneObject* root = refRootIsScene ? nullptr : (refRoot ? refRoot : object);
-        ApplyPlacement(node, *object, file);
+        ApplyPlacement(node.placement, *object);
 
-        if (const auto listIt = node.find("components"); listIt != node.end()) {
-            const Json& list = *listIt;
-            if (!list.is_array()) throw EngineError(file + ": \"components\" of '" + name + "' must be an array");
-            object->ReserveComponents(list.size());
-            for (const Json& entry : list) {
-                const auto typeIt = entry.is_object() ? entry.find("type") : entry.end();
-                if (!entry.is_object() || typeIt == entry.end() || !typeIt->is_string())
-                    throw EngineError(file + ": a component of '" + name + "' needs a \"type\"");
-                const std::string& typeName = typeIt->get_ref<const std::string&>();
-                const ComponentType* type = TypeRegistry::FindComponent(typeName);
-                if (!type) throw EngineError(file + ": unknown component type \"" + typeName + "\" on '" + name + "'");
-                Component* raw = object->AttachComponent(type->create());
-                components.push_back(raw);
-                LoadContext ctx{{}, root, &fixups, &file, &name, &typeName};
-                type->load(*raw, entry, ctx);
-                if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
-                    if (!enabled->is_boolean()) throw EngineError(file + ": \"enabled\" must be true or false");
-                    raw->SetEnabled(enabled->get<bool>());
-                }
-            }
+        object->ReserveComponents(node.components.size());
+        for (const PlannedComponent& planned : node.components) {
+            Component* raw = object->AttachComponent(planned.type->create());
+            components.push_back(raw);
+            LoadContext ctx{{}, root, &fixups, &file, &node.name, planned.typeName};
+            planned.type->load(*raw, *planned.fields, ctx);
+            if (planned.enabled) raw->SetEnabled(*planned.enabled);
         }
         BuildChildren(node, *object, refRootIsScene ? nullptr : (refRoot ? refRoot : object), refRootIsScene, file, depth);
         return object;
     }
 
 private:
-    void BuildChildren(const Json& node, SceneObject& object, SceneObject* refRoot, bool refRootIsScene,
+    void BuildChildren(const PlannedNode& node, SceneObject& object, SceneObject* refRoot, bool refRootIsScene,
                        const std::string& file, int depth) {
-        const auto childrenIt = node.find("children");
-        if (childrenIt == node.end()) return;
-        const Json& children = *childrenIt;
-        if (!children.is_array()) throw EngineError(file + ": \"children\" of '" + object.Name() + "' must be an array");
-        object.ReserveChildren(children.size());
-        for (const Json& child : children) Build(child, &object.GetTransform(), refRoot, refRootIsScene, file, depth);
+        if (node.childrenNotArray)
+            throw EngineError(file + ": \"children\" of '" + object.Name() + "' must be an array");
+        object.ReserveChildren(node.children.size());
+        for (const PlannedNode& child : node.children)
+            Build(child, &object.GetTransform(), refRoot, refRootIsScene, file, depth);
     }
 
-    static void ApplyPlacement(const Json& node, SceneObject& object, const std::string& file) {
-        // The message prefix is only put together when a value is bad (it
-        // names the object as it was called before any renaming here).
+    static void ApplyPlacement(const PlannedPlacement& p, SceneObject& object) {
+        if (p.active) object.SetActive(*p.active);
+        if (p.tag) object.SetTag(*p.tag);
+        if (p.layer) object.SetLayer(*p.layer);
+        Transform& t = object.GetTransform();
+        if (p.position) t.SetLocalPosition(*p.position);
+        if (p.rotation) t.SetLocalRotation(*p.rotation);
+        if (p.scale) t.SetLocalScale(*p.scale);
+    }
+
+    // An instance's placement, read from its node: its messages name the
+    // object as the instanced template called it, before any renaming here.
+    static void ApplyInstancePlacement(const Json& node, SceneObject& object, const std::string& file) {
         const std::string objectName = object.Name();
         LoadContext ctx{{}, nullptr, nullptr, &file, &objectName, nullptr};
         try {
             const auto end = node.end();
-            if (const auto name = node.find("name"); name != end && node.contains("template")) {
+            if (const auto name = node.find("name"); name != end) {
                 std::string n;
                 FieldCodec<std::string>::Load(n, *name, ctx);
                 object.SetName(n);
@@ -135,7 +137,6 @@ private:
             throw EngineError(ctx.Where() + ": " + e.what());
         }
     }
-
     void ApplyOverrides(const Json& set, SceneObject& object, const std::string& file) {
         if (!set.is_object()) throw EngineError(file + ": \"set\" must map component types to fields");
         for (auto it = set.begin(); it != set.end(); ++it) {
@@ -174,7 +175,8 @@ SceneObject* Instantiate(const Template& source, Transform* parent) {
     {
         ConstructionScope scope;
         try {
-            root = builder.Build(source.root, parent, nullptr, false, source.file, 0);
+            builder.plans.push_back(PlanOf(source));
+            root = builder.Build(*builder.plans.back(), parent, nullptr, false, source.file, 0);
             if (!source.path.empty() && root->SourceTemplate().empty()) root->SetSourceTemplate(source.path);
             Finish(builder);
         } catch (const std::exception&) {
@@ -324,7 +326,8 @@ void Load(const std::string& path) {
         try {
             for (const Json& node : scene->root["objects"]) {
                 builder.first = nullptr;
-                made.push_back(builder.Build(node, nullptr, nullptr, true, scene->file, 0));
+                builder.plans.push_back(std::make_shared<const PlannedNode>(PlanNode(node, scene->file)));
+                made.push_back(builder.Build(*builder.plans.back(), nullptr, nullptr, true, scene->file, 0));
             }
             Finish(builder);
         } catch (const std::exception&) {

@@ -21,6 +21,7 @@ namespace eng {
 
 class SceneObject;
 class Transform;
+struct PlannedNode;
 
 class Template : public Asset {
 public:
@@ -28,6 +29,11 @@ public:
     // The file it came from, for messages.
     std::string file;
     Json root;
+    // The parsed form of `root`, made by the first instantiation of a
+    // template known by resource path (`path` set). Such templates are
+    // shared and never change once loaded; `root` of one made in code may
+    // still be edited, so those are parsed anew each time.
+    mutable std::shared_ptr<const PlannedNode> plan;
 };
 
 // Builds the tree under `parent` (null: the top of the scene). Creation

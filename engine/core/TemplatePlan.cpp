@@ -1,0 +1,87 @@
+#include "engine/core/TemplatePlan.h"
+
+#include "engine/core/EngineError.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace eng {
+namespace {
+
+template <class T> std::optional<T> LoadOptional(const Json& node, const char* key, LoadContext& ctx) {
+    const auto it = node.find(key);
+    if (it == node.end()) return std::nullopt;
+    T value{};
+    FieldCodec<T>::Load(value, *it, ctx);
+    return value;
+}
+
+PlannedPlacement PlanPlacement(const Json& node, const std::string& file, const std::string& objectName) {
+    LoadContext ctx{{}, nullptr, nullptr, &file, &objectName, nullptr};
+    try {
+        PlannedPlacement p;
+        p.active = LoadOptional<bool>(node, "active", ctx);
+        p.tag = LoadOptional<std::string>(node, "tag", ctx);
+        p.layer = LoadOptional<int>(node, "layer", ctx);
+        p.position = LoadOptional<Vec3>(node, "position", ctx);
+        p.rotation = LoadOptional<Quat>(node, "rotation", ctx);
+        p.scale = LoadOptional<Vec3>(node, "scale", ctx);
+        return p;
+    } catch (const EngineError& e) {
+        throw EngineError(ctx.Where() + ": " + e.what());
+    }
+}
+
+std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string& file, const std::string& name) {
+    std::vector<PlannedComponent> planned;
+    const auto listIt = node.find("components");
+    if (listIt == node.end()) return planned;
+    const Json& list = *listIt;
+    if (!list.is_array()) throw EngineError(file + ": \"components\" of '" + name + "' must be an array");
+    planned.reserve(list.size());
+    for (const Json& entry : list) {
+        const auto typeIt = entry.is_object() ? entry.find("type") : entry.end();
+        if (!entry.is_object() || typeIt == entry.end() || !typeIt->is_string())
+            throw EngineError(file + ": a component of '" + name + "' needs a \"type\"");
+        PlannedComponent c;
+        c.typeName = &typeIt->get_ref<const std::string&>();
+        c.type = TypeRegistry::FindComponent(*c.typeName);
+        if (!c.type) throw EngineError(file + ": unknown component type \"" + *c.typeName + "\" on '" + name + "'");
+        c.fields = &entry;
+        if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
+            if (!enabled->is_boolean()) throw EngineError(file + ": \"enabled\" must be true or false");
+            c.enabled = enabled->get<bool>();
+        }
+        planned.push_back(c);
+    }
+    return planned;
+}
+
+} // namespace
+
+PlannedNode PlanNode(const Json& node, const std::string& file) {
+    if (!node.is_object()) throw EngineError(file + ": an object node must be a JSON object");
+    PlannedNode planned;
+    planned.json = &node;
+    if (const auto templateIt = node.find("template"); templateIt != node.end()) {
+        if (!templateIt->is_string()) throw EngineError(file + ": \"template\" must be a resource path");
+        planned.templatePath = &templateIt->get_ref<const std::string&>();
+    } else {
+        planned.name = "Object";
+        if (const auto nameIt = node.find("name"); nameIt != node.end()) {
+            if (!nameIt->is_string()) throw EngineError(file + ": \"name\" must be a string");
+            planned.name = nameIt->get<std::string>();
+        }
+        planned.placement = PlanPlacement(node, file, planned.name);
+        planned.components = PlanComponents(node, file, planned.name);
+    }
+    if (const auto childrenIt = node.find("children"); childrenIt != node.end()) {
+        if (!childrenIt->is_array()) {
+            planned.childrenNotArray = true;
+        } else {
+            planned.children.reserve(childrenIt->size());
+            for (const Json& child : *childrenIt) planned.children.push_back(PlanNode(child, file));
+        }
+    }
+    return planned;
+}
+
+} // namespace eng

@@ -1,0 +1,56 @@
+#pragma once
+// The parsed form of a template's JSON tree: each plain node's name,
+// placement and component types are read once, so that instantiating the
+// same template again walks plain structs instead of looking keys up in
+// JSON. Component fields stay JSON (their loaders read them), and template
+// instances inside the tree keep their node: their placement applies to an
+// object whose name is only known once the other template is built.
+
+#include "engine/core/Fields.h"
+#include "engine/core/MathUtil.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct ComponentType;
+
+struct PlannedComponent {
+    const ComponentType* type = nullptr;
+    const std::string* typeName = nullptr; // in the template's JSON
+    const Json* fields = nullptr;          // the whole entry; loaders skip "type" and "enabled"
+    std::optional<bool> enabled;
+};
+
+struct PlannedPlacement {
+    std::optional<bool> active;
+    std::optional<std::string> tag;
+    std::optional<int> layer;
+    std::optional<Vec3> position;
+    std::optional<Quat> rotation;
+    std::optional<Vec3> scale;
+};
+
+struct PlannedNode {
+    const Json* json = nullptr;
+    // Set for an instance of another template: {"template": path, ...}.
+    const std::string* templatePath = nullptr;
+    // Plain nodes only: their name, placement and components.
+    std::string name;
+    PlannedPlacement placement;
+    std::vector<PlannedComponent> components;
+    // "children" that is there but not an array; reported once the object
+    // exists, with the name it has then.
+    bool childrenNotArray = false;
+    std::vector<PlannedNode> children;
+};
+
+// Parses `node` (a template's root or a scene's object) and everything
+// below it. Throws EngineError naming `file` for a malformed node, with the
+// messages instantiation has always given.
+[[nodiscard]] PlannedNode PlanNode(const Json& node, const std::string& file);
+
+} // namespace eng
