@@ -43,10 +43,12 @@ class Template;
 
 // While loading: the file for messages, the tree root that paths start from,
 // and reference fix-ups that run once the tree is built.
+struct RefFixup;
+
 struct LoadContext {
     std::string file;
     SceneObject* root = nullptr;
-    std::vector<std::function<void()>>* fixups = nullptr;
+    std::vector<RefFixup>* fixups = nullptr;
     // Optionally, as parts that outlive the load: the file (instead of
     // `file`), the object and the component type the values belong to;
     // messages then read "file ('object' type)". Loading a template builds
@@ -55,8 +57,28 @@ struct LoadContext {
     const std::string* objectName = nullptr;
     const std::string* typeName = nullptr;
 
+    // The loaded JSON values and the parts above stay valid until the
+    // fix-ups have run (a template being built): fix-ups then point at them
+    // instead of copying.
+    bool valuesOutliveFixups = false;
+
     // Where the values come from, for messages.
     [[nodiscard]] std::string Where() const;
+};
+
+// A reference field waiting for its tree: resolved by path from `root` once
+// every object of the tree exists. `resolve` knows the field's type.
+struct RefFixup {
+    void (*resolve)(const RefFixup&) = nullptr;
+    void* target = nullptr;
+    SceneObject* root = nullptr;
+    // The path: in the loaded JSON, or a copy of it.
+    const std::string* path = nullptr;
+    std::string ownedPath;
+    // Where the value came from, for the message when the path leads nowhere.
+    LoadContext where;
+
+    [[nodiscard]] const std::string& Path() const { return path ? *path : ownedPath; }
 };
 
 // While saving: the tree root that paths are written from.
@@ -298,21 +320,30 @@ template <class T> struct FieldCodec<Ref<T>> {
         if (j.is_null()) return;
         if (!j.is_string()) throw EngineError("expected a path to an object of the same tree, or null");
         if (!ctx.fixups) throw EngineError("object references need a tree to resolve in");
-        std::string path = j.get<std::string>();
-        SceneObject* root = ctx.root;
-        std::string file = ctx.Where();
-        Ref<T>* target = &ref;
-        ctx.fixups->push_back([target, root, path, file] {
-            SceneObject* object = fields::FindByPath(root, path);
-            if (!object) throw EngineError(file + ": no object at path \"" + path + "\"");
-            if constexpr (std::is_same_v<T, SceneObject>) {
-                target->Reset(object);
-            } else {
-                T* component = object->template GetComponent<T>();
-                if (!component) throw EngineError(file + ": the object at \"" + path + "\" has no such component");
-                target->Reset(component);
-            }
-        });
+        RefFixup& fix = ctx.fixups->emplace_back();
+        fix.resolve = &Resolve;
+        fix.target = &ref;
+        fix.root = ctx.root;
+        if (ctx.valuesOutliveFixups) {
+            fix.path = &j.get_ref<const std::string&>();
+            fix.where = LoadContext{ctx.file, nullptr, nullptr, ctx.sourceFile, ctx.objectName, ctx.typeName};
+        } else {
+            fix.ownedPath = j.get<std::string>();
+            fix.where.file = ctx.Where();
+        }
+    }
+    static void Resolve(const RefFixup& fix) {
+        SceneObject* object = fields::FindByPath(fix.root, fix.Path());
+        if (!object) throw EngineError(fix.where.Where() + ": no object at path \"" + fix.Path() + "\"");
+        auto* target = static_cast<Ref<T>*>(fix.target);
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            target->Reset(object);
+        } else {
+            T* component = object->template GetComponent<T>();
+            if (!component)
+                throw EngineError(fix.where.Where() + ": the object at \"" + fix.Path() + "\" has no such component");
+            target->Reset(component);
+        }
     }
     static Json Save(const Ref<T>& ref, SaveContext& ctx) {
         T* target = ref.Get();

@@ -29,12 +29,14 @@ std::shared_ptr<const PlannedNode> PlanOf(const Template& source) {
 // remove everything again.
 class Builder {
 public:
-    std::vector<std::function<void()>> fixups;
+    std::vector<RefFixup> fixups;
     SceneObject* first = nullptr;
     std::vector<Component*> components;
-    // The plans being built from: one made for a template without a path
-    // lives only here.
+    // The plans being built from (one made for a template without a path
+    // lives only here), and the templates instanced below the root: their
+    // JSON holds the values that fix-ups point at.
     std::vector<std::shared_ptr<const PlannedNode>> plans;
+    std::vector<std::shared_ptr<const Template>> sources;
 
     SceneObject* Build(const PlannedNode& node, Transform* parent, SceneObject* refRoot, bool refRootIsScene,
                        const std::string& file, int depth) {
@@ -45,6 +47,7 @@ public:
             auto source = Resources::Load<Template>(path);
             if (!source) throw EngineError(file + ": template not found: \"" + path + "\"");
             plans.push_back(PlanOf(*source));
+            sources.push_back(source);
             SceneObject* object = Build(*plans.back(), parent, nullptr, false, source->file, depth + 1);
             object->SetSourceTemplate(path);
             ApplyInstancePlacement(*node.json, *object, file);
@@ -62,7 +65,7 @@ public:
         for (const PlannedComponent& planned : node.components) {
             Component* raw = object->AttachComponent(planned.type->create());
             components.push_back(raw);
-            LoadContext ctx{{}, root, &fixups, &file, &node.name, planned.typeName};
+            LoadContext ctx{{}, root, &fixups, &file, &node.name, planned.typeName, true};
             planned.type->load(*raw, *planned.fields, ctx);
             if (planned.enabled) raw->SetEnabled(*planned.enabled);
         }
@@ -154,7 +157,7 @@ private:
 
 // Runs the fix-ups and the loaded-fields handlers, or removes a failed tree.
 void Finish(Builder& builder) {
-    for (auto& fix : builder.fixups) fix();
+    for (const RefFixup& fix : builder.fixups) fix.resolve(fix);
     for (Component* c : builder.components)
         if (c->IsAlive()) Engine::Guard(c, "fields loaded", [c] { c->OnFieldsLoaded(); });
 }
