@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -64,7 +65,7 @@ void Engine::ReportError(const Component* component, const char* what, const cha
 }
 
 std::shared_ptr<SceneObject> Engine::NewObject(const std::string& name) {
-    return std::make_shared<SceneObject>(SceneObject::Token{}, name, m_nextId++);
+    return MakePooled<SceneObject>(SceneObject::Token{}, name, m_nextId++);
 }
 
 void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {

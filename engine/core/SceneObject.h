@@ -3,6 +3,7 @@
 // children. Created through SceneObject::Create or by instantiating a
 // template; owned by its parent (or by the scene when it has none).
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -44,7 +45,7 @@ public:
     // (during a template instantiation: once the whole tree is built).
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        auto component = MakePooled<T>(std::forward<Args>(args)...);
         component->template NoteFrameCalls<T>();
         T* raw = component.get();
         AttachComponent(std::move(component));

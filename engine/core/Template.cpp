@@ -25,18 +25,62 @@ std::shared_ptr<const PlannedNode> PlanOf(const Template& source) {
     return plan;
 }
 
-// Builds one tree; remembers the first object it made so a failure can
-// remove everything again.
-class Builder {
-public:
+// The lists one build fills. Kept for the next build once emptied, so that
+// the hundreds of instantiations of a level change do not each grow their
+// own (builds nest: a loaded-fields handler may instantiate).
+struct BuildLists {
     std::vector<RefFixup> fixups;
-    SceneObject* first = nullptr;
     std::vector<Component*> components;
     // The plans being built from (one made for a template without a path
     // lives only here), and the templates instanced below the root: their
     // JSON holds the values that fix-ups point at.
     std::vector<std::shared_ptr<const PlannedNode>> plans;
     std::vector<std::shared_ptr<const Template>> sources;
+
+    void Clear() {
+        fixups.clear();
+        components.clear();
+        plans.clear();
+        sources.clear();
+    }
+};
+
+std::vector<std::unique_ptr<BuildLists>>& SpareLists() {
+    static std::vector<std::unique_ptr<BuildLists>> spare;
+    return spare;
+}
+
+std::unique_ptr<BuildLists> TakeLists() {
+    auto& spare = SpareLists();
+    if (spare.empty()) return std::make_unique<BuildLists>();
+    auto lists = std::move(spare.back());
+    spare.pop_back();
+    return lists;
+}
+
+// Builds one tree; remembers the first object it made so a failure can
+// remove everything again.
+class Builder {
+    std::unique_ptr<BuildLists> m_lists = TakeLists();
+
+public:
+    std::vector<RefFixup>& fixups = m_lists->fixups;
+    SceneObject* first = nullptr;
+    std::vector<Component*>& components = m_lists->components;
+    std::vector<std::shared_ptr<const PlannedNode>>& plans = m_lists->plans;
+    std::vector<std::shared_ptr<const Template>>& sources = m_lists->sources;
+
+    Builder() = default;
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+    ~Builder() {
+        m_lists->Clear();
+        try {
+            SpareLists().push_back(std::move(m_lists));
+        } catch (const std::bad_alloc&) {
+            // Not kept, then: the next build makes its own.
+        }
+    }
 
     SceneObject* Build(const PlannedNode& node, Transform* parent, SceneObject* refRoot, bool refRootIsScene,
                        const std::string& file, int depth) {

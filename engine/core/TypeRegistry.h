@@ -2,6 +2,7 @@
 // Names of the component and data-asset types that data files may create.
 // Each module registers its types once at start (see its Register...Types()).
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -34,7 +35,7 @@ public:
         ComponentType type;
         type.name = name;
         type.create = [] {
-            auto component = std::make_shared<T>();
+            auto component = MakePooled<T>();
             component->template NoteFrameCalls<T>();
             return std::static_pointer_cast<Component>(std::move(component));
         };
