@@ -3,11 +3,11 @@
 # levels, with the bot's crashes and retries) under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in an optimised build so that it gets far.
 #
-#   scripts/soak.sh [FRAMES] [SEED]      (defaults: 2400000 frames, about 1000 levels; seed 1)
+#   scripts/soak.sh [FRAMES] [SEED]      (defaults: 3000000 frames, about 1000 levels; seed 1)
 #
-# A level takes about 2000 frames; the sanitized build runs about 1500
-# frames a second here, so 1000 levels (2.2 million frames) take about half
-# an hour. Samples the runner's resident memory once a second and reports it
+# A level takes about 2800 frames; the sanitized build runs about 1400
+# frames a second here, so 1000 levels (2.8 million frames) take about 35
+# minutes. Samples the runner's resident memory once a second and reports it
 # when levels 10, 100, 250, 500, 750 and 1000 are first loaded and at the
 # end, with the levels, frames, crashes and errors of the run. Fails on any
 # logged error, any sanitizer report (leaks included, checked at exit) or a
@@ -19,7 +19,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-FRAMES=${1:-2400000}
+FRAMES=${1:-3000000}
 SEED=${2:-1}
 BUILD=${SOAK_BUILD_DIR:-build-soak}
 if [[ ! -f "$BUILD/build.ninja" ]]; then

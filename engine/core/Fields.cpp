@@ -44,8 +44,10 @@ std::string PathFrom(const SceneObject* root, const SceneObject* target) {
 }
 
 std::shared_ptr<Asset> LoadAssetByPath(const std::string& path) {
+    // Reported once: a path that failed before was reported then.
+    const bool reported = Resources::HasFailed(path);
     auto asset = Resources::Load(path);
-    if (!asset) Log::Error("asset not found: \"" + path + "\"");
+    if (!asset && !reported) Log::Error("asset not found: \"" + path + "\"");
     return asset;
 }
 

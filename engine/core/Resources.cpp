@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
 
 #ifndef RUNNER_ASSETS_DIR
 #define RUNNER_ASSETS_DIR "assets"
@@ -22,6 +23,7 @@ struct ResourceState {
     std::vector<std::pair<std::string, Resources::Loader>> loaders;
     std::unordered_map<std::string, Resources::JsonLoader> jsonKinds;
     std::unordered_map<std::string, std::shared_ptr<Asset>> cache;
+    std::unordered_set<std::string> failed;
     std::vector<std::shared_ptr<AsyncLoad>> pending;
     bool builtinsRegistered = false;
 };
@@ -92,7 +94,11 @@ void EnsureBuiltins() {
 
 } // namespace
 
-void Resources::SetRoot(const std::string& directory) { State().root = directory; }
+void Resources::SetRoot(const std::string& directory) {
+    // Another folder may have what this one lacked.
+    State().root = directory;
+    State().failed.clear();
+}
 const std::string& Resources::Root() { return State().root; }
 
 void Resources::SetRootFromExecutable(const char* argv0) {
@@ -120,8 +126,10 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
     EnsureBuiltins();
     auto& s = State();
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
+    if (s.failed.count(path)) return nullptr;
     if (!IsSafeResourcePath(path)) {
         Log::Error("refused the resource path \"" + path + "\"");
+        s.failed.insert(path);
         return nullptr;
     }
     for (const auto& [extension, loader] : s.loaders) {
@@ -130,17 +138,20 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
         if (!bytes) continue;
         try {
             auto asset = loader(path, fileName, *bytes);
-            if (!asset) return nullptr;
+            if (!asset) break;
             asset->path = path;
             s.cache[path] = asset;
             return asset;
         } catch (const std::exception& e) {
             Log::Error(std::string("could not load ") + fileName + ": " + e.what());
-            return nullptr;
+            break;
         }
     }
+    s.failed.insert(path);
     return nullptr;
 }
+
+bool Resources::HasFailed(const std::string& path) { return State().failed.count(path) != 0; }
 
 bool Resources::Exists(const std::string& path) {
     EnsureBuiltins();
@@ -174,13 +185,18 @@ void Resources::PollAsyncLoads() {
 void Resources::Put(const std::string& path, std::shared_ptr<Asset> asset) {
     if (!asset) {
         State().cache.erase(path);
+        State().failed.erase(path);
         return;
     }
     asset->path = path;
+    State().failed.erase(path);
     State().cache[path] = std::move(asset);
 }
 
-void Resources::Unload(const std::string& path) { State().cache.erase(path); }
+void Resources::Unload(const std::string& path) {
+    State().cache.erase(path);
+    State().failed.erase(path);
+}
 
 void Resources::Unload(const std::shared_ptr<Asset>& asset) {
     if (!asset) return;
@@ -191,11 +207,13 @@ void Resources::Unload(const std::shared_ptr<Asset>& asset) {
 
 void Resources::ClearCache() {
     State().cache.clear();
+    State().failed.clear();
     State().pending.clear();
 }
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     EnsureBuiltins();
+    State().failed.clear(); // what failed may load now
     auto& loaders = State().loaders;
     for (auto& entry : loaders) {
         if (entry.first == extension) {
@@ -208,6 +226,7 @@ void Resources::RegisterLoader(const std::string& extension, Loader loader) {
 
 void Resources::RegisterJsonKind(const std::string& kind, JsonLoader loader) {
     EnsureBuiltins();
+    State().failed.clear(); // what failed may load now
     State().jsonKinds[kind] = std::move(loader);
 }
 

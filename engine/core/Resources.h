@@ -48,7 +48,12 @@ public:
 
     // Loads (or returns the cached) asset at `path`; null when there is none.
     // Errors in a file that exists are logged with the file name.
+    // A path that failed (no file, or a file that would not load) fails
+    // again at once, without reading or logging anything, until it is
+    // unloaded, put or the cache is cleared: one broken asset that a level
+    // needs in many places reports once.
     static std::shared_ptr<Asset> Load(const std::string& path);
+    [[nodiscard]] static bool HasFailed(const std::string& path);
     template <class T> static std::shared_ptr<T> Load(const std::string& path) {
         return std::dynamic_pointer_cast<T>(Load(path));
     }

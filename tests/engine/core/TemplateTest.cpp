@@ -148,6 +148,33 @@ TEST_F(TemplateTest, BadDataNamesTheFileAndLeavesNothingBehind) {
     }
 }
 
+TEST_F(TemplateTest, ABrokenAssetNeededInManyPlacesIsReportedOnceUntilUnloaded) {
+    Write("Tune.json", R"({"kind": "data", "type": "Test::Tuning", "fields": {"speed": "fast"}})");
+    Write("Prefabs/Pair.json", R"({"name": "Pair", "children": [
+        {"name": "A", "components": [{"type": "Test::Holder", "tuning": "Tune"}]},
+        {"name": "B", "components": [{"type": "Test::Holder", "tuning": "Tune"}]},
+        {"name": "C", "components": [{"type": "Test::Holder", "tuning": "Gone"}]},
+        {"name": "D", "components": [{"type": "Test::Holder", "tuning": "Gone"}]}]})");
+    LogCapture log;
+    SceneObject* pair = Instantiate("Prefabs/Pair");
+    Instantiate("Prefabs/Pair");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->GetTransform().Find("A")->Object().GetComponent<Holder>()->tuning, nullptr);
+    std::vector<std::string> errors;
+    for (const auto& line : log.Lines())
+        if (line.level == LogLevel::Error) errors.push_back(line.text);
+    ASSERT_EQ(errors.size(), 3u) << testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("could not load Tune.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("asset not found: \"Tune\""), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("asset not found: \"Gone\""), std::string::npos) << errors[2];
+
+    // Mended and unloaded, it loads again.
+    Write("Tune.json", R"({"kind": "data", "type": "Test::Tuning", "fields": {"speed": 4}})");
+    Resources::Unload("Tune");
+    ASSERT_NE(Resources::Load<Tuning>("Tune"), nullptr);
+    EXPECT_FLOAT_EQ(Resources::Load<Tuning>("Tune")->speed, 4);
+}
+
 TEST_F(TemplateTest, AsyncLoadCompletesAtTheNextFrame) {
     Write("Note.txt", "hello");
     auto load = Resources::LoadAsync("Note");
