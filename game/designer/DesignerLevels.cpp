@@ -35,26 +35,6 @@ private:
 
 } // namespace
 
-std::string TemplateForLevelNumber(int number) {
-    int count = 1;
-    if (auto scene = eng::Resources::Load<eng::Template>("Scenes/Game")) {
-        std::vector<const eng::Json*> stack;
-        if (scene->root.contains("objects")) stack.push_back(&scene->root["objects"]);
-        while (!stack.empty()) {
-            const eng::Json& j = *stack.back();
-            stack.pop_back();
-            if (j.is_object() && j.value("type", "") == "Game::GameManager" &&
-                j.contains("totalLevelCount") && j["totalLevelCount"].is_number_integer())
-                count = j["totalLevelCount"].get<int>();
-            if (j.is_object() || j.is_array())
-                for (const auto& child : j)
-                    stack.push_back(&child);
-        }
-    }
-    if (count < 1) count = 1;
-    return "Levels/Level" + std::to_string(number % count);
-}
-
 std::shared_ptr<GameParameter> ParametersOfTemplate(const std::string& templatePath, std::string& error) {
     try {
         LevelInstance instance(templatePath);

@@ -4,6 +4,7 @@
 
 #include "game/designer/LevelPlan.h"
 #include "game/flow/GameParameter.h"
+#include "game/level/LevelAuthoring.h" // TemplateForLevelNumber
 
 #include <cstdint>
 #include <memory>
@@ -11,10 +12,6 @@
 #include <string_view>
 
 namespace Game {
-
-// The level template that level number `number` plays, by the game scene's
-// totalLevelCount, as the game manager picks it ("Levels/Level{number % count}").
-[[nodiscard]] std::string TemplateForLevelNumber(int number);
 
 // The tuning asset of a level template; null with `error` set when the
 // template cannot be instantiated or has none.

@@ -102,27 +102,6 @@ std::optional<AuthorOptions> ParseOptions(int argc, char** argv, std::string& er
     return options;
 }
 
-// The template that level number `number` loads, by the game scene's totalLevelCount.
-std::string TemplateForLevelNumber(int number) {
-    int count = 1;
-    if (auto scene = eng::Resources::Load<eng::Template>("Scenes/Game")) {
-        std::vector<const eng::Json*> stack;
-        if (scene->root.contains("objects")) stack.push_back(&scene->root["objects"]);
-        while (!stack.empty()) {
-            const eng::Json& j = *stack.back();
-            stack.pop_back();
-            if (j.is_object() && j.value("type", "") == "Game::GameManager" &&
-                j.contains("totalLevelCount") && j["totalLevelCount"].is_number_integer())
-                count = j["totalLevelCount"].get<int>();
-            if (j.is_object() || j.is_array())
-                for (const auto& child : j)
-                    stack.push_back(&child);
-        }
-    }
-    if (count < 1) count = 1;
-    return "Levels/Level" + std::to_string(number % count);
-}
-
 // The resource path of a file inside the assets folder, or "" when it is outside.
 std::string ResourcePathOf(const std::string& file) {
     namespace fs = std::filesystem;
@@ -248,6 +227,26 @@ int AuthorGenerated(const AuthorOptions& options) {
 }
 
 } // namespace
+
+std::string TemplateForLevelNumber(int number) {
+    int count = 1;
+    if (auto scene = eng::Resources::Load<eng::Template>("Scenes/Game")) {
+        std::vector<const eng::Json*> stack;
+        if (scene->root.contains("objects")) stack.push_back(&scene->root["objects"]);
+        while (!stack.empty()) {
+            const eng::Json& j = *stack.back();
+            stack.pop_back();
+            if (j.is_object() && j.value("type", "") == "Game::GameManager" &&
+                j.contains("totalLevelCount") && j["totalLevelCount"].is_number_integer())
+                count = j["totalLevelCount"].get<int>();
+            if (j.is_object() || j.is_array())
+                for (const auto& child : j)
+                    stack.push_back(&child);
+        }
+    }
+    if (count < 1) count = 1;
+    return "Levels/Level" + std::to_string(number % count);
+}
 
 Level* BuildLevelFromText(std::string_view text, const std::string& fileName, eng::Transform* parent,
                           const std::string& baseTemplate) {

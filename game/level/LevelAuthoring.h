@@ -46,4 +46,8 @@ Level* BuildLevelFromText(std::string_view text, const std::string& fileName, en
 // "<kind> position <x> <y> <z> scale <x> <y> <z>".
 void DumpLevel(const Level& level, std::ostream& out);
 
+// The template that level number `number` loads: "Levels/LevelK" with K the
+// number modulo the game scene's totalLevelCount.
+[[nodiscard]] std::string TemplateForLevelNumber(int number);
+
 } // namespace Game
