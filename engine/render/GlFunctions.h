@@ -50,6 +50,7 @@
     X(glEnable, PFNGLENABLEPROC)                                                                             \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                           \
     X(glFinish, PFNGLFINISHPROC)                                                                             \
+    X(glFlush, PFNGLFLUSHPROC)                                                                               \
     X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)                                           \
     X(glFrontFace, PFNGLFRONTFACEPROC)                                                                       \
     X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                                                 \

@@ -5,6 +5,7 @@
 
 #include "engine/render/Bounds.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/MeshShape.h"
 
 #include <string>
 
@@ -32,15 +33,15 @@ public:
 
     // A coarser version of this mesh that draws within half a pixel of it
     // while the mesh's round parts (radius 0.5 in mesh units, as in every
-    // built-in curved shape) cover less than `belowRadiusPixels` on screen.
-    // The renderer picks it per object; null: none. The coarser mesh must
-    // outlive this one's use.
-    void SetCoarser(const Mesh* coarser, float belowRadiusPixels) {
+    // built-in curved shape) stay below `limit` on screen (see
+    // MeshDetailLimit). The renderer picks it per object; null: none. The
+    // coarser mesh must outlive this one's use.
+    void SetCoarser(const Mesh* coarser, const DetailLimit& limit) {
         m_coarser = coarser;
-        m_coarserBelowPixels = belowRadiusPixels;
+        m_coarserLimit = limit;
     }
     [[nodiscard]] const Mesh* Coarser() const { return m_coarser; }
-    [[nodiscard]] float CoarserBelowPixels() const { return m_coarserBelowPixels; }
+    [[nodiscard]] const DetailLimit& CoarserLimit() const { return m_coarserLimit; }
 
     std::string name;
 
@@ -52,7 +53,7 @@ private:
     int m_indexCount = 0;
     Bounds m_bounds;
     const Mesh* m_coarser = nullptr;
-    float m_coarserBelowPixels = 0.0f;
+    DetailLimit m_coarserLimit{0.0f, 0.0f};
 };
 
 // Vertex attribute slots shared by the mesh vertex arrays and the shaders.

@@ -42,11 +42,19 @@ void AddFace(MeshData& mesh, glm::vec3 origin, glm::vec3 u, glm::vec3 v) {
         mesh.indices.push_back(Index(i));
 }
 
+// Which ends of a grid of rings are poles: rings of radius zero, where
+// every quad has collapsed into one triangle.
+enum class Poles { None, Both };
+
 // Joins rows of `columns + 1` vertices starting at `firstRow` into quads,
-// for surfaces of revolution whose rows run around the y axis.
-void AddGrid(MeshData& mesh, std::size_t firstRow, int rows, int columns) {
+// for surfaces of revolution whose rows run around the y axis. At a pole
+// only the triangle with area is kept: the other one of each quad has two
+// corners on the pole and would cost the driver work for no pixel.
+void AddGrid(MeshData& mesh, std::size_t firstRow, int rows, int columns, Poles poles) {
     const std::size_t stride = static_cast<std::size_t>(columns) + 1;
     for (int r = 0; r < rows; ++r) {
+        const bool bottomPole = poles == Poles::Both && r == 0;
+        const bool topPole = poles == Poles::Both && r == rows - 1;
         for (int c = 0; c < columns; ++c) {
             const std::size_t a =
                 firstRow + static_cast<std::size_t>(r) * stride + static_cast<std::size_t>(c);
@@ -54,8 +62,14 @@ void AddGrid(MeshData& mesh, std::size_t firstRow, int rows, int columns) {
             const std::size_t d = a + stride;
             const std::size_t e = d + 1;
             // Row r + 1 lies above row r; columns advance from +z toward +x.
-            for (std::size_t i : {a, b, d, b, e, d})
-                mesh.indices.push_back(Index(i));
+            if (!bottomPole) {
+                for (std::size_t i : {a, b, d})
+                    mesh.indices.push_back(Index(i));
+            }
+            if (!topPole) {
+                for (std::size_t i : {b, e, d})
+                    mesh.indices.push_back(Index(i));
+            }
         }
     }
 }
@@ -134,7 +148,7 @@ MeshData MakeSphereMesh(int segments, int rings) {
         AddRing(mesh, segments, 0.5f * y, 0.5f * radial, radial, y,
                 static_cast<float>(r) / static_cast<float>(rings));
     }
-    AddGrid(mesh, 0, rings, segments);
+    AddGrid(mesh, 0, rings, segments, Poles::Both);
     mesh.ComputeBounds();
     return mesh;
 }
@@ -144,7 +158,7 @@ MeshData MakeCylinderMesh(int segments) {
     MeshData mesh;
     AddRing(mesh, segments, -1.0f, 0.5f, 1.0f, 0.0f, 0.0f);
     AddRing(mesh, segments, 1.0f, 0.5f, 1.0f, 0.0f, 1.0f);
-    AddGrid(mesh, 0, 1, segments);
+    AddGrid(mesh, 0, 1, segments, Poles::None);
     AddCap(mesh, segments, 1.0f, 0.5f, true);
     AddCap(mesh, segments, -1.0f, 0.5f, false);
     mesh.ComputeBounds();
@@ -172,7 +186,7 @@ MeshData MakeCapsuleMesh(int segments, int hemisphereRings) {
             ++rows;
         }
     }
-    AddGrid(mesh, 0, rows - 1, segments);
+    AddGrid(mesh, 0, rows - 1, segments, Poles::Both);
     mesh.ComputeBounds();
     return mesh;
 }

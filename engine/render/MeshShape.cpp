@@ -15,17 +15,24 @@ namespace {
 constexpr const char* kNames[MeshShapeCount] = {"Box", "Cylinder", "Sphere", "Capsule", "Quad"};
 
 // Per level of detail: segments around the axis, sphere rings pole to
-// pole, capsule rings per hemisphere.
-constexpr int kSegments[MeshDetailCount] = {24, 12, 8};
-constexpr int kSphereRings[MeshDetailCount] = {16, 8, 6};
-constexpr int kCapsuleRings[MeshDetailCount] = {8, 4, 3};
+// pole, capsule rings per hemisphere. Below level 0 the rings match the
+// segments (a sphere's rings step over half a turn, a capsule's over a
+// quarter turn per hemisphere), so that both curves reach their half-pixel
+// limit at the same size; segments come in multiples of four, so that every
+// level reaches out to the same bounds. The coarsest level serves objects a
+// pixel or two across, the far ones of a long road.
+constexpr int kSegments[MeshDetailCount] = {24, 12, 8, 4};
+constexpr int kSphereRings[MeshDetailCount] = {16, 6, 4, 2};
+constexpr int kCapsuleRings[MeshDetailCount] = {8, 3, 2, 1};
 // The outline may be this far inside the true one, in pixels.
 constexpr float kOutlineTolerancePixels = 0.5f;
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 int ClampDetail(int detail) { return std::clamp(detail, 0, MeshDetailCount - 1); }
 
 // A circle drawn as an inscribed polygon of `sides` sides is at most
-// r (1 - cos(pi / sides)) inside the true circle.
+// r (1 - cos(pi / sides)) inside the true circle. An ellipse, a circle
+// squeezed along one axis, is no further inside than its larger circle.
 float MaxRadiusForSides(int sides) {
     return kOutlineTolerancePixels / (1.0f - std::cos(glm::pi<float>() / static_cast<float>(sides)));
 }
@@ -35,16 +42,20 @@ bool HasCoarserDetail(MeshShape shape) {
     return shape == MeshShape::Cylinder || shape == MeshShape::Sphere || shape == MeshShape::Capsule;
 }
 
-float MeshDetailMaxRadiusPixels(MeshShape shape, int detail) {
+DetailLimit MeshDetailLimit(MeshShape shape, int detail) {
     detail = ClampDetail(detail);
-    if (detail == 0 || !HasCoarserDetail(shape)) return std::numeric_limits<float>::infinity();
-    // The coarsest circle of the mesh: around the axis, and for the round
-    // ends along a meridian (rings over half a turn, or over a quarter for
-    // a capsule's hemisphere).
-    int sides = kSegments[detail];
-    if (shape == MeshShape::Sphere) sides = std::min(sides, 2 * kSphereRings[detail]);
-    if (shape == MeshShape::Capsule) sides = std::min(sides, 4 * kCapsuleRings[detail]);
-    return MaxRadiusForSides(sides);
+    if (detail == 0 || !HasCoarserDetail(shape)) return {kNoLimit, kNoLimit};
+    const float across = MaxRadiusForSides(kSegments[detail]);
+    // Along the axis: a sphere's rings step over half a turn, a capsule's
+    // over a quarter turn per hemisphere; a cylinder's side is straight.
+    switch (shape) {
+    case MeshShape::Sphere:
+        return {across, MaxRadiusForSides(2 * kSphereRings[detail])};
+    case MeshShape::Capsule:
+        return {across, MaxRadiusForSides(4 * kCapsuleRings[detail])};
+    default:
+        return {across, kNoLimit};
+    }
 }
 
 std::optional<MeshShape> MeshShapeFromName(std::string_view name) {

@@ -19,17 +19,26 @@ constexpr int MeshShapeCount = 5;
 [[nodiscard]] const Bounds& MeshShapeBounds(MeshShape shape);
 
 // Levels of detail: 0 is the full mesh; the curved shapes (cylinder,
-// sphere, capsule) also come with fewer segments at levels 1 and 2 for
+// sphere, capsule) also come with fewer segments at levels 1 to 3 for
 // objects that cover few pixels.
-constexpr int MeshDetailCount = 3;
+constexpr int MeshDetailCount = 4;
 [[nodiscard]] bool HasCoarserDetail(MeshShape shape);
 
 struct MeshData;
 [[nodiscard]] MeshData MakeMeshData(MeshShape shape, int detail = 0);
 
-// The largest radius on screen, in pixels, at which level `detail` of the
-// shape still draws within half a pixel of its true outline (infinite for
-// level 0 and for shapes without coarser levels).
-[[nodiscard]] float MeshDetailMaxRadiusPixels(MeshShape shape, int detail);
+// The largest radii on screen, in pixels, at which a level of detail still
+// draws within half a pixel of the true outline; infinite where the level
+// cuts no corner there.
+struct DetailLimit {
+    // For the circles around the shape's axis (their radius: half the larger
+    // scale across the axis).
+    float acrossPixels;
+    // For the curves along the axis: the meridians of a sphere and of a
+    // capsule's round ends (their radius: at most half the largest scale).
+    float alongPixels;
+};
+// Infinite for level 0 and for shapes without coarser levels.
+[[nodiscard]] DetailLimit MeshDetailLimit(MeshShape shape, int detail);
 
 } // namespace eng

@@ -46,7 +46,7 @@ bool RenderSystem::InitGraphics(std::string* error) {
                 if (error != nullptr) *error = "cannot upload mesh " + coarser.name;
                 return false;
             }
-            finer->SetCoarser(&coarser, MeshDetailMaxRadiusPixels(shape, level));
+            finer->SetCoarser(&coarser, MeshDetailLimit(shape, level));
             finer = &coarser;
         }
     }

@@ -9,6 +9,7 @@
 #include "engine/render/ShaderSources.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -16,10 +17,15 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <limits>
 
 namespace eng {
 
 namespace {
+
+// A batch of the main pass whose objects' bounds cover at least this share
+// of the screen is handed to the rasteriser on its own (see DrawBatches).
+constexpr float kEarlyFlushScreenShare = 0.25f;
 
 // Planes of a view-projection (GL clip space) as (normal, d), normal
 // pointing inside.
@@ -202,41 +208,59 @@ namespace {
 // The radius of the round parts of every built-in curved mesh, in mesh units.
 constexpr float kRoundRadius = 0.5f;
 
-// The coarsest version of `mesh` that still draws within half a pixel of
-// it when its round parts are `pixels` in radius.
-const Mesh* DetailFor(const Mesh* mesh, float pixels) {
-    while (mesh->Coarser() != nullptr && mesh->Coarser()->IsUploaded() && pixels < mesh->CoarserBelowPixels())
+// The world radii of an item's round parts (see DetailLimit): across the
+// mesh's axis (local y), half the longer of the x and z columns of its
+// world matrix; along it, half the longest column.
+struct RoundRadii {
+    float across = 0.0f;
+    float along = 0.0f;
+};
+
+RoundRadii RoundRadiiOf(const glm::vec4& row0, const glm::vec4& row1, const glm::vec4& row2) {
+    float squared[3];
+    for (int column = 0; column < 3; ++column) {
+        const glm::vec3 axis{row0[column], row1[column], row2[column]};
+        squared[column] = glm::dot(axis, axis);
+    }
+    const float across = std::max(squared[0], squared[2]);
+    return {kRoundRadius * std::sqrt(across), kRoundRadius * std::sqrt(std::max(across, squared[1]))};
+}
+
+// The coarsest version of `mesh` that still draws within half a pixel (or
+// texel) of it when its round parts are `radii` times `scale` in size.
+const Mesh* DetailFor(const Mesh* mesh, const RoundRadii& radii, float scale) {
+    const float across = radii.across * scale;
+    const float along = radii.along * scale;
+    while (mesh->Coarser() != nullptr && mesh->Coarser()->IsUploaded() &&
+           across < mesh->CoarserLimit().acrossPixels && along < mesh->CoarserLimit().alongPixels)
         mesh = mesh->Coarser();
     return mesh;
 }
 
-// The world radius of an item's round parts: the mesh radius times the
-// largest scale of its world matrix (the longest column of the 3 x 3 part).
-float RoundRadius(const glm::vec4& row0, const glm::vec4& row1, const glm::vec4& row2) {
-    float longest = 0.0f;
-    for (int column = 0; column < 3; ++column) {
-        const glm::vec3 axis{row0[column], row1[column], row2[column]};
-        longest = std::max(longest, glm::dot(axis, axis));
-    }
-    return kRoundRadius * std::sqrt(longest);
-}
-
 } // namespace
 
-void SceneRenderer::ChooseDetail(const CameraView& camera, const CameraMatrices& matrices, int height) {
+void SceneRenderer::ChooseDetail(const CameraView& camera, const CameraMatrices& matrices, int width,
+                                 int height) {
     const float tanHalf = std::tan(glm::radians(std::clamp(camera.fovYDegrees, 1.0f, 179.0f)) * 0.5f);
     // Screen pixels per world unit at a depth of one unit.
     const float pixelsPerUnit = static_cast<float>(height) * 0.5f / tanHalf;
+    const float screenPixels = static_cast<float>(width) * static_cast<float>(height);
     for (Item& item : m_items) {
         item.mesh = item.submitted;
-        if (item.submitted->Coarser() == nullptr) continue;
         // Seen from the depth of the item's nearest possible point: never
         // smaller than it looks.
-        const float nearest = glm::dot(item.worldBounds.center - camera.position, matrices.forward) -
-                              glm::length(item.worldBounds.extents);
-        if (!(nearest > 0.0f)) continue;
-        const float radius = RoundRadius(item.data.row0, item.data.row1, item.data.row2);
-        item.mesh = DetailFor(item.submitted, radius * pixelsPerUnit / nearest);
+        const float boundingRadius = glm::length(item.worldBounds.extents);
+        const float nearest =
+            glm::dot(item.worldBounds.center - camera.position, matrices.forward) - boundingRadius;
+        if (!(nearest > 0.0f)) {
+            item.screenArea = screenPixels; // reaches the camera: may cover it all
+            continue;
+        }
+        const float pixels = boundingRadius * pixelsPerUnit / nearest;
+        item.screenArea = std::min(glm::pi<float>() * pixels * pixels, screenPixels);
+        if (item.submitted->Coarser() == nullptr) continue;
+        item.mesh = DetailFor(item.submitted, RoundRadiiOf(item.data.row0, item.data.row1, item.data.row2),
+                              pixelsPerUnit / nearest);
     }
 }
 
@@ -244,8 +268,8 @@ void SceneRenderer::ChooseShadowDetail(float texelsPerUnit) {
     for (Item& item : m_items) {
         item.shadowMesh = item.submitted;
         if (item.submitted->Coarser() == nullptr || !(texelsPerUnit > 0.0f)) continue;
-        const float radius = RoundRadius(item.data.row0, item.data.row1, item.data.row2);
-        item.shadowMesh = DetailFor(item.submitted, radius * texelsPerUnit);
+        item.shadowMesh = DetailFor(
+            item.submitted, RoundRadiiOf(item.data.row0, item.data.row1, item.data.row2), texelsPerUnit);
     }
 }
 
@@ -256,9 +280,11 @@ void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6]) {
         if (!BoxVisible(planes, item.worldBounds)) continue;
         if (m_batches.empty() || m_batches.back().mesh != item.mesh ||
             m_batches.back().material != item.material) {
-            m_batches.push_back(Batch{item.mesh, item.material, static_cast<int>(m_instances.size()), 0});
+            m_batches.push_back(
+                Batch{item.mesh, item.material, static_cast<int>(m_instances.size()), 0, 0.0f});
         }
         m_batches.back().count += 1;
+        m_batches.back().screenArea += item.screenArea;
         m_instances.push_back(item.data);
     }
 }
@@ -278,7 +304,7 @@ void SceneRenderer::BuildShadowBatches(const glm::vec4 (&planes)[6]) {
     });
     for (const ShadowCaster& caster : m_shadowCasters) {
         if (m_batches.empty() || m_batches.back().mesh != caster.mesh)
-            m_batches.push_back(Batch{caster.mesh, nullptr, static_cast<int>(m_instances.size()), 0});
+            m_batches.push_back(Batch{caster.mesh, nullptr, static_cast<int>(m_instances.size()), 0, 0.0f});
         m_batches.back().count += 1;
         m_instances.push_back(m_items[caster.item].data);
     }
@@ -291,7 +317,8 @@ void SceneRenderer::UploadInstances(unsigned buffer) {
                  m_instances.empty() ? nullptr : m_instances.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, FrameStats& stats) {
+void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, float flushFromArea,
+                                FrameStats& stats) {
     for (const Batch& batch : m_batches) {
         const Mesh& mesh = *batch.mesh;
         glBindVertexArray(mesh.Vao());
@@ -307,6 +334,11 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, Fra
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_SHORT, nullptr, batch.count);
         stats.drawCalls += 1;
         stats.triangles += mesh.TriangleCount() * batch.count;
+        // A batch that covers much of the target (the ground, say) is handed
+        // to the rasteriser at once: a software rasteriser, whose threads
+        // otherwise start at the end of the frame, then shades it while the
+        // later batches are still being prepared.
+        if (batch.screenArea >= flushFromArea) glFlush();
     }
     glBindVertexArray(0);
 }
@@ -330,7 +362,7 @@ void SceneRenderer::RenderShadowMap(const CameraView& camera, const CameraMatric
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     const int before = stats.drawCalls;
-    DrawBatches(m_instanceBuffers[1], false, stats);
+    DrawBatches(m_instanceBuffers[1], false, std::numeric_limits<float>::infinity(), stats);
     stats.shadowDrawCalls += stats.drawCalls - before;
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -340,15 +372,6 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     if (!m_ready || width <= 0 || height <= 0) return;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
-    ChooseDetail(camera, matrices, height);
-
-    // Group by mesh, then material, then submission order (stable output).
-    std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        if (a.material != b.material) return a.material < b.material;
-        return a.order < b.order;
-    });
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -361,7 +384,13 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
 
     const bool shadows =
         lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
-    if (shadows) RenderShadowMap(camera, matrices, aspect, lighting, stats);
+    if (shadows) {
+        RenderShadowMap(camera, matrices, aspect, lighting, stats);
+        // Start rendering the shadow map now: the main pass samples it, so
+        // its first draw waits for it; until then the main pass's lists
+        // below are built while the map is drawn.
+        glFlush();
+    }
 
     // Main pass.
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -374,6 +403,13 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    ChooseDetail(camera, matrices, width, height);
+    // Group by mesh, then material, then submission order (stable output).
+    std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.material != b.material) return a.material < b.material;
+        return a.order < b.order;
+    });
     glm::vec4 planes[6];
     ExtractPlanes(matrices.viewProjection, planes);
     BuildBatches(planes);
@@ -403,7 +439,8 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowMap.TextureId() : m_whiteShadowTexture);
         glUniform1i(m_mu.shadowMap, 0);
-        DrawBatches(m_instanceBuffers[0], true, stats);
+        const float pixels = static_cast<float>(width) * static_cast<float>(height);
+        DrawBatches(m_instanceBuffers[0], true, kEarlyFlushScreenShare * pixels, stats);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 

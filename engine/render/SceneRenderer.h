@@ -73,6 +73,8 @@ private:
         const Material* material = nullptr;
         unsigned order = 0;
         Bounds worldBounds;
+        // Pixels its bounds may cover in the main pass (an upper estimate).
+        float screenArea = 0.0f;
         InstanceData data;
     };
     struct Batch {
@@ -80,6 +82,7 @@ private:
         const Material* material = nullptr;
         int first = 0;
         int count = 0;
+        float screenArea = 0.0f; // the sum of its items'
     };
     struct ParticleInstance {
         glm::vec4 positionSize{0.0f};
@@ -88,8 +91,9 @@ private:
     };
 
     // Draws each item that covers few pixels on screen with a coarser
-    // version of its mesh, where it has one (see Mesh::SetCoarser).
-    void ChooseDetail(const CameraView& camera, const CameraMatrices& matrices, int height);
+    // version of its mesh, where it has one (see Mesh::SetCoarser), and
+    // estimates the pixels it covers.
+    void ChooseDetail(const CameraView& camera, const CameraMatrices& matrices, int width, int height);
     // The same for the shadow map, by the texels an item covers there.
     void ChooseShadowDetail(float texelsPerUnit);
     // Collects the visible items (by `planes`) into batches and instances.
@@ -98,7 +102,9 @@ private:
     // since depth needs no material.
     void BuildShadowBatches(const glm::vec4 (&planes)[6]);
     void UploadInstances(unsigned buffer);
-    void DrawBatches(unsigned instanceBuffer, bool withMaterials, FrameStats& stats);
+    // Draws m_batches, with their materials or depth alone; flushes after
+    // each batch whose screen area reaches `flushFromArea`.
+    void DrawBatches(unsigned instanceBuffer, bool withMaterials, float flushFromArea, FrameStats& stats);
     void RenderShadowMap(const CameraView& camera, const CameraMatrices& matrices, float aspect,
                          const Lighting& lighting, FrameStats& stats);
     void DrawSky(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats);

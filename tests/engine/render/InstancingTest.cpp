@@ -98,8 +98,8 @@ TEST_F(SceneRendererTest, SpheresFarAwayDrawWithFewerTriangles) {
     eng::Mesh coarsest;
     ASSERT_TRUE(coarse.Upload(eng::MakeMeshData(eng::MeshShape::Sphere, 1)));
     ASSERT_TRUE(coarsest.Upload(eng::MakeMeshData(eng::MeshShape::Sphere, 2)));
-    sphere.SetCoarser(&coarse, eng::MeshDetailMaxRadiusPixels(eng::MeshShape::Sphere, 1));
-    coarse.SetCoarser(&coarsest, eng::MeshDetailMaxRadiusPixels(eng::MeshShape::Sphere, 2));
+    sphere.SetCoarser(&coarse, eng::MeshDetailLimit(eng::MeshShape::Sphere, 1));
+    coarse.SetCoarser(&coarsest, eng::MeshDetailLimit(eng::MeshShape::Sphere, 2));
     eng::Material material;
     eng::Lighting noShadows;
     noShadows.shadows = false;
@@ -121,6 +121,30 @@ TEST_F(SceneRendererTest, SpheresFarAwayDrawWithFewerTriangles) {
     for (const Case& c : cases)
         renderer.Submit(sphere, material, glm::translate(glm::mat4(1), {0, 0, c.distance - 5.0f}));
     EXPECT_EQ(Draw(noShadows).drawCalls, 3);
+}
+
+// Round parts are judged by their own radius: a long thin cylinder is as
+// coarse as its width allows, however long it is (its side is straight).
+TEST_F(SceneRendererTest, ALongThinCylinderChoosesItsDetailByItsWidth) {
+    eng::Mesh cylinder;
+    eng::Mesh coarse;
+    eng::Mesh coarsest;
+    ASSERT_TRUE(cylinder.Upload(eng::MakeMeshData(eng::MeshShape::Cylinder, 0)));
+    ASSERT_TRUE(coarse.Upload(eng::MakeMeshData(eng::MeshShape::Cylinder, 1)));
+    ASSERT_TRUE(coarsest.Upload(eng::MakeMeshData(eng::MeshShape::Cylinder, 2)));
+    cylinder.SetCoarser(&coarse, eng::MeshDetailLimit(eng::MeshShape::Cylinder, 1));
+    coarse.SetCoarser(&coarsest, eng::MeshDetailLimit(eng::MeshShape::Cylinder, 2));
+    eng::Material material;
+    eng::Lighting noShadows;
+    noShadows.shadows = false;
+    // 20 units tall and 0.2 wide, 30 units away: about 0.3 pixels in radius
+    // on the 64-pixel target (while its length would be 14 pixels).
+    renderer.BeginFrame();
+    renderer.Submit(cylinder, material,
+                    glm::scale(glm::translate(glm::mat4(1), {0, 0, 25}), glm::vec3(0.2f, 10.0f, 0.2f)));
+    const eng::FrameStats stats = Draw(noShadows);
+    EXPECT_EQ(stats.meshInstances, 1);
+    EXPECT_EQ(stats.triangles, coarsest.TriangleCount());
 }
 
 TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn) {

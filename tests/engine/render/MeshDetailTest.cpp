@@ -1,6 +1,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshShape.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,27 +11,45 @@ namespace {
 struct DetailCase {
     eng::MeshShape shape;
     int detail;
-    float maxRadiusPixels; // infinity: always good enough
+    // Radii on screen up to which the level draws within half a pixel;
+    // infinity: always good enough.
+    float acrossPixels;
+    float alongPixels;
 };
 
-// Level 1 has 12 segments around (within half a pixel up to about 14.67
-// pixels of radius), level 2 has 8 (up to about 6.6); boxes and quads have
-// no coarser levels.
+void ExpectLimit(float actual, float expected, const DetailCase& c) {
+    if (std::isinf(expected))
+        EXPECT_TRUE(std::isinf(actual)) << eng::MeshShapeName(c.shape) << " " << c.detail;
+    else
+        EXPECT_NEAR(actual, expected, 0.01f) << eng::MeshShapeName(c.shape) << " " << c.detail;
+}
+
+// A polygon of n sides stays within half a pixel of its circle up to a
+// radius of 0.5 / (1 - cos(pi / n)): 12 sides 14.67 pixels, 8 sides 6.57,
+// 4 sides 1.71. Around the axis the levels have 24, 12, 8 and 4 segments;
+// along it a sphere has twice its rings (16, 6, 4, 2), a capsule four times
+// its rings per hemisphere (8, 3, 2, 1); a cylinder's side is straight.
+// Boxes and quads have no coarser levels.
 TEST(MeshDetailTest, CoarserLevelsServeSmallerObjectsOnly) {
     const float inf = INFINITY;
     const DetailCase cases[] = {
-        {eng::MeshShape::Box, 1, inf},          {eng::MeshShape::Quad, 2, inf},
-        {eng::MeshShape::Sphere, 0, inf},       {eng::MeshShape::Sphere, 1, 14.67f},
-        {eng::MeshShape::Sphere, 2, 6.57f},     {eng::MeshShape::Capsule, 1, 14.67f},
-        {eng::MeshShape::Capsule, 2, 6.57f},    {eng::MeshShape::Cylinder, 2, 6.57f},
-        {eng::MeshShape::Sphere, 7, 6.57f}, // levels past the last are the last
+        {eng::MeshShape::Box, 1, inf, inf},
+        {eng::MeshShape::Quad, 2, inf, inf},
+        {eng::MeshShape::Sphere, 0, inf, inf},
+        {eng::MeshShape::Sphere, 1, 14.67f, 14.67f},
+        {eng::MeshShape::Sphere, 2, 6.57f, 6.57f},
+        {eng::MeshShape::Sphere, 3, 1.71f, 1.71f},
+        {eng::MeshShape::Capsule, 1, 14.67f, 14.67f},
+        {eng::MeshShape::Capsule, 2, 6.57f, 6.57f},
+        {eng::MeshShape::Capsule, 3, 1.71f, 1.71f},
+        {eng::MeshShape::Cylinder, 2, 6.57f, inf},
+        {eng::MeshShape::Cylinder, 3, 1.71f, inf},
+        {eng::MeshShape::Sphere, 7, 1.71f, 1.71f}, // levels past the last are the last
     };
     for (const DetailCase& c : cases) {
-        const float limit = eng::MeshDetailMaxRadiusPixels(c.shape, c.detail);
-        if (std::isinf(c.maxRadiusPixels))
-            EXPECT_TRUE(std::isinf(limit)) << eng::MeshShapeName(c.shape) << " " << c.detail;
-        else
-            EXPECT_NEAR(limit, c.maxRadiusPixels, 0.01f) << eng::MeshShapeName(c.shape) << " " << c.detail;
+        const eng::DetailLimit limit = eng::MeshDetailLimit(c.shape, c.detail);
+        ExpectLimit(limit.acrossPixels, c.acrossPixels, c);
+        ExpectLimit(limit.alongPixels, c.alongPixels, c);
     }
 }
 
@@ -48,6 +67,26 @@ TEST(MeshDetailTest, EachLevelOfACurvedShapeHasFewerTrianglesAndTheSameBounds) {
         }
     }
     EXPECT_FALSE(eng::HasCoarserDetail(eng::MeshShape::Box));
+}
+
+// Triangles without area (two corners on a pole) draw nothing and only cost
+// the driver time; none of the shapes has one at any level.
+TEST(MeshDetailTest, EveryTriangleOfEveryLevelHasArea) {
+    for (int s = 0; s < eng::MeshShapeCount; ++s) {
+        const auto shape = static_cast<eng::MeshShape>(s);
+        for (int detail = 0; detail < eng::MeshDetailCount; ++detail) {
+            const eng::MeshData mesh = eng::MakeMeshData(shape, detail);
+            ASSERT_GT(mesh.TriangleCount(), 0u) << eng::MeshShapeName(shape);
+            for (std::size_t t = 0; t < mesh.indices.size(); t += 3) {
+                const glm::vec3 a = mesh.vertices[mesh.indices[t]].position;
+                const glm::vec3 b = mesh.vertices[mesh.indices[t + 1]].position;
+                const glm::vec3 c = mesh.vertices[mesh.indices[t + 2]].position;
+                const float area = 0.5f * glm::length(glm::cross(b - a, c - a));
+                EXPECT_GT(area, 1e-5f)
+                    << eng::MeshShapeName(shape) << " level " << detail << " triangle " << t / 3;
+            }
+        }
+    }
 }
 
 } // namespace
