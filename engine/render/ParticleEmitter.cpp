@@ -14,7 +14,13 @@ constexpr float kGravity = 9.81f;
 std::uint32_t g_nextSeed = 0x12345u;
 } // namespace
 
-ParticleEmitter::ParticleEmitter() : ParticleEmitter(ParticleSettings{}) {}
+ParticleEmitter::ParticleEmitter() {
+    // Owners configure the emitter from their loaded settings before it
+    // plays: the default size is only reserved if it plays unconfigured.
+    Seed(g_nextSeed);
+    g_nextSeed = g_nextSeed * 1664525u + 1013904223u;
+    ApplySettings(ParticleSettings{});
+}
 
 ParticleEmitter::ParticleEmitter(const ParticleSettings& settings) {
     Seed(g_nextSeed);
@@ -23,13 +29,17 @@ ParticleEmitter::ParticleEmitter(const ParticleSettings& settings) {
 }
 
 void ParticleEmitter::Configure(const ParticleSettings& settings) {
+    ApplySettings(settings);
+    m_particles.reserve(static_cast<std::size_t>(m_settings.maxParticles));
+}
+
+void ParticleEmitter::ApplySettings(const ParticleSettings& settings) {
     m_settings = settings;
     m_settings.maxParticles = std::clamp(m_settings.maxParticles, 0, 100000);
     m_settings.lifetimeMin = std::max(m_settings.lifetimeMin, 0.001f);
     m_settings.lifetimeMax = std::max(m_settings.lifetimeMax, m_settings.lifetimeMin);
     m_settings.duration = std::max(m_settings.duration, 0.001f);
     m_particles.clear();
-    m_particles.reserve(static_cast<std::size_t>(m_settings.maxParticles));
     for (ParticleBurst& burst : m_settings.bursts)
         burst.time = std::max(burst.time, 0.0f);
     std::sort(m_settings.bursts.begin(), m_settings.bursts.end(),
@@ -37,6 +47,7 @@ void ParticleEmitter::Configure(const ParticleSettings& settings) {
 }
 
 void ParticleEmitter::Play() {
+    m_particles.reserve(static_cast<std::size_t>(m_settings.maxParticles));
     m_playing = true;
     m_time = 0.0f;
     m_rateCarry = 0.0f;

@@ -77,7 +77,8 @@ public:
     ParticleEmitter();
     explicit ParticleEmitter(const ParticleSettings& settings);
 
-    // Replaces the settings and clears all particles.
+    // Replaces the settings, clears all particles and reserves room for
+    // maxParticles of them.
     void Configure(const ParticleSettings& settings);
     [[nodiscard]] const ParticleSettings& Settings() const { return m_settings; }
 
@@ -103,6 +104,8 @@ public:
     void Seed(std::uint32_t seed);
 
 private:
+    // Settings made safe (clamped, bursts in time order); particles cleared.
+    void ApplySettings(const ParticleSettings& settings);
     void EmitBursts(float start, float end, const glm::vec3& position, const glm::quat& rotation);
     void Emit(int count, const glm::vec3& position, const glm::quat& rotation);
     float Random01();

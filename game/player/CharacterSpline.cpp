@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace Game {
 namespace {
@@ -105,15 +106,37 @@ std::pair<eng::BezierSpline*, eng::BezierSpline*> CharacterSpline::LegSplines() 
     return {first, second};
 }
 
+namespace {
+// Heights of piece templates measured so far, by template: a loaded
+// template never changes, and every level's character measures the same two.
+struct MeasuredPiece {
+    std::weak_ptr<const eng::Template> source;
+    float height = 0.0f;
+};
+std::unordered_map<std::string, MeasuredPiece>& MeasuredPieces() {
+    static std::unordered_map<std::string, MeasuredPiece> measured;
+    return measured;
+}
+} // namespace
+
 float CharacterSpline::MeasurePiece(const eng::TemplateRef& pieceTemplate, const char* what) const {
+    const std::shared_ptr<eng::Template> source = pieceTemplate.Get();
+    auto& measured = MeasuredPieces();
+    if (source) {
+        if (auto it = measured.find(pieceTemplate.Path());
+            it != measured.end() && it->second.source.lock() == source)
+            return it->second.height * GetTransform().LocalScale().y;
+    }
     // The template's own bounds: an instance at the top of the scene, gone again at once.
     eng::SceneObject* probe = eng::Instantiate(pieceTemplate, nullptr);
     float height = 0.0f;
-    if (auto* renderer = probe->GetComponentInChildren<eng::MeshRenderer>(true))
+    if (auto* renderer = probe->GetComponentInChildren<eng::MeshRenderer>(true)) {
         height = renderer->WorldBounds().Size().y;
-    else
+        if (source) measured[pieceTemplate.Path()] = {source, height};
+    } else {
         eng::Log::Error(eng::Format("CharacterSpline '{0}': the {1} template \"{2}\" has no mesh renderer",
                                     Object().Path(), what, pieceTemplate.Path()));
+    }
     eng::Engine::DestroyImmediate(probe);
     return height * GetTransform().LocalScale().y;
 }
