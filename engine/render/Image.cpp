@@ -7,13 +7,57 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace eng {
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::size_t kChunkOverhead = 12; // length, type, CRC
+
+std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The bytes of the chunk at `pos` (all that is left when its length runs past the end).
+std::size_t ChunkBytes(const std::uint8_t* data, std::size_t size, std::size_t pos) {
+    const std::uint32_t length = ReadBigEndian32(data + pos);
+    return length > size - pos - kChunkOverhead ? size - pos : kChunkOverhead + length;
+}
+
+bool IsEmptyIdat(const std::uint8_t* chunk) {
+    return ReadBigEndian32(chunk) == 0 && std::memcmp(chunk + 4, "IDAT", 4) == 0;
+}
+
+// stb_image offsets its still-null pixel buffer by zero when the first IDAT
+// chunk is empty, which C leaves undefined. Empty IDAT chunks carry nothing,
+// so a PNG that has any is decoded from a copy without them.
+bool DropEmptyIdatChunks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy) {
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return false;
+    bool found = false;
+    for (std::size_t pos = sizeof kPngSignature; pos + kChunkOverhead <= size && !found;
+         pos += ChunkBytes(data, size, pos))
+        found = IsEmptyIdat(data + pos);
+    if (!found) return false;
+    copy.assign(data, data + sizeof kPngSignature);
+    std::size_t pos = sizeof kPngSignature;
+    for (; pos + kChunkOverhead <= size; pos += ChunkBytes(data, size, pos))
+        if (!IsEmptyIdat(data + pos)) copy.insert(copy.end(), data + pos, data + pos + ChunkBytes(data, size, pos));
+    copy.insert(copy.end(), data + pos, data + size);
+    return true;
+}
+
+} // namespace
 
 bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error) {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         if (error != nullptr) *error = "no image data";
         return false;
+    }
+    std::vector<std::uint8_t> cleaned;
+    if (DropEmptyIdatChunks(data, size, cleaned)) {
+        data = cleaned.data();
+        size = cleaned.size();
     }
     int w = 0;
     int h = 0;

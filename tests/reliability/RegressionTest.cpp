@@ -3,14 +3,19 @@
 
 #include "app/GameEventLog.h"
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace reliability {
 namespace {
@@ -40,6 +45,42 @@ TEST(Regression, AnErrorQuotingBytesThatAreNotUtf8IsLoggedAsOneValidLine) {
               "could not load Prefabs/Player.json: last read: '\xEF\xBF\xBDPNG\xEF\xBF\xBD'");
     ASSERT_TRUE(std::getline(lines, line));
     EXPECT_EQ(nlohmann::json::parse(line)["errors"], 1);
+}
+
+// A PNG whose first IDAT chunk is empty made stb_image offset its null
+// pixel buffer by zero (undefined in C; found by fuzz_png). Empty IDAT
+// chunks are dropped before decoding: a valid image with one decodes to the
+// same pixels, and the fuzzer's input is refused with a message.
+TEST(Regression, AnEmptyIdatChunkIsDroppedBeforeDecoding) {
+    std::ifstream file(RUNNER_SOURCE_DIR "/assets/CenterCircle.png", std::ios::binary);
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 33u);
+    std::vector<std::uint8_t> withEmpty(png.begin(), png.begin() + 33); // signature and IHDR
+    const std::uint8_t emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    withEmpty.insert(withEmpty.end(), std::begin(emptyIdat), std::end(emptyIdat));
+    withEmpty.insert(withEmpty.end(), png.begin() + 33, png.end());
+    withEmpty.insert(withEmpty.end() - 12, std::begin(emptyIdat), std::end(emptyIdat)); // and one before IEND
+
+    eng::Image plain;
+    eng::Image cleaned;
+    std::string error;
+    ASSERT_TRUE(eng::DecodeImage(png.data(), png.size(), plain, &error)) << error;
+    ASSERT_TRUE(eng::DecodeImage(withEmpty.data(), withEmpty.size(), cleaned, &error)) << error;
+    EXPECT_EQ(cleaned.width, plain.width);
+    EXPECT_EQ(cleaned.height, plain.height);
+    EXPECT_EQ(cleaned.pixels, plain.pixels);
+
+    // The fuzzer's input: a 32x20 header, an empty IDAT, then garbage.
+    const std::uint8_t found[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x00, 0x14, 0x08, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x49, 0x44, 0x41, 0x54, 0x78, 0x5e, 0x63, 0xfc, 0xff, 0xff, 0x3f,
+        0xc3, 0x40, 0x02, 0x26, 0x23, 0x01, 0x06, 0xe8, 0x0e, 0x98, 0x0a, 0x74, 0xcf, 0x27, 0x20, 0xfe,
+        0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    eng::Image none;
+    error.clear();
+    EXPECT_FALSE(eng::DecodeImage(found, sizeof found, none, &error));
+    EXPECT_NE(error.find("cannot decode image"), std::string::npos) << error;
 }
 
 } // namespace
