@@ -346,7 +346,7 @@ void Engine::DestroyObjectNow(SceneObject* object) {
         }
 
     // Release ownership; the memory stays in the graveyard until the frame ends.
-    auto take = [&](std::vector<std::shared_ptr<SceneObject>>& list) {
+    auto take = [&](auto& list) {
         auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
         if (it != list.end()) {
             m_graveyard.push_back(std::move(*it));

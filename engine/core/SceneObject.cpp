@@ -75,7 +75,7 @@ void SceneObject::Reparent(SceneObject* parent, bool keepWorldPose) {
 
     // Take ownership out of the old owner list.
     std::shared_ptr<SceneObject> self;
-    auto take = [&](std::vector<std::shared_ptr<SceneObject>>& list) {
+    auto take = [&](auto& list) {
         auto it = std::find_if(list.begin(), list.end(), [this](const auto& p) { return p.get() == this; });
         if (it != list.end()) {
             self = std::move(*it);

@@ -87,7 +87,9 @@ public:
             if (auto* c = t->Object().GetComponent<T>()) return c;
         return nullptr;
     }
-    [[nodiscard]] const std::vector<std::shared_ptr<Component>>& Components() const { return m_components; }
+    // Lists of components and children come from the block pool, as the objects do.
+    using ComponentList = std::vector<std::shared_ptr<Component>, PoolAllocator<std::shared_ptr<Component>>>;
+    [[nodiscard]] const ComponentList& Components() const { return m_components; }
 
     // Survives scene loads (only meaningful on top-level objects).
     void MarkPersistent() { m_persistent = true; }
@@ -137,9 +139,9 @@ private:
     bool m_destroyRequested = false;
     std::uint64_t m_id = 0;
     Transform m_transform{*this};
-    std::vector<std::shared_ptr<Component>> m_components;
+    ComponentList m_components;
     // Ownership of the children; Transform keeps the same order as plain pointers.
-    std::vector<std::shared_ptr<SceneObject>> m_ownedChildren;
+    std::vector<std::shared_ptr<SceneObject>, PoolAllocator<std::shared_ptr<SceneObject>>> m_ownedChildren;
 };
 
 } // namespace eng

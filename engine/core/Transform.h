@@ -4,6 +4,7 @@
 // Every scene object has exactly one, embedded in it. See MathUtil.h for the
 // axes and the Euler angle order.
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/MathUtil.h"
 
 #include <string_view>
@@ -57,7 +58,8 @@ public:
     [[nodiscard]] int ChildCount() const { return static_cast<int>(m_children.size()); }
     // Throws EngineError for an index out of range.
     [[nodiscard]] Transform& GetChild(int index) const;
-    [[nodiscard]] const std::vector<Transform*>& Children() const { return m_children; }
+    using ChildList = std::vector<Transform*, PoolAllocator<Transform*>>;
+    [[nodiscard]] const ChildList& Children() const { return m_children; }
     [[nodiscard]] int SiblingIndex() const;
     // Finds a descendant by a "/"-separated path of names; null when absent.
     [[nodiscard]] Transform* Find(std::string_view path) const;
@@ -83,7 +85,7 @@ private:
     Quat m_localRotation{1, 0, 0, 0};
     Vec3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
+    ChildList m_children;
     mutable Mat4 m_localToWorld{1.0f};
     mutable bool m_dirty = true;
     // The inverse of m_localToWorld, kept while it stays clean (many
