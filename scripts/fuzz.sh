@@ -7,7 +7,9 @@
 # it learns in the build folder, so the committed seeds stay small. A crash
 # leaves its input in $BUILD/crashes/<name>/ and makes the script fail; turn
 # it into a regression test under tests/reliability. Prints one line a target:
-# executions, corpus size and the crash count.
+# executions, corpus size and the crash count. FUZZ_SEED fixes libFuzzer's
+# random seed (CI uses one, so that a CI result can be reproduced); without
+# it every run explores differently.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,11 +39,12 @@ for target in "${TARGETS[@]}"; do
   work="$BUILD/corpus/$name"
   crashes="$BUILD/crashes/$name"
   mkdir -p "$work" "$crashes"
-  dict=()
-  [[ -f "fuzz/dict/$name.dict" ]] && dict=(-dict="fuzz/dict/$name.dict")
+  options=()
+  [[ -f "fuzz/dict/$name.dict" ]] && options=(-dict="fuzz/dict/$name.dict")
+  [[ -n "${FUZZ_SEED:-}" ]] && options+=(-seed="$FUZZ_SEED")
   log="$BUILD/fuzz-$name.log"
   set +e
-  "$BUILD/fuzz/$target" "$work" "$seeds" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" \
+  "$BUILD/fuzz/$target" "$work" "$seeds" "${options[@]}" -max_total_time="$SECONDS_PER_TARGET" \
     -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$crashes/" >"$log" 2>&1
   status=$?
