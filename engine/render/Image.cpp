@@ -7,10 +7,16 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace eng {
 namespace {
+
+// Larger images are refused before decoding: a few bytes of header can claim
+// a picture of hundreds of megabytes (a sprite never needs more than this).
+constexpr int kMaxImageSide = 8192;
+constexpr long long kMaxImagePixels = 4096LL * 4096LL;
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::size_t kChunkOverhead = 12; // length, type, CRC
@@ -62,6 +68,14 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
     int w = 0;
     int h = 0;
     int channels = 0;
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) != 0 &&
+        (w > kMaxImageSide || h > kMaxImageSide || static_cast<long long>(w) * h > kMaxImagePixels)) {
+        if (error != nullptr)
+            *error = "image of " + std::to_string(w) + "x" + std::to_string(h) + " is too large (at most " +
+                     std::to_string(kMaxImageSide) + " pixels a side and " + std::to_string(kMaxImagePixels) +
+                     " pixels)";
+        return false;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) {
         if (error != nullptr) *error = std::string("cannot decode image: ") + stbi_failure_reason();

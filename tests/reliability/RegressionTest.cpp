@@ -83,5 +83,18 @@ TEST(Regression, AnEmptyIdatChunkIsDroppedBeforeDecoding) {
     EXPECT_NE(error.find("cannot decode image"), std::string::npos) << error;
 }
 
+// 18 bytes that stb_image reads as a 1279 x 65375 picture (found by
+// fuzz_png as a timeout: 334 MB decoded, then mipmapped). Images over 8192
+// pixels a side or 16 million pixels are refused before decoding.
+TEST(Regression, AHeaderClaimingAHugeImageIsRefusedBeforeDecoding) {
+    const std::uint8_t found[] = {0x89, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00,
+                                  0xff, 0xff, 0xff, 0xff, 0x04, 0x5f, 0xff, 0x10, 0x21};
+    eng::Image image;
+    std::string error;
+    EXPECT_FALSE(eng::DecodeImage(found, sizeof found, image, &error));
+    EXPECT_NE(error.find("image of 1279x65375 is too large"), std::string::npos) << error;
+    EXPECT_TRUE(image.pixels.empty());
+}
+
 } // namespace
 } // namespace reliability
