@@ -15,38 +15,22 @@
 #include "game/designer/LevelTextCheck.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/startup/GameTypes.h"
-
-#include <unistd.h>
+#include "tests/support/ScratchDir.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class LevelCommand : public ::testing::Test {
 protected:
     LevelCommand() {
         Game::RegisterGameTypes();
         eng::Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
-        m_dir = fs::temp_directory_path() / ("runner-level-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    ~LevelCommand() override {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
-    std::string WriteText(const std::string& name, const std::string& text) {
-        const fs::path file = m_dir / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file.string();
-    }
-    std::string PathIn(const std::string& name) const { return (m_dir / name).string(); }
+    std::string WriteText(const std::string& name, const std::string& text) { return m_dir.WriteText(name, text); }
+    std::string PathIn(const std::string& name) const { return m_dir.PathIn(name); }
 
     struct Run {
         int status = 0;
@@ -70,7 +54,7 @@ protected:
     static Run Level(std::vector<std::string> args) { return Command("level", std::move(args)); }
 
 private:
-    fs::path m_dir;
+    test_support::ScratchDir m_dir{"runner-level"};
 };
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -7,8 +7,7 @@
 #include "engine/core/Log.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/level/LevelText.h"
-
-#include <unistd.h>
+#include "tests/support/ScratchDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,21 +21,10 @@ class Authoring : public ::testing::Test {
 protected:
     Authoring() {
         level_test::RegisterTypes();
-        m_dir = fs::temp_directory_path() / ("runner-author-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    ~Authoring() override {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
     }
 
-    std::string WriteText(const std::string& name, const std::string& text) {
-        const fs::path file = m_dir / name;
-        std::ofstream(file, std::ios::binary) << text;
-        return file.string();
-    }
-    std::string PathIn(const std::string& name) const { return (m_dir / name).string(); }
+    std::string WriteText(const std::string& name, const std::string& text) { return m_dir.WriteText(name, text); }
+    std::string PathIn(const std::string& name) const { return m_dir.PathIn(name); }
 
     struct Run {
         int status = 0;
@@ -64,7 +52,7 @@ protected:
     }
 
 private:
-    fs::path m_dir;
+    test_support::ScratchDir m_dir{"runner-author"};
 };
 
 TEST_F(Authoring, DumpListsTheFiveLineExampleInCreationOrder) {
