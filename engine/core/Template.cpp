@@ -137,53 +137,14 @@ private:
         if (p.scale) t.SetLocalScale(*p.scale);
     }
 
-    // An instance's placement, read from its node: its messages name the
+    // An instance's placement, read from its node now: its messages name the
     // object as the instanced template called it, before any renaming here.
     static void ApplyInstancePlacement(const Json& node, SceneObject& object, const std::string& file) {
-        const std::string objectName = object.Name();
-        LoadContext ctx{{}, nullptr, nullptr, &file, &objectName, nullptr};
-        try {
-            const auto end = node.end();
-            if (const auto name = node.find("name"); name != end) {
-                std::string n;
-                FieldCodec<std::string>::Load(n, *name, ctx);
-                object.SetName(n);
-            }
-            if (const auto active = node.find("active"); active != end) {
-                bool value = true;
-                FieldCodec<bool>::Load(value, *active, ctx);
-                object.SetActive(value);
-            }
-            if (const auto tag = node.find("tag"); tag != end) {
-                std::string value;
-                FieldCodec<std::string>::Load(value, *tag, ctx);
-                object.SetTag(value);
-            }
-            if (const auto layer = node.find("layer"); layer != end) {
-                int value = 0;
-                FieldCodec<int>::Load(value, *layer, ctx);
-                object.SetLayer(value);
-            }
-            Transform& t = object.GetTransform();
-            if (const auto position = node.find("position"); position != end) {
-                Vec3 p{};
-                FieldCodec<Vec3>::Load(p, *position, ctx);
-                t.SetLocalPosition(p);
-            }
-            if (const auto rotation = node.find("rotation"); rotation != end) {
-                Quat q{};
-                FieldCodec<Quat>::Load(q, *rotation, ctx);
-                t.SetLocalRotation(q);
-            }
-            if (const auto scale = node.find("scale"); scale != end) {
-                Vec3 sc{};
-                FieldCodec<Vec3>::Load(sc, *scale, ctx);
-                t.SetLocalScale(sc);
-            }
-        } catch (const EngineError& e) {
-            throw EngineError(ctx.Where() + ": " + e.what());
-        }
+        const PlannedPlacement p = PlanPlacement(node, file, object.Name());
+        if (p.rename) object.SetName(*p.rename);
+        ApplyPlacement(p, object);
     }
+
     void ApplyOverrides(const Json& set, SceneObject& object, const std::string& file) {
         if (!set.is_object()) throw EngineError(file + ": \"set\" must map component types to fields");
         for (auto it = set.begin(); it != set.end(); ++it) {

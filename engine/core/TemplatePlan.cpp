@@ -14,22 +14,6 @@ template <class T> std::optional<T> LoadOptional(const Json& node, const char* k
     return value;
 }
 
-PlannedPlacement PlanPlacement(const Json& node, const std::string& file, const std::string& objectName) {
-    LoadContext ctx{{}, nullptr, nullptr, &file, &objectName, nullptr};
-    try {
-        PlannedPlacement p;
-        p.active = LoadOptional<bool>(node, "active", ctx);
-        p.tag = LoadOptional<std::string>(node, "tag", ctx);
-        p.layer = LoadOptional<int>(node, "layer", ctx);
-        p.position = LoadOptional<Vec3>(node, "position", ctx);
-        p.rotation = LoadOptional<Quat>(node, "rotation", ctx);
-        p.scale = LoadOptional<Vec3>(node, "scale", ctx);
-        return p;
-    } catch (const EngineError& e) {
-        throw EngineError(ctx.Where() + ": " + e.what());
-    }
-}
-
 std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string& file, const std::string& name) {
     std::vector<PlannedComponent> planned;
     const auto listIt = node.find("components");
@@ -56,6 +40,23 @@ std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string
 }
 
 } // namespace
+
+PlannedPlacement PlanPlacement(const Json& node, const std::string& file, const std::string& objectName) {
+    LoadContext ctx{{}, nullptr, nullptr, &file, &objectName, nullptr};
+    try {
+        PlannedPlacement p;
+        if (node.contains("template")) p.rename = LoadOptional<std::string>(node, "name", ctx);
+        p.active = LoadOptional<bool>(node, "active", ctx);
+        p.tag = LoadOptional<std::string>(node, "tag", ctx);
+        p.layer = LoadOptional<int>(node, "layer", ctx);
+        p.position = LoadOptional<Vec3>(node, "position", ctx);
+        p.rotation = LoadOptional<Quat>(node, "rotation", ctx);
+        p.scale = LoadOptional<Vec3>(node, "scale", ctx);
+        return p;
+    } catch (const EngineError& e) {
+        throw EngineError(ctx.Where() + ": " + e.what());
+    }
+}
 
 PlannedNode PlanNode(const Json& node, const std::string& file) {
     if (!node.is_object()) throw EngineError(file + ": an object node must be a JSON object");

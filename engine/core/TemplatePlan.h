@@ -26,6 +26,8 @@ struct PlannedComponent {
 };
 
 struct PlannedPlacement {
+    // A template instance's new name ("name" of an instance node).
+    std::optional<std::string> rename;
     std::optional<bool> active;
     std::optional<std::string> tag;
     std::optional<int> layer;
@@ -47,6 +49,11 @@ struct PlannedNode {
     bool childrenNotArray = false;
     std::vector<PlannedNode> children;
 };
+
+// The placement fields of `node`; messages name `objectName`. "name" is
+// read as a rename only on an instance node (one with "template").
+[[nodiscard]] PlannedPlacement PlanPlacement(const Json& node, const std::string& file,
+                                             const std::string& objectName);
 
 // Parses `node` (a template's root or a scene's object) and everything
 // below it. Throws EngineError naming `file` for a malformed node, with the
