@@ -25,31 +25,42 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-// The bytes of the chunk at `pos` (all that is left when its length runs past the end).
-std::size_t ChunkBytes(const std::uint8_t* data, std::size_t size, std::size_t pos) {
-    const std::uint32_t length = ReadBigEndian32(data + pos);
-    return length > size - pos - kChunkOverhead ? size - pos : kChunkOverhead + length;
-}
+bool ChunkTypeIs(const std::uint8_t* chunk, const char* type) { return std::memcmp(chunk + 4, type, 4) == 0; }
 
-bool IsEmptyIdat(const std::uint8_t* chunk) {
-    return ReadBigEndian32(chunk) == 0 && std::memcmp(chunk + 4, "IDAT", 4) == 0;
-}
-
-// stb_image offsets its still-null pixel buffer by zero when the first IDAT
-// chunk is empty, which C leaves undefined. Empty IDAT chunks carry nothing,
-// so a PNG that has any is decoded from a copy without them.
-bool DropEmptyIdatChunks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy) {
-    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return false;
-    bool found = false;
-    for (std::size_t pos = sizeof kPngSignature; pos + kChunkOverhead <= size && !found;
-         pos += ChunkBytes(data, size, pos))
-        found = IsEmptyIdat(data + pos);
-    if (!found) return false;
-    copy.assign(data, data + sizeof kPngSignature);
+// Checks a PNG's chunks up to IEND before stb_image sees them, and copies the
+// file without its empty IDAT chunks when it has any.
+// - A chunk whose length runs past the end of the data is refused: stb_image
+//   would first grow its buffer to the claimed length (gigabytes from four
+//   bytes of header) and only then find the data missing.
+// - stb_image offsets its still-null pixel buffer by zero when the first IDAT
+//   chunk is empty, which C leaves undefined; empty IDAT chunks carry nothing.
+// Returns false with `error` set for a refused file; `copy` stays empty when
+// the bytes can be decoded as they are (not a PNG, or nothing to drop).
+bool CheckPngChunks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy,
+                    std::string* error) {
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return true;
+    std::vector<std::size_t> emptyIdats;
     std::size_t pos = sizeof kPngSignature;
-    for (; pos + kChunkOverhead <= size; pos += ChunkBytes(data, size, pos))
-        if (!IsEmptyIdat(data + pos)) copy.insert(copy.end(), data + pos, data + pos + ChunkBytes(data, size, pos));
-    copy.insert(copy.end(), data + pos, data + size);
+    while (pos + kChunkOverhead <= size) {
+        const std::uint32_t length = ReadBigEndian32(data + pos);
+        if (length > size - pos - kChunkOverhead) {
+            if (error != nullptr)
+                *error = "PNG chunk at byte " + std::to_string(pos) + " claims " + std::to_string(length) +
+                         " bytes, more than the data has";
+            return false;
+        }
+        if (length == 0 && ChunkTypeIs(data + pos, "IDAT")) emptyIdats.push_back(pos);
+        if (ChunkTypeIs(data + pos, "IEND")) break;
+        pos += kChunkOverhead + length;
+    }
+    if (emptyIdats.empty()) return true;
+    copy.reserve(size);
+    std::size_t from = 0;
+    for (const std::size_t idat : emptyIdats) {
+        copy.insert(copy.end(), data + from, data + idat);
+        from = idat + kChunkOverhead;
+    }
+    copy.insert(copy.end(), data + from, data + size);
     return true;
 }
 
@@ -61,7 +72,8 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
         return false;
     }
     std::vector<std::uint8_t> cleaned;
-    if (DropEmptyIdatChunks(data, size, cleaned)) {
+    if (!CheckPngChunks(data, size, cleaned, error)) return false;
+    if (!cleaned.empty()) {
         data = cleaned.data();
         size = cleaned.size();
     }
@@ -79,6 +91,11 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) {
         if (error != nullptr) *error = std::string("cannot decode image: ") + stbi_failure_reason();
+        return false;
+    }
+    if (w <= 0 || h <= 0) { // stb_image accepts a PNM header of zero by zero pixels
+        stbi_image_free(pixels);
+        if (error != nullptr) *error = "image has no pixels";
         return false;
     }
     out.width = w;

@@ -80,7 +80,49 @@ TEST(Regression, AnEmptyIdatChunkIsDroppedBeforeDecoding) {
     eng::Image none;
     error.clear();
     EXPECT_FALSE(eng::DecodeImage(found, sizeof found, none, &error));
-    EXPECT_NE(error.find("cannot decode image"), std::string::npos) << error;
+    EXPECT_NE(error.find("claims 4294918083 bytes"), std::string::npos) << error; // the garbage after it
+}
+
+// Found by fuzz_png: a chunk claiming 1.5 GB in a file of 361 bytes made
+// stb_image grow its buffer to 2 GB before finding the data missing, and
+// "P5" (a grey-map header with no size) decoded as an image of 0 x 0 pixels.
+TEST(Regression, ImagesThatClaimMissingDataOrHaveNoPixelsAreRefused) {
+    std::ifstream file(RUNNER_SOURCE_DIR "/assets/CenterCircle.png", std::ios::binary);
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 33u);
+    std::vector<std::uint8_t> overLong(png.begin(), png.begin() + 33); // signature and IHDR
+    const std::uint8_t idatHeader[8] = {0x5c, 0x6a, 0xb9, 0x11, 'I', 'D', 'A', 'T'};
+    overLong.insert(overLong.end(), std::begin(idatHeader), std::end(idatHeader));
+    overLong.insert(overLong.end(), png.begin() + 41, png.end());
+    std::vector<std::uint8_t> afterEnd = png; // what follows IEND is never read
+    afterEnd.insert(afterEnd.end(), std::begin(idatHeader), std::end(idatHeader));
+    const std::string greyMap = "P5";
+
+    struct Case {
+        const char* name;
+        const std::uint8_t* data;
+        std::size_t size;
+        const char* error; // nullptr: decodes
+    };
+    const Case cases[] = {
+        {"over-long IDAT", overLong.data(), overLong.size(), "claims 1550498065 bytes, more than the data has"},
+        {"over-long chunk after IEND", afterEnd.data(), afterEnd.size(), nullptr},
+        {"grey map of no size", reinterpret_cast<const std::uint8_t*>(greyMap.data()), greyMap.size(),
+         "image has no pixels"},
+    };
+    for (const Case& c : cases) {
+        eng::Image image;
+        std::string error;
+        const bool decoded = eng::DecodeImage(c.data, c.size, image, &error);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(decoded) << c.name << ": " << error;
+            EXPECT_FALSE(image.IsEmpty()) << c.name;
+        } else {
+            EXPECT_FALSE(decoded) << c.name;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+            EXPECT_TRUE(image.pixels.empty()) << c.name;
+        }
+    }
 }
 
 // 18 bytes that stb_image reads as a 1279 x 65375 picture (found by
