@@ -29,16 +29,22 @@ bool ChunkTypeIs(const std::uint8_t* chunk, const char* type) { return std::memc
 
 // Checks a PNG's chunks up to IEND before stb_image sees them, and copies the
 // file without its empty IDAT chunks when it has any.
+// - Only PNG is decoded: it is what the game ships, and stb_image's readers
+//   of other formats overflow on hostile headers (a grey map with a ten-digit
+//   width overflows its integer parser).
 // - A chunk whose length runs past the end of the data is refused: stb_image
 //   would first grow its buffer to the claimed length (gigabytes from four
 //   bytes of header) and only then find the data missing.
 // - stb_image offsets its still-null pixel buffer by zero when the first IDAT
 //   chunk is empty, which C leaves undefined; empty IDAT chunks carry nothing.
 // Returns false with `error` set for a refused file; `copy` stays empty when
-// the bytes can be decoded as they are (not a PNG, or nothing to drop).
-bool CheckPngChunks(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy,
+// the bytes can be decoded as they are.
+bool CheckPng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy,
                     std::string* error) {
-    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return true;
+    if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) {
+        if (error != nullptr) *error = "not a PNG image";
+        return false;
+    }
     std::vector<std::size_t> emptyIdats;
     std::size_t pos = sizeof kPngSignature;
     while (pos + kChunkOverhead <= size) {
@@ -72,7 +78,7 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
         return false;
     }
     std::vector<std::uint8_t> cleaned;
-    if (!CheckPngChunks(data, size, cleaned, error)) return false;
+    if (!CheckPng(data, size, cleaned, error)) return false;
     if (!cleaned.empty()) {
         data = cleaned.data();
         size = cleaned.size();
@@ -91,11 +97,6 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (pixels == nullptr) {
         if (error != nullptr) *error = std::string("cannot decode image: ") + stbi_failure_reason();
-        return false;
-    }
-    if (w <= 0 || h <= 0) { // stb_image accepts a PNM header of zero by zero pixels
-        stbi_image_free(pixels);
-        if (error != nullptr) *error = "image has no pixels";
         return false;
     }
     out.width = w;

@@ -16,8 +16,8 @@ struct Image {
     [[nodiscard]] bool IsEmpty() const { return width <= 0 || height <= 0; }
 };
 
-// Decodes PNG (or any format stb_image reads) bytes into RGBA. Returns
-// false and fills `error` for data that is not an image.
+// Decodes PNG bytes into RGBA. Returns false and fills `error` for data that
+// is not a PNG image, or one too large to decode.
 [[nodiscard]] bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::string* error);
 [[nodiscard]] bool LoadImageFile(const std::string& path, Image& out, std::string* error);
 // Writes RGBA rows from the top as a PNG file.

@@ -84,9 +84,11 @@ TEST(Regression, AnEmptyIdatChunkIsDroppedBeforeDecoding) {
 }
 
 // Found by fuzz_png: a chunk claiming 1.5 GB in a file of 361 bytes made
-// stb_image grow its buffer to 2 GB before finding the data missing, and
-// "P5" (a grey-map header with no size) decoded as an image of 0 x 0 pixels.
-TEST(Regression, ImagesThatClaimMissingDataOrHaveNoPixelsAreRefused) {
+// stb_image grow its buffer to 2 GB before finding the data missing; "P5"
+// (a grey-map header with no size) decoded as an image of 0 x 0 pixels, and
+// a grey map with a ten-digit width overflowed stb_image's integer parser.
+// Only PNG is decoded.
+TEST(Regression, ImagesThatClaimMissingDataOrAreNotPngAreRefused) {
     std::ifstream file(RUNNER_SOURCE_DIR "/assets/CenterCircle.png", std::ios::binary);
     const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GT(png.size(), 33u);
@@ -97,6 +99,7 @@ TEST(Regression, ImagesThatClaimMissingDataOrHaveNoPixelsAreRefused) {
     std::vector<std::uint8_t> afterEnd = png; // what follows IEND is never read
     afterEnd.insert(afterEnd.end(), std::begin(idatHeader), std::end(idatHeader));
     const std::string greyMap = "P5";
+    const std::string wideGreyMap = "P6 11111111111111111111 1 255\n";
 
     struct Case {
         const char* name;
@@ -108,7 +111,9 @@ TEST(Regression, ImagesThatClaimMissingDataOrHaveNoPixelsAreRefused) {
         {"over-long IDAT", overLong.data(), overLong.size(), "claims 1550498065 bytes, more than the data has"},
         {"over-long chunk after IEND", afterEnd.data(), afterEnd.size(), nullptr},
         {"grey map of no size", reinterpret_cast<const std::uint8_t*>(greyMap.data()), greyMap.size(),
-         "image has no pixels"},
+         "not a PNG image"},
+        {"grey map of a ten-digit width", reinterpret_cast<const std::uint8_t*>(wideGreyMap.data()),
+         wideGreyMap.size(), "not a PNG image"},
     };
     for (const Case& c : cases) {
         eng::Image image;
@@ -125,16 +130,22 @@ TEST(Regression, ImagesThatClaimMissingDataOrHaveNoPixelsAreRefused) {
     }
 }
 
-// 18 bytes that stb_image reads as a 1279 x 65375 picture (found by
-// fuzz_png as a timeout: 334 MB decoded, then mipmapped). Images over 8192
-// pixels a side or 16 million pixels are refused before decoding.
+// 18 bytes that stb_image read as a 1279 x 65375 picture (found by fuzz_png
+// as a timeout: 334 MB decoded, then mipmapped); now refused as not a PNG. A
+// PNG header can claim as much: images over 8192 pixels a side or 16 million
+// pixels are refused before decoding.
 TEST(Regression, AHeaderClaimingAHugeImageIsRefusedBeforeDecoding) {
     const std::uint8_t found[] = {0x89, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00,
                                   0xff, 0xff, 0xff, 0xff, 0x04, 0x5f, 0xff, 0x10, 0x21};
+    const std::uint8_t hugePng[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,    0,
+                                    13,   'I',  'H',  'D',  'R',  0,    0,    0x27, 0x10, 0,    0,
+                                    0x27, 0x10, 8,    6,    0,    0,    0,    0,    0,    0,    0};
     eng::Image image;
     std::string error;
     EXPECT_FALSE(eng::DecodeImage(found, sizeof found, image, &error));
-    EXPECT_NE(error.find("image of 1279x65375 is too large"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a PNG image"), std::string::npos) << error;
+    EXPECT_FALSE(eng::DecodeImage(hugePng, sizeof hugePng, image, &error));
+    EXPECT_NE(error.find("image of 10000x10000 is too large"), std::string::npos) << error;
     EXPECT_TRUE(image.pixels.empty());
 }
 
