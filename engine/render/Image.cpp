@@ -3,6 +3,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,7 @@ constexpr int kMaxImageSide = 8192;
 constexpr long long kMaxImagePixels = 4096LL * 4096LL;
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::size_t kChunkHeader = 8;    // length, type
 constexpr std::size_t kChunkOverhead = 12; // length, type, CRC
 
 std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
@@ -39,17 +41,17 @@ bool ChunkTypeIs(const std::uint8_t* chunk, const char* type) { return std::memc
 //   chunk is empty, which C leaves undefined; empty IDAT chunks carry nothing.
 // Returns false with `error` set for a refused file; `copy` stays empty when
 // the bytes can be decoded as they are.
-bool CheckPng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy,
-                    std::string* error) {
+bool CheckPng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy, std::string* error) {
     if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) {
         if (error != nullptr) *error = "not a PNG image";
         return false;
     }
     std::vector<std::size_t> emptyIdats;
     std::size_t pos = sizeof kPngSignature;
-    while (pos + kChunkOverhead <= size) {
+    // stb_image reads every chunk whose header is there; the CRC it skips.
+    while (pos + kChunkHeader <= size) {
         const std::uint32_t length = ReadBigEndian32(data + pos);
-        if (length > size - pos - kChunkOverhead) {
+        if (length > size - pos - kChunkHeader) {
             if (error != nullptr)
                 *error = "PNG chunk at byte " + std::to_string(pos) + " claims " + std::to_string(length) +
                          " bytes, more than the data has";
@@ -64,7 +66,7 @@ bool CheckPng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8
     std::size_t from = 0;
     for (const std::size_t idat : emptyIdats) {
         copy.insert(copy.end(), data + from, data + idat);
-        from = idat + kChunkOverhead;
+        from = std::min(idat + kChunkOverhead, size);
     }
     copy.insert(copy.end(), data + from, data + size);
     return true;

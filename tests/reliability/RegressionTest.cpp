@@ -96,6 +96,7 @@ TEST(Regression, ImagesThatClaimMissingDataOrAreNotPngAreRefused) {
     const std::uint8_t idatHeader[8] = {0x5c, 0x6a, 0xb9, 0x11, 'I', 'D', 'A', 'T'};
     overLong.insert(overLong.end(), std::begin(idatHeader), std::end(idatHeader));
     overLong.insert(overLong.end(), png.begin() + 41, png.end());
+    const std::vector<std::uint8_t> headerOnly(overLong.begin(), overLong.begin() + 41); // the file ends there
     std::vector<std::uint8_t> afterEnd = png; // what follows IEND is never read
     afterEnd.insert(afterEnd.end(), std::begin(idatHeader), std::end(idatHeader));
     const std::string greyMap = "P5";
@@ -109,6 +110,8 @@ TEST(Regression, ImagesThatClaimMissingDataOrAreNotPngAreRefused) {
     };
     const Case cases[] = {
         {"over-long IDAT", overLong.data(), overLong.size(), "claims 1550498065 bytes, more than the data has"},
+        {"over-long IDAT, nothing after its header", headerOnly.data(), headerOnly.size(),
+         "claims 1550498065 bytes, more than the data has"},
         {"over-long chunk after IEND", afterEnd.data(), afterEnd.size(), nullptr},
         {"grey map of no size", reinterpret_cast<const std::uint8_t*>(greyMap.data()), greyMap.size(),
          "not a PNG image"},
