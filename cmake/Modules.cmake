@@ -10,6 +10,13 @@ endif()
 if(RUNNER_WERROR)
   list(APPEND RUNNER_WARNINGS -Werror)
 endif()
+# Unity builds (CMAKE_UNITY_BUILD=ON, used by the test and fuzz scripts) compile
+# a folder's sources as one file: about half the compile time, since headers
+# and their templates are compiled once. g++ then sees each source as an
+# included file and warns of classes that use its anonymous namespace.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND RUNNER_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # IEEE floats everywhere: later code relies on infinities and NaN compares.
 add_compile_options(-fno-fast-math)

@@ -13,6 +13,7 @@
 #   BUILD_DIR   build folder (default build-arm64)
 #   JOBS        parallel compile and test jobs (default: the number of cores)
 #   CTEST_ARGS  extra ctest arguments, e.g. "-R Template"
+#   UNITY       OFF to compile file by file (default ON, as in scripts/test.sh)
 #   ARM_TARGETS build and run only these test executables (e.g. "test_core
 #               test_rx"): CI's short ARM pass, which a 2-core machine can afford
 #
@@ -40,7 +41,8 @@ start=$(date +%s)
 cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRUNNER_SANITIZE=OFF -DRUNNER_BUILD_TESTS=ON -DRUNNER_BUILD_BENCH=OFF
+  -DRUNNER_SANITIZE=OFF -DRUNNER_BUILD_TESTS=ON -DRUNNER_BUILD_BENCH=OFF \
+  -DCMAKE_UNITY_BUILD="${UNITY:-ON}" -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 export SDL_VIDEODRIVER=offscreen
 export RUNNER_AUDIO=silent
 status=0

@@ -8,8 +8,12 @@ BUILD=${BUILD_DIR:-build-test}
 JOBS=${JOBS:-$(nproc)}
 # -O1 with line tables only: sanitized code runs several times faster than at
 # -O0 and links much faster than with full debug information.
+# A unity build (16 sources compiled as one) takes half the compile time of a
+# clean build; UNITY=OFF compiles file by file, which rebuilds less after
+# editing one file.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DRUNNER_SANITIZE=ON -DRUNNER_BUILD_TESTS=ON
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DRUNNER_SANITIZE=ON -DRUNNER_BUILD_TESTS=ON \
+  -DCMAKE_UNITY_BUILD="${UNITY:-ON}" -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 cmake --build "$BUILD" -j "$JOBS"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -13,22 +13,22 @@ struct AppState {
     Reachability reachability = Reachability::NotReachable;
     bool quit = false;
 };
-AppState& State() {
+AppState& SharedAppState() {
     static AppState state;
     return state;
 }
 } // namespace
 
-void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
-int Application::TargetFrameRate() { return State().targetFrameRate; }
-const std::string& Application::Identifier() { return State().identifier; }
-void Application::SetIdentifier(std::string identifier) { State().identifier = std::move(identifier); }
-bool Application::IsEditor() { return State().editor; }
-void Application::SetIsEditor(bool editor) { State().editor = editor; }
-Reachability Application::InternetReachability() { return State().reachability; }
-void Application::SetInternetReachability(Reachability r) { State().reachability = r; }
-void Application::Quit() { State().quit = true; }
-bool Application::QuitRequested() { return State().quit; }
-void Application::ClearQuit() { State().quit = false; }
+void Application::SetTargetFrameRate(int fps) { SharedAppState().targetFrameRate = fps; }
+int Application::TargetFrameRate() { return SharedAppState().targetFrameRate; }
+const std::string& Application::Identifier() { return SharedAppState().identifier; }
+void Application::SetIdentifier(std::string identifier) { SharedAppState().identifier = std::move(identifier); }
+bool Application::IsEditor() { return SharedAppState().editor; }
+void Application::SetIsEditor(bool editor) { SharedAppState().editor = editor; }
+Reachability Application::InternetReachability() { return SharedAppState().reachability; }
+void Application::SetInternetReachability(Reachability r) { SharedAppState().reachability = r; }
+void Application::Quit() { SharedAppState().quit = true; }
+bool Application::QuitRequested() { return SharedAppState().quit; }
+void Application::ClearQuit() { SharedAppState().quit = false; }
 
 } // namespace eng

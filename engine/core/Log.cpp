@@ -15,7 +15,7 @@ struct LogState {
     long counts[3] = {0, 0, 0};
 };
 
-LogState& State() {
+LogState& SharedLogState() {
     static LogState state;
     return state;
 }
@@ -38,7 +38,7 @@ void Log::Error(const std::string& message) { Write(LogLevel::Error, message); }
 void Log::Write(LogLevel level, const std::string& message) {
     std::vector<Sink> sinks;
     {
-        auto& s = State();
+        auto& s = SharedLogState();
         std::lock_guard lock(s.mutex);
         s.counts[static_cast<int>(level)]++;
         if (s.echo && level >= s.minimumEcho) std::fprintf(stderr, "%s%s\n", Prefix(level), message.c_str());
@@ -50,7 +50,7 @@ void Log::Write(LogLevel level, const std::string& message) {
 }
 
 int Log::AddSink(Sink sink) {
-    auto& s = State();
+    auto& s = SharedLogState();
     std::lock_guard lock(s.mutex);
     int id = s.nextId++;
     s.sinks.emplace_back(id, std::move(sink));
@@ -58,25 +58,25 @@ int Log::AddSink(Sink sink) {
 }
 
 void Log::RemoveSink(int id) {
-    auto& s = State();
+    auto& s = SharedLogState();
     std::lock_guard lock(s.mutex);
     std::erase_if(s.sinks, [id](const auto& entry) { return entry.first == id; });
 }
 
 void Log::SetEchoToStderr(bool echo) {
-    auto& s = State();
+    auto& s = SharedLogState();
     std::lock_guard lock(s.mutex);
     s.echo = echo;
 }
 
 void Log::SetMinimumEchoLevel(LogLevel level) {
-    auto& s = State();
+    auto& s = SharedLogState();
     std::lock_guard lock(s.mutex);
     s.minimumEcho = level;
 }
 
 long Log::Count(LogLevel level) {
-    auto& s = State();
+    auto& s = SharedLogState();
     std::lock_guard lock(s.mutex);
     return s.counts[static_cast<int>(level)];
 }

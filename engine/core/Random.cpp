@@ -12,7 +12,7 @@ struct RandomState {
     void* context = nullptr;
 };
 
-RandomState& State() {
+RandomState& SharedRandomState() {
     static RandomState state;
     return state;
 }
@@ -22,7 +22,7 @@ constexpr std::uint64_t kFloatSteps = (1ULL << 24) - 1;
 } // namespace
 
 float Random::Value() {
-    auto& s = State();
+    auto& s = SharedRandomState();
     if (s.source) return s.source(s.context);
     // 24 random bits over 2^24 - 1 gives an even grid that includes both 0 and 1.
     std::uint64_t bits = s.engine() >> 40;
@@ -31,7 +31,7 @@ float Random::Value() {
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
-    auto& s = State();
+    auto& s = SharedRandomState();
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
     if (s.source) {
         // Scripted draws: map [0, 1] onto the span, keeping b itself out of reach.
@@ -49,17 +49,17 @@ float Random::Range(float a, float b) { return a + (b - a) * Value(); }
 
 bool Random::Chance(float p) { return Value() < p; }
 
-void Random::Seed(std::uint64_t seed) { State().engine.seed(seed); }
+void Random::Seed(std::uint64_t seed) { SharedRandomState().engine.seed(seed); }
 
 void Random::SeedFromEntropy() {
     std::random_device device;
     std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
-    State().engine.seed(seed);
+    SharedRandomState().engine.seed(seed);
 }
 
 void Random::SetSource(Source source, void* context) {
-    State().source = source;
-    State().context = context;
+    SharedRandomState().source = source;
+    SharedRandomState().context = context;
 }
 
 void Random::ClearSource() { SetSource(nullptr, nullptr); }

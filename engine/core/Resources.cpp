@@ -28,7 +28,7 @@ struct ResourceState {
     bool builtinsRegistered = false;
 };
 
-ResourceState& State() {
+ResourceState& SharedResourceState() {
     static ResourceState state;
     return state;
 }
@@ -73,14 +73,14 @@ std::shared_ptr<Asset> LoadJsonFile(const std::string& path, const std::string& 
         if (!doc.root["kind"].is_string()) throw EngineError(file + ": \"kind\" must be a string");
         kind = doc.root["kind"].get<std::string>();
     }
-    auto& kinds = State().jsonKinds;
+    auto& kinds = SharedResourceState().jsonKinds;
     auto it = kinds.find(kind);
     if (it == kinds.end()) throw EngineError(file + ": unknown kind \"" + kind + "\"");
     return it->second(path, file, doc);
 }
 
 void EnsureBuiltins() {
-    auto& s = State();
+    auto& s = SharedResourceState();
     if (s.builtinsRegistered) return;
     s.builtinsRegistered = true;
     s.loaders.emplace_back(".json", LoadJsonFile);
@@ -96,10 +96,10 @@ void EnsureBuiltins() {
 
 void Resources::SetRoot(const std::string& directory) {
     // Another folder may have what this one lacked.
-    State().root = directory;
-    State().failed.clear();
+    SharedResourceState().root = directory;
+    SharedResourceState().failed.clear();
 }
-const std::string& Resources::Root() { return State().root; }
+const std::string& Resources::Root() { return SharedResourceState().root; }
 
 void Resources::SetRootFromExecutable(const char* argv0) {
     namespace fs = std::filesystem;
@@ -117,14 +117,14 @@ void Resources::SetRootFromExecutable(const char* argv0) {
 
 std::optional<std::string> Resources::ReadFile(const std::string& fileName) {
     if (!IsSafeResourcePath(fileName)) return std::nullopt;
-    return ReadWithSdl(State().root + "/" + fileName);
+    return ReadWithSdl(SharedResourceState().root + "/" + fileName);
 }
 
 std::optional<std::string> Resources::ReadAbsoluteFile(const std::string& filePath) { return ReadWithSdl(filePath); }
 
 std::shared_ptr<Asset> Resources::Load(const std::string& path) {
     EnsureBuiltins();
-    auto& s = State();
+    auto& s = SharedResourceState();
     if (auto it = s.cache.find(path); it != s.cache.end()) return it->second;
     if (s.failed.count(path)) return nullptr;
     if (!IsSafeResourcePath(path)) {
@@ -151,11 +151,11 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
     return nullptr;
 }
 
-bool Resources::HasFailed(const std::string& path) { return State().failed.count(path) != 0; }
+bool Resources::HasFailed(const std::string& path) { return SharedResourceState().failed.count(path) != 0; }
 
 bool Resources::Exists(const std::string& path) {
     EnsureBuiltins();
-    auto& s = State();
+    auto& s = SharedResourceState();
     if (s.cache.count(path)) return true;
     if (!IsSafeResourcePath(path)) return false;
     std::error_code ec;
@@ -167,12 +167,12 @@ bool Resources::Exists(const std::string& path) {
 std::shared_ptr<AsyncLoad> Resources::LoadAsync(const std::string& path) {
     auto load = std::make_shared<AsyncLoad>();
     load->m_path = path;
-    State().pending.push_back(load);
+    SharedResourceState().pending.push_back(load);
     return load;
 }
 
 void Resources::PollAsyncLoads() {
-    auto& s = State();
+    auto& s = SharedResourceState();
     if (s.pending.empty()) return;
     auto pending = std::move(s.pending);
     s.pending.clear();
@@ -184,37 +184,37 @@ void Resources::PollAsyncLoads() {
 
 void Resources::Put(const std::string& path, std::shared_ptr<Asset> asset) {
     if (!asset) {
-        State().cache.erase(path);
-        State().failed.erase(path);
+        SharedResourceState().cache.erase(path);
+        SharedResourceState().failed.erase(path);
         return;
     }
     asset->path = path;
-    State().failed.erase(path);
-    State().cache[path] = std::move(asset);
+    SharedResourceState().failed.erase(path);
+    SharedResourceState().cache[path] = std::move(asset);
 }
 
 void Resources::Unload(const std::string& path) {
-    State().cache.erase(path);
-    State().failed.erase(path);
+    SharedResourceState().cache.erase(path);
+    SharedResourceState().failed.erase(path);
 }
 
 void Resources::Unload(const std::shared_ptr<Asset>& asset) {
     if (!asset) return;
-    auto& cache = State().cache;
+    auto& cache = SharedResourceState().cache;
     auto it = cache.find(asset->path);
     if (it != cache.end() && it->second == asset) cache.erase(it);
 }
 
 void Resources::ClearCache() {
-    State().cache.clear();
-    State().failed.clear();
-    State().pending.clear();
+    SharedResourceState().cache.clear();
+    SharedResourceState().failed.clear();
+    SharedResourceState().pending.clear();
 }
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
     EnsureBuiltins();
-    State().failed.clear(); // what failed may load now
-    auto& loaders = State().loaders;
+    SharedResourceState().failed.clear(); // what failed may load now
+    auto& loaders = SharedResourceState().loaders;
     for (auto& entry : loaders) {
         if (entry.first == extension) {
             entry.second = std::move(loader);
@@ -226,8 +226,8 @@ void Resources::RegisterLoader(const std::string& extension, Loader loader) {
 
 void Resources::RegisterJsonKind(const std::string& kind, JsonLoader loader) {
     EnsureBuiltins();
-    State().failed.clear(); // what failed may load now
-    State().jsonKinds[kind] = std::move(loader);
+    SharedResourceState().failed.clear(); // what failed may load now
+    SharedResourceState().jsonKinds[kind] = std::move(loader);
 }
 
 } // namespace eng

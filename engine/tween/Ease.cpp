@@ -1,15 +1,16 @@
 #include "engine/tween/Ease.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace eng {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Overshoot of the Back curves (about 10 %).
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
 // One elastic period is a third of the tween (InOut: 4.5 periods over the whole).
+constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kElastic = 2.0f * kPi / 3.0f;
 constexpr float kElasticInOut = 2.0f * kPi / 4.5f;
 

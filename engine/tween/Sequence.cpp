@@ -8,8 +8,6 @@
 namespace eng {
 namespace {
 
-constexpr double kTimeEpsilon = 1e-6;
-
 double NonNegative(float seconds) {
     return (seconds > 0.0f && std::isfinite(seconds)) ? static_cast<double>(seconds) : 0.0;
 }
@@ -94,7 +92,7 @@ void Sequence::PlayTo(double time) {
     for (Entry& e : m_entries) {
         // A callback may have killed or completed the sequence.
         if (IsDone()) return;
-        if (time + kTimeEpsilon < e.start) continue;
+        if (time + kTweenTimeEpsilon < e.start) continue;
         if (e.tween) {
             Tween& t = *e.tween;
             if (t.IsDone()) continue;

@@ -6,16 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace eng {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 Vec3 RandomDirection() {
     // Uniform on the sphere: a uniform height and a uniform angle around it.
     const float z = Random::Range(-1.0f, 1.0f);
-    const float angle = Random::Range(0.0f, 2.0f * kPi);
+    const float angle = Random::Range(0.0f, 2.0f * std::numbers::pi_v<float>);
     const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
     return {r * std::cos(angle), r * std::sin(angle), z};
 }

@@ -13,10 +13,6 @@
 namespace eng {
 namespace {
 
-// Frame times are floats summed in doubles: allow for their rounding when
-// deciding that a tween has reached a point in time.
-constexpr double kTimeEpsilon = 1e-6;
-
 float NonNegativeSeconds(float seconds) {
     return (seconds > 0.0f && std::isfinite(seconds)) ? seconds : 0.0f;
 }
@@ -98,7 +94,7 @@ SceneObject* Tween::TargetObject() const {
 void Tween::GoTo(double time) {
     if (IsDone()) return;
     m_elapsed = time;
-    if (time + kTimeEpsilon < m_delay) return;
+    if (time + kTweenTimeEpsilon < m_delay) return;
     if (!m_started) {
         m_started = true;
         m_state = State::Playing;
@@ -107,7 +103,7 @@ void Tween::GoTo(double time) {
     const double local = std::max(0.0, time - m_delay);
     const double duration = m_duration;
     const bool finite = m_loops > 0;
-    if (duration <= 0.0 || (finite && local + kTimeEpsilon >= duration * m_loops)) {
+    if (duration <= 0.0 || (finite && local + kTweenTimeEpsilon >= duration * m_loops)) {
         // The end: the end of the last loop (an endless tween of no length ends at once).
         ApplyLoopTime(duration, finite ? m_loops - 1 : 0);
         if (m_onUpdate) RunTweenCallback(*this, m_onUpdate, "OnUpdate");

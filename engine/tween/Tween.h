@@ -30,6 +30,10 @@ class SceneObject;
 class Sequence;
 class TweenSystem;
 
+// Frame times are floats summed in doubles: tweens and sequences allow for
+// their rounding when deciding that a point in time has been reached.
+inline constexpr double kTweenTimeEpsilon = 1e-6;
+
 enum class LoopType {
     Restart, // every loop runs from the start value to the end value
     Yoyo,    // odd loops run back from the end value to the start value

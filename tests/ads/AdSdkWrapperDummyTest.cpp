@@ -22,11 +22,11 @@
 namespace {
 
 using Dummy = Velto::AdSdkWrapperDummy;
-using Access = Velto::AdSdkWrapperDummyTestAccess;
+using DummyAccess = Velto::AdSdkWrapperDummyTestAccess;
 using LoadState = Dummy::LoadState;
 using Strings = std::vector<std::string>;
 
-Velto::AdSdkWrapperBase::Callbacks Recording(Strings& out) {
+Velto::AdSdkWrapperBase::Callbacks RecordingDummy(Strings& out) {
     Velto::AdSdkWrapperBase::Callbacks c;
     c.OnInterstitialLoadFailed = [&out] { out.push_back("InterstitialLoadFailed"); };
     c.OnInterstitialFailedToDisplay = [&out] { out.push_back("InterstitialFailedToDisplay"); };
@@ -47,18 +47,18 @@ protected:
 
     // A started simulation whose ads are both Ready.
     Dummy& StartedWithAdsReady() {
-        dummy = std::make_unique<Dummy>(Recording(events), &parent->GetTransform(), true);
-        Access::SetSdkReady(*dummy);
+        dummy = std::make_unique<Dummy>(RecordingDummy(events), &parent->GetTransform(), true);
+        DummyAccess::SetSdkReady(*dummy);
         dummy->Start();
-        Access::SetInterstitialState(*dummy, LoadState::Ready);
-        Access::SetRewardedState(*dummy, LoadState::Ready);
+        DummyAccess::SetInterstitialState(*dummy, LoadState::Ready);
+        DummyAccess::SetRewardedState(*dummy, LoadState::Ready);
         return *dummy;
     }
     void Frame(float unscaledDt) {
         engine.Clock().unscaledDeltaTime = unscaledDt;
         dummy->Update();
     }
-    bool ImageShown() const { return Access::Image(*dummy)->Enabled(); }
+    bool ImageShown() const { return DummyAccess::Image(*dummy)->Enabled(); }
 
     eng::Engine engine;
     eng::SceneObject* parent = nullptr;
@@ -69,15 +69,15 @@ protected:
 TEST_F(DummyTest, ConsentIsReportedOnlyWithInternet) {
     Strings unused;
     eng::Application::SetInternetReachability(eng::Reachability::NotReachable);
-    EXPECT_EQ(Dummy(Recording(unused), nullptr, true).NeedsGdprConsent(), std::nullopt);
+    EXPECT_EQ(Dummy(RecordingDummy(unused), nullptr, true).NeedsGdprConsent(), std::nullopt);
     eng::Application::SetInternetReachability(eng::Reachability::ViaCarrier);
-    EXPECT_EQ(Dummy(Recording(unused), nullptr, true).NeedsGdprConsent(), std::optional<bool>(true));
-    EXPECT_EQ(Dummy(Recording(unused), nullptr, false).NeedsGdprConsent(), std::optional<bool>(false));
+    EXPECT_EQ(Dummy(RecordingDummy(unused), nullptr, true).NeedsGdprConsent(), std::optional<bool>(true));
+    EXPECT_EQ(Dummy(RecordingDummy(unused), nullptr, false).NeedsGdprConsent(), std::optional<bool>(false));
 }
 
 TEST_F(DummyTest, EachReadinessQueryIsOneOnePercentChanceAndReadinessStays) {
     adstest::ScriptedRandom random({0.5f, 0.01f, 0.0099f});
-    Dummy d(Recording(events), nullptr, false);
+    Dummy d(RecordingDummy(events), nullptr, false);
     EXPECT_FALSE(d.SdkReady());
     EXPECT_FALSE(d.SdkReady()) << "0.01 is not below 0.01";
     EXPECT_TRUE(d.SdkReady());
@@ -88,7 +88,7 @@ TEST_F(DummyTest, EachReadinessQueryIsOneOnePercentChanceAndReadinessStays) {
 
 TEST_F(DummyTest, StartBuildsTheOverlayUnderTheParent) {
     Dummy& d = StartedWithAdsReady();
-    eng::Canvas* canvas = Access::Canvas(d);
+    eng::Canvas* canvas = DummyAccess::Canvas(d);
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->Object().Name(), "dummyAdCanvas");
     EXPECT_EQ(canvas->Object().GetTransform().Parent(), &parent->GetTransform());
@@ -100,8 +100,8 @@ TEST_F(DummyTest, StartBuildsTheOverlayUnderTheParent) {
         glm::vec2 anchorMin, anchorMax, pivot;
     };
     for (const Expected& e :
-         {Expected{Access::Image(d), "dummyAdImage", {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}},
-          Expected{Access::Banner(d), "dummyBannerImage", {0, 0}, {1, 0.1f}, {0.5f, 0}}}) {
+         {Expected{DummyAccess::Image(d), "dummyAdImage", {0.1f, 0.1f}, {0.9f, 0.9f}, {0.5f, 0.5f}},
+          Expected{DummyAccess::Banner(d), "dummyBannerImage", {0, 0}, {1, 0.1f}, {0.5f, 0}}}) {
         ASSERT_NE(e.image, nullptr);
         EXPECT_EQ(e.image->Object().Name(), e.name);
         EXPECT_EQ(e.image->Object().GetTransform().Parent(), &canvas->Object().GetTransform());
@@ -121,28 +121,29 @@ TEST_F(DummyTest, StartBuildsTheOverlayUnderTheParent) {
 
 TEST_F(DummyTest, LoadsTakeTheirDrawnDelayAndIgnoreRequestsWhileBusy) {
     adstest::ScriptedRandom random({0.0f, 1.0f}); // delays 0.5 s and 3.0 s
-    dummy = std::make_unique<Dummy>(Recording(events), nullptr, false);
+    dummy = std::make_unique<Dummy>(RecordingDummy(events), nullptr, false);
     dummy->Start();
-    EXPECT_EQ(Access::InterstitialState(*dummy), LoadState::Loading);
-    EXPECT_EQ(Access::InterstitialTimer(*dummy), 0.5f);
+    EXPECT_EQ(DummyAccess::InterstitialState(*dummy), LoadState::Loading);
+    EXPECT_EQ(DummyAccess::InterstitialTimer(*dummy), 0.5f);
 
     for (int i = 0; i < 10; ++i)
         Frame(0.25f);
-    EXPECT_EQ(Access::InterstitialState(*dummy), LoadState::Loading)
+    EXPECT_EQ(DummyAccess::InterstitialState(*dummy), LoadState::Loading)
         << "nothing moves before the SDK is ready";
 
-    Access::SetSdkReady(*dummy);
+    DummyAccess::SetSdkReady(*dummy);
     eng::LogCapture log;
     random.Push(0.5f); // the load-failure roll
     Frame(0.25f);
     Frame(0.25f);
-    EXPECT_EQ(Access::InterstitialState(*dummy), LoadState::Ready);
+    EXPECT_EQ(DummyAccess::InterstitialState(*dummy), LoadState::Ready);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Dummy Interstitial Loaded."));
-    EXPECT_EQ(Access::RewardedState(*dummy), LoadState::Loading);
+    EXPECT_EQ(DummyAccess::RewardedState(*dummy), LoadState::Loading);
 
     random.Push(0.0f);
     dummy->LoadInterstitial();
-    EXPECT_EQ(Access::InterstitialState(*dummy), LoadState::Ready) << "a load of a Ready ad changes nothing";
+    EXPECT_EQ(DummyAccess::InterstitialState(*dummy), LoadState::Ready)
+        << "a load of a Ready ad changes nothing";
     EXPECT_EQ(random.Draws(), 4) << "the delay is drawn and discarded";
     EXPECT_TRUE(events.empty());
 }
@@ -164,7 +165,8 @@ TEST_F(DummyTest, AnInterstitialAppearsAfterHalfASecondAndStaysTwo) {
     EXPECT_EQ(displayedAt, std::vector<int>{5});
     EXPECT_EQ(hiddenAt, std::vector<int>{5 + 16});
     EXPECT_EQ(events, (Strings{"InterstitialDisplayed", "InterstitialHidden"}));
-    EXPECT_EQ(Access::InterstitialState(d), LoadState::None) << "the ad was used up; the manager reloads";
+    EXPECT_EQ(DummyAccess::InterstitialState(d), LoadState::None)
+        << "the ad was used up; the manager reloads";
 }
 
 TEST_F(DummyTest, ARewardedAdAppearsAfterOneSecondAndRewardsJustBeforeItCloses) {
@@ -210,16 +212,16 @@ TEST_F(DummyTest, TimingsFollowTheEngineFramesInUnscaledTime) {
 TEST_F(DummyTest, TheBannerShowsAtOnceAndHidesWithALogLine) {
     Dummy& d = StartedWithAdsReady();
     EXPECT_TRUE(d.StartBanner());
-    EXPECT_TRUE(Access::Banner(d)->Enabled());
+    EXPECT_TRUE(DummyAccess::Banner(d)->Enabled());
     eng::LogCapture log;
     d.HideBanner();
-    EXPECT_FALSE(Access::Banner(d)->Enabled());
+    EXPECT_FALSE(DummyAccess::Banner(d)->Enabled());
     EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "Disable banner"));
 }
 
 TEST_F(DummyTest, RequestsForAdsThatAreNotReadyAreIgnored) {
     Dummy& d = StartedWithAdsReady();
-    Access::SetInterstitialState(d, LoadState::Loading);
+    DummyAccess::SetInterstitialState(d, LoadState::Loading);
     d.ShowInterstitial();
     for (int i = 0; i < 40; ++i)
         Frame(0.125f);
@@ -243,9 +245,9 @@ TEST_P(DummyFailures, OtherChancesTakeTheFailurePaths) {
     const FailureCase& c = GetParam();
     adstest::ScriptedRandom random;
     random.SetDefault(0.5f);
-    dummy = std::make_unique<Dummy>(Recording(events), nullptr, false);
-    Access::SetSdkReady(*dummy);
-    Access::SetChances(*dummy, c.loadFailure, c.displayFailure, c.rewardAccept);
+    dummy = std::make_unique<Dummy>(RecordingDummy(events), nullptr, false);
+    DummyAccess::SetSdkReady(*dummy);
+    DummyAccess::SetChances(*dummy, c.loadFailure, c.displayFailure, c.rewardAccept);
     dummy->Start();
     for (int i = 0; i < 30; ++i)
         Frame(0.125f); // the loads finish or fail
@@ -256,7 +258,7 @@ TEST_P(DummyFailures, OtherChancesTakeTheFailurePaths) {
     for (int i = 0; i < 40; ++i)
         Frame(0.125f);
     EXPECT_EQ(events, c.events);
-    EXPECT_FALSE(Access::Image(*dummy)->Enabled());
+    EXPECT_FALSE(DummyAccess::Image(*dummy)->Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DummyTest, AShowRequestedFromTheCloseCallbackIsKept) {
     // A game that shows a rewarded ad as soon as an interstitial closed.
     Strings seen;
-    Velto::AdSdkWrapperBase::Callbacks c = Recording(seen);
+    Velto::AdSdkWrapperBase::Callbacks c = RecordingDummy(seen);
     Dummy* self = nullptr;
     c.OnInterstitialHidden = [&] {
         seen.push_back("InterstitialHidden");
@@ -279,10 +281,10 @@ TEST_F(DummyTest, AShowRequestedFromTheCloseCallbackIsKept) {
     };
     dummy = std::make_unique<Dummy>(c, nullptr, false);
     self = dummy.get();
-    Access::SetSdkReady(*dummy);
+    DummyAccess::SetSdkReady(*dummy);
     dummy->Start();
-    Access::SetInterstitialState(*dummy, LoadState::Ready);
-    Access::SetRewardedState(*dummy, LoadState::Ready);
+    DummyAccess::SetInterstitialState(*dummy, LoadState::Ready);
+    DummyAccess::SetRewardedState(*dummy, LoadState::Ready);
     dummy->ShowInterstitial();
     for (int i = 0; i < 60; ++i)
         Frame(0.125f);

@@ -26,7 +26,7 @@
 namespace {
 
 using Velto::ZuAd::GameAdManager;
-using Access = Velto::ZuAd::GameAdManagerTestAccess;
+using GameAccess = Velto::ZuAd::GameAdManagerTestAccess;
 using E = Velto::AdManager::ErrorType;
 using S = Velto::AdManager::StateType;
 using Strings = std::vector<std::string>;
@@ -61,7 +61,7 @@ protected:
 
     // The policy over a recording wrapper, started, with both ads ready.
     adstest::FakeWrapper& Started() {
-        Velto::AdManager& inner = Access::Inner(*policy);
+        Velto::AdManager& inner = GameAccess::Inner(*policy);
         Velto::AdManagerTestAccess::UseWrapper(inner, [this](const Velto::AdSdkWrapperBase::Callbacks& c) {
             auto w = std::make_unique<adstest::FakeWrapper>(c);
             fake = w.get();
@@ -92,7 +92,7 @@ protected:
 TEST_F(GameAdManagerTest, DevelopmentBuildsUseTheSimulatedSdkDrawingUnderTheService) {
     eng::Application::SetIdentifier("com.example.runner.dev");
     policy->Initialize(true);
-    Velto::AdManager& inner = Access::Inner(*policy);
+    Velto::AdManager& inner = GameAccess::Inner(*policy);
     auto* dummy = dynamic_cast<Velto::AdSdkWrapperDummy*>(Velto::AdManagerTestAccess::Wrapper(inner));
     ASSERT_NE(dummy, nullptr);
     EXPECT_EQ(inner.State(), S::Initializing);
@@ -106,11 +106,12 @@ TEST_F(GameAdManagerTest, DevelopmentBuildsUseTheSimulatedSdkDrawingUnderTheServ
 
 TEST_F(GameAdManagerTest, ReleaseBuildsDriveTheSdkWithTheConfigurationAndLogNoneOfIt) {
     eng::Application::SetIdentifier("com.example.runner");
-    Access::SetConfig(*policy, std::make_unique<ConfiguredForTest>());
+    GameAccess::SetConfig(*policy, std::make_unique<ConfiguredForTest>());
     eng::LogCapture log;
     policy->Initialize(true);
-    EXPECT_NE(dynamic_cast<Velto::AdSdkWrapper*>(Velto::AdManagerTestAccess::Wrapper(Access::Inner(*policy))),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<Velto::AdSdkWrapper*>(Velto::AdManagerTestAccess::Wrapper(GameAccess::Inner(*policy))),
+        nullptr);
     EXPECT_EQ(sdk->Calls().All(), (Strings{"SetSdkKey(SECRET-KEY)", "InitializeSdk()"}));
 
     auto host = eng::SceneObject::Create("Host")->AddComponent<RoutineHost>();
@@ -120,7 +121,7 @@ TEST_F(GameAdManagerTest, ReleaseBuildsDriveTheSdkWithTheConfigurationAndLogNone
     sdk->RaiseSdkInitialized(eng::sdk::ConsentDialogState::Applies);
     Frames(1);
     EXPECT_TRUE(routine.IsDone());
-    EXPECT_EQ(Access::Inner(*policy).State(), S::Idle);
+    EXPECT_EQ(GameAccess::Inner(*policy).State(), S::Idle);
     EXPECT_EQ(attribution->Calls().All(),
               (Strings{"Instance(SECRET-A)", "OptIn(SECRET-A)", "Connect(SECRET-A)"}));
     sdk->SetInterstitialReady("SECRET-I", true);
@@ -148,7 +149,7 @@ TEST_F(GameAdManagerTest, TheDefaultConfigurationOfThisMachineNeverBecomesReady)
 }
 
 TEST_F(GameAdManagerTest, StartAdWhenReadyChecksAtOnceThenOncePerFrame) {
-    Velto::AdManagerTestAccess::UseWrapper(Access::Inner(*policy), [this](const auto& c) {
+    Velto::AdManagerTestAccess::UseWrapper(GameAccess::Inner(*policy), [this](const auto& c) {
         auto w = std::make_unique<adstest::FakeWrapper>(c);
         fake = w.get();
         return w;
@@ -157,7 +158,7 @@ TEST_F(GameAdManagerTest, StartAdWhenReadyChecksAtOnceThenOncePerFrame) {
     fake->sdkReady = true;
     eng::RoutineHandle atOnce = host->StartRoutine(policy->StartAdWhenReady());
     EXPECT_TRUE(atOnce.IsDone()) << "a ready SDK starts the ads before the first wait";
-    EXPECT_EQ(Access::Inner(*policy).State(), S::Idle);
+    EXPECT_EQ(GameAccess::Inner(*policy).State(), S::Idle);
 
     eng::RoutineHandle again = host->StartRoutine(policy->StartAdWhenReady());
     EXPECT_TRUE(again.IsDone());
@@ -165,7 +166,7 @@ TEST_F(GameAdManagerTest, StartAdWhenReadyChecksAtOnceThenOncePerFrame) {
 }
 
 TEST_F(GameAdManagerTest, StartAdWhenReadyEndsQuietlyWhenTheServiceIsDestroyed) {
-    Velto::AdManagerTestAccess::UseWrapper(Access::Inner(*policy), [this](const auto& c) {
+    Velto::AdManagerTestAccess::UseWrapper(GameAccess::Inner(*policy), [this](const auto& c) {
         auto w = std::make_unique<adstest::FakeWrapper>(c);
         fake = w.get();
         return w;
@@ -183,7 +184,7 @@ TEST_F(GameAdManagerTest, BeforeAnyLevelChangeEveryInterstitialPassesTheRule) {
     std::vector<bool> ends;
     policy->ShowInterstitial(nullptr, [&](bool ok) { ends.push_back(ok); });
     EXPECT_EQ(Count("ShowInterstitial"), 1);
-    EXPECT_EQ(Access::Placement(*policy), "Interstitial");
+    EXPECT_EQ(GameAccess::Placement(*policy), "Interstitial");
     fake->Events().OnInterstitialDisplayed();
     fake->Events().OnInterstitialHidden();
     EXPECT_EQ(ends, std::vector<bool>{true});
@@ -195,7 +196,7 @@ TEST_F(GameAdManagerTest, AfterALevelChangeOneSecondOfOffRunTimeIsNeeded) {
     eng::rx::Subject<int> level;
     policy->InitializeStream(start.AsObservable(), end.AsObservable(), level.AsObservable());
     level.OnNext(4);
-    EXPECT_EQ(Access::Frequency(*policy), 1.0f);
+    EXPECT_EQ(GameAccess::Frequency(*policy), 1.0f);
 
     std::vector<bool> ends;
     auto request = [&] { policy->ShowInterstitial(nullptr, [&](bool ok) { ends.push_back(ok); }); };
@@ -204,11 +205,11 @@ TEST_F(GameAdManagerTest, AfterALevelChangeOneSecondOfOffRunTimeIsNeeded) {
     EXPECT_EQ(Count("ShowInterstitial"), 0) << "without asking the ad manager";
 
     Frames(90); // running: the timer is off
-    EXPECT_EQ(Access::Timer(*policy), 0.0f);
+    EXPECT_EQ(GameAccess::Timer(*policy), 0.0f);
     end.OnNext();
     eng::Time::SetTimeScale(0.0f);
     Frames(120);
-    EXPECT_EQ(Access::Timer(*policy), 0.0f) << "scaled time stands still";
+    EXPECT_EQ(GameAccess::Timer(*policy), 0.0f) << "scaled time stands still";
     eng::Time::SetTimeScale(1.0f);
     Frames(30);
     request();
@@ -228,7 +229,7 @@ TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTi
     policy->InitializeStream(start.AsObservable(), end.AsObservable(), level.AsObservable());
     end.OnNext();
     Frames(30);
-    const float timer = Access::Timer(*policy);
+    const float timer = GameAccess::Timer(*policy);
     ASSERT_GT(timer, 0.4f);
 
     std::vector<bool> ends;
@@ -236,12 +237,12 @@ TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTi
     eng::LogCapture log;
     policy->ShowRewardedAd(
         "Continue", [&] { ++begins; }, [&](bool ok) { ends.push_back(ok); });
-    EXPECT_EQ(Access::Placement(*policy), "Continue");
+    EXPECT_EQ(GameAccess::Placement(*policy), "Continue");
     w.Events().OnRewardedDisplayed();
     w.Events().OnRewardedHidden();
     EXPECT_EQ(ends, std::vector<bool>{false});
     EXPECT_TRUE(log.Contains(eng::LogLevel::Info, "AdManager.OnEnd : Skipped"));
-    EXPECT_GE(Access::Timer(*policy), timer) << "a skipped ad leaves the timer alone";
+    EXPECT_GE(GameAccess::Timer(*policy), timer) << "a skipped ad leaves the timer alone";
 
     policy->ShowRewardedAd(
         "Continue", [&] { ++begins; }, [&](bool ok) { ends.push_back(ok); });
@@ -250,7 +251,7 @@ TEST_F(GameAdManagerTest, ARewardedAdEndsTrueOnlyWithItsRewardAndThenResetsTheTi
     w.Events().OnRewardedHidden();
     EXPECT_EQ(ends, (std::vector<bool>{false, true}));
     EXPECT_EQ(begins, 2);
-    EXPECT_EQ(Access::Timer(*policy), 0.0f);
+    EXPECT_EQ(GameAccess::Timer(*policy), 0.0f);
 }
 
 TEST_F(GameAdManagerTest, DisableAdRefusesInterstitialsUntilTheTimerIsReset) {
@@ -269,7 +270,7 @@ TEST_F(GameAdManagerTest, DisableAdRefusesInterstitialsUntilTheTimerIsReset) {
     w.Events().OnRewardedDisplayed();
     w.Events().OnRewardedReceivedReward();
     w.Events().OnRewardedHidden();
-    EXPECT_EQ(Access::Timer(*policy), 0.0f);
+    EXPECT_EQ(GameAccess::Timer(*policy), 0.0f);
 
     policy->disableAd();
     policy->ResetInterstitialTimer();
@@ -316,7 +317,7 @@ TEST_F(GameAdManagerTest, RewardedReadinessIsPublishedOncePerChange) {
 }
 
 TEST_F(GameAdManagerTest, TheBannerIsAskedForOnceTheSdkIsReadyAndOnlyOnce) {
-    Velto::AdManagerTestAccess::UseWrapper(Access::Inner(*policy), [this](const auto& c) {
+    Velto::AdManagerTestAccess::UseWrapper(GameAccess::Inner(*policy), [this](const auto& c) {
         auto w = std::make_unique<adstest::FakeWrapper>(c);
         fake = w.get();
         return w;

@@ -23,9 +23,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string kEventsLevel = std::string(RUNNER_TEST_DIR) + "/data/events.txt";
-const std::string kLane2Input = std::string(RUNNER_TEST_DIR) + "/data/lane2.input";
-
 // How a run reaches a file. The events level is a short level text played
 // in one lane: six foods, a bystander beside the lane, a step climbed and a
 // step too high, so eating, the bone sounds, the crash and its thrown

@@ -26,6 +26,10 @@ struct GameRun {
     [[nodiscard]] std::string Describe() const;
 };
 
+// The test level and the recorded steering (into lane 2) that the fault runs play.
+inline const std::string kEventsLevel = std::string(RUNNER_TEST_DIR) + "/data/events.txt";
+inline const std::string kLane2Input = std::string(RUNNER_TEST_DIR) + "/data/lane2.input";
+
 // `args` are the runner's options after --headless ("--frames", "90", ...).
 // The resource cache is cleared first, so each run loads its own files.
 [[nodiscard]] GameRun RunGame(const std::string& assetsRoot, const std::vector<std::string>& args);

@@ -18,9 +18,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string kEventsLevel = std::string(RUNNER_TEST_DIR) + "/data/events.txt";
-const std::string kLane2Input = std::string(RUNNER_TEST_DIR) + "/data/lane2.input";
-
 // A generated level (level 1): generation reads most of the fields.
 const std::vector<std::string> kGeneratedLevel = {"--frames", "120",       "--level", "1",
                                                   "--input",  kLane2Input, "--seed",  "1"};

@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/SceneObject.h"
+#include "tests/support/VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@ using namespace eng;
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance, const std::string& what = "") {
-    EXPECT_NEAR(glm::length(actual - expected), 0.0f, tolerance)
-        << what << " (" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
-        << expected.y << ", " << expected.z << ")";
-}
+using test_support::ExpectNear;
 
 class BezierSplineTest : public ::testing::Test {
 protected:

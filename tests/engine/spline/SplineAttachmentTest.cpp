@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/spline/BezierSpline.h"
 #include "engine/spline/SplineTypes.h"
+#include "tests/support/VectorExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ using namespace eng;
 
 namespace {
 
-void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
-    EXPECT_NEAR(glm::length(actual - expected), 0.0f, tolerance)
-        << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") vs (" << expected.x << ", "
-        << expected.y << ", " << expected.z << ")";
-}
+using test_support::ExpectNear;
 
 class SplineAttachmentTest : public ::testing::Test {
 protected:

@@ -16,6 +16,7 @@
 #include "game/level/LevelAuthoring.h"
 #include "game/startup/GameTypes.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/LevelLines.h"
 
 #include <array>
 #include <sstream>
@@ -59,13 +60,6 @@ private:
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-std::string Repeat(const std::string& line, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += line + "\n";
-    return out;
 }
 
 TEST_F(LevelCommand, ExitStatusSaysWinnableWarnedOrLost) {
@@ -209,7 +203,7 @@ TEST_F(LevelCommand, CountSummarisesManySeeds) {
 }
 
 TEST_F(LevelCommand, PreviewDrawsTheRoad) {
-    const std::string text = WriteText("step.txt", Repeat(".H..", 6) + "1\n....\n.T..\n0\n");
+    const std::string text = WriteText("step.txt", test_support::RepeatLine(".H..", 6) + "1\n....\n.T..\n0\n");
     const std::string picture = PathIn("step.png");
     const Run run = Level({"preview", text, "-o", picture});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -217,7 +211,7 @@ TEST_F(LevelCommand, PreviewDrawsTheRoad) {
     std::string error;
     ASSERT_TRUE(eng::LoadImageFile(picture, image, &error)) << error;
 
-    Game::LevelTextCheck check = Game::CheckLevelText(Repeat(".H..", 6) + "1\n....\n.T..\n0", 1.6f, 4);
+    Game::LevelTextCheck check = Game::CheckLevelText(test_support::RepeatLine(".H..", 6) + "1\n....\n.T..\n0", 1.6f, 4);
     ASSERT_TRUE(check.plan);
     const Game::PreviewLayout layout = Game::LayOutPreview(*check.plan);
     EXPECT_EQ(image.width, layout.Width());

@@ -18,17 +18,17 @@ using Game::LevelObjectKind;
 constexpr float kBlockSize = 1.6f;
 constexpr int kLanes = 4;
 
-struct Expected {
+struct ExpectedFinding {
     FindingSeverity severity;
     int line;
     int column;
     const char* says;
 };
 
-struct Case {
+struct CheckCase {
     const char* name;
     const char* text;
-    std::vector<Expected> findings;
+    std::vector<ExpectedFinding> findings;
 };
 
 std::string Describe(const Game::LevelTextCheck& check) {
@@ -39,7 +39,7 @@ std::string Describe(const Game::LevelTextCheck& check) {
 }
 
 TEST(LevelTextCheck, EachFindingAtItsLineAndColumn) {
-    const std::vector<Case> cases = {
+    const std::vector<CheckCase> cases = {
         {"a clean text", "H...\n.T..\n0", {}},
         {"an unknown character, with the others on its line counted",
          "TH.x\n.#-.\n0",
@@ -87,7 +87,7 @@ TEST(LevelTextCheck, EachFindingAtItsLineAndColumn) {
          "\n\n..x.\n0",
          {{FindingSeverity::Warning, 3, 3, "'x'"}}},
     };
-    for (const Case& c : cases) {
+    for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Game::LevelTextCheck check = CheckLevelText(c.text, kBlockSize, kLanes);
         ASSERT_EQ(check.findings.size(), c.findings.size()) << Describe(check);

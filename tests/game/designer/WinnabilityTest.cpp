@@ -7,6 +7,7 @@
 
 #include "game/designer/LevelTextCheck.h"
 #include "game/designer/Winnability.h"
+#include "tests/support/LevelLines.h"
 
 #include <functional>
 #include <optional>
@@ -29,13 +30,6 @@ Game::PlayerRules Rules(int enemy = 3, int perBlock = 5, int rowsPerLaneChange =
     p.EnemySegment = enemy;
     p.BoneSegmentPerBlock = perBlock;
     return Game::PlayerRulesFrom(p, rowsPerLaneChange);
-}
-
-std::string Repeat(const std::string& line, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += line + "\n";
-    return out;
 }
 
 TEST(Winnability, WonOnlyByOneLaneChoice) {
@@ -98,11 +92,13 @@ TEST(Winnability, CrashesWhenTheCostTakesEverySegment) {
         std::int64_t margin;
     };
     const std::vector<Case> cases = {
-        {"three food, a wall of bystanders costing three", Repeat("HHHH", 3) + "TTTT\n0", false, 0},
-        {"four food keep one", Repeat("HHHH", 4) + "TTTT\n0", true, 0},
-        {"ten food, a rise of two costing ten", Repeat("HHHH", 10) + "2\n....\n0", false, 0},
-        {"eleven food keep one", Repeat("HHHH", 11) + "2\n....\n0", true, 0},
-        {"twelve food keep two", Repeat("HHHH", 12) + "2\n....\n0", true, 1},
+        {"three food, a wall of bystanders costing three", test_support::RepeatLine("HHHH", 3) + "TTTT\n0",
+         false, 0},
+        {"four food keep one", test_support::RepeatLine("HHHH", 4) + "TTTT\n0", true, 0},
+        {"ten food, a rise of two costing ten", test_support::RepeatLine("HHHH", 10) + "2\n....\n0", false,
+         0},
+        {"eleven food keep one", test_support::RepeatLine("HHHH", 11) + "2\n....\n0", true, 0},
+        {"twelve food keep two", test_support::RepeatLine("HHHH", 12) + "2\n....\n0", true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +114,7 @@ TEST(Winnability, CrashesWhenTheCostTakesEverySegment) {
 TEST(Winnability, FoodOutOfReachCountsAsMissed) {
     // Six food pay the step; the food on the first row of the raised stretch stands inside the step.
     const Game::Winnability w =
-        Game::AnalyseWinnability(Plan(Repeat(".H..", 6) + "1\n.H..\n.H..\n0"), Rules());
+        Game::AnalyseWinnability(Plan(test_support::RepeatLine(".H..", 6) + "1\n.H..\n.H..\n0"), Rules());
     ASSERT_TRUE(w.winnable);
     EXPECT_EQ(w.foodEaten, 7);
     EXPECT_EQ(w.foodMissed, 1);
