@@ -41,6 +41,10 @@ void* BlockPool::Allocate(std::size_t bytes, std::size_t alignment) {
     std::lock_guard lock(m_mutex);
     if (FreeBlock* block = m_free[c]) {
         m_free[c] = block->next;
+        // Freed blocks are cold by the time they are reused (a level change
+        // frees thousands, then builds as many): fetch the next one of this
+        // size while the caller constructs in this one.
+        if (block->next) __builtin_prefetch(block->next, 1);
         return block;
     }
     return Carve((c + 1) * kGranule);

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -269,8 +270,12 @@ public:
     // "type" and "enabled" are reserved for the loader.
     void LoadInto(Owner& o, const Json& j, LoadContext& ctx) const {
         if (!j.is_object()) throw EngineError("expected an object of fields");
+        // Compared as string views: lengths first, so most keys cost no memcmp
+        // (a level change loads tens of thousands of fields).
+        using namespace std::string_view_literals;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "type" || it.key() == "enabled") continue;
+            const std::string_view key = it.key();
+            if (key == "type"sv || key == "enabled"sv) continue;
             const Entry* e = Find(it.key());
             if (!e) fields::ThrowFieldError(ctx, it.key(), "no such field");
             try {

@@ -71,7 +71,8 @@ public:
 
     // The other collider of each trigger contact that begins on this one.
     [[nodiscard]] const rx::Observable<Collider*>& TriggerBeginStream() const {
-        return m_triggerBegin.AsObservable();
+        if (!m_triggerBegin) m_triggerBegin = std::make_unique<rx::Subject<Collider*>>();
+        return m_triggerBegin->AsObservable();
     }
 
     [[nodiscard]] bool CompareTag(const std::string& tag) const;
@@ -87,7 +88,8 @@ private:
     friend class PhysicsWorld;
 
     std::uint64_t m_creationId = 0;
-    rx::Subject<Collider*> m_triggerBegin;
+    // Made when first asked for: few of a level's colliders are watched.
+    mutable std::unique_ptr<rx::Subject<Collider*>> m_triggerBegin;
 
     // Kept by PhysicsWorld while the collider is in the world.
     PhysicsWorld* m_world = nullptr;

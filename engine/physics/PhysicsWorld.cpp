@@ -361,7 +361,7 @@ void PhysicsWorld::DeliverSide(const Ref<Collider>& receiver, const Ref<Collider
         Engine::Guard(component.get(), "trigger", [&] { component->OnTriggerBegin(otherCollider); });
     }
     m_receivers.clear();
-    if (live()) receiver->m_triggerBegin.OnNext(other.Get());
+    if (live() && receiver->m_triggerBegin) receiver->m_triggerBegin->OnNext(other.Get());
 }
 
 bool PhysicsWorld::IsLive(const Collider* collider) const {
