@@ -49,9 +49,12 @@ public:
     static void DeclareFields(FieldList<MeshRenderer>& f);
 
 private:
+    friend class RenderSystem;
+
     MeshShape m_shape = MeshShape::Box;
     PropertyBlock m_block;
     bool m_registered = false;
+    std::size_t m_renderIndex = 0; // where the render system keeps it, while registered
 };
 
 } // namespace eng

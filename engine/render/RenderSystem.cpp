@@ -78,7 +78,33 @@ bool RenderSystem::SetOutput(unsigned framebuffer, int width, int height, std::s
     return m_hasOutput;
 }
 
+void RenderSystem::Add(MeshRenderer* r) {
+    // Headless runs never draw: gaps are closed here too, before they outnumber the renderers.
+    if (m_removedRenderers > m_renderers.size() / 2) CloseRendererGaps();
+    r->m_renderIndex = m_renderers.size();
+    m_renderers.push_back(r);
+}
+
+void RenderSystem::Remove(MeshRenderer* r) {
+    if (r->m_renderIndex >= m_renderers.size() || m_renderers[r->m_renderIndex] != r) return;
+    m_renderers[r->m_renderIndex] = nullptr;
+    ++m_removedRenderers;
+}
+
+void RenderSystem::CloseRendererGaps() {
+    if (m_removedRenderers == 0) return;
+    std::size_t kept = 0;
+    for (MeshRenderer* r : m_renderers) {
+        if (r == nullptr) continue;
+        r->m_renderIndex = kept;
+        m_renderers[kept++] = r;
+    }
+    m_renderers.resize(kept);
+    m_removedRenderers = 0;
+}
+
 void RenderSystem::Render() {
+    CloseRendererGaps();
     m_stats.Reset();
     if (!HasOutput()) return;
     m_scene.BeginFrame();

@@ -53,15 +53,20 @@ public:
 
     [[nodiscard]] Camera* MainCamera() const { return m_cameras.empty() ? nullptr : m_cameras.front(); }
 
-    void Add(MeshRenderer* r) { m_renderers.push_back(r); }
-    void Remove(MeshRenderer* r) { RemoveFrom(m_renderers, r); }
+    // Renderers are drawn in the order they were added. Removing one leaves a
+    // gap that is closed before the next frame is drawn: a level change
+    // removes thousands, and erasing each would move the rest every time.
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
     void Add(Camera* c) { m_cameras.push_back(c); }
     void Remove(Camera* c) { RemoveFrom(m_cameras, c); }
     void Add(Light* l) { m_lights.push_back(l); }
     void Remove(Light* l) { RemoveFrom(m_lights, l); }
     void Add(ParticleSystem* p) { m_particleSystems.push_back(p); }
     void Remove(ParticleSystem* p) { RemoveFrom(m_particleSystems, p); }
-    [[nodiscard]] int RendererCount() const { return static_cast<int>(m_renderers.size()); }
+    [[nodiscard]] int RendererCount() const {
+        return static_cast<int>(m_renderers.size() - m_removedRenderers);
+    }
 
 private:
     template <class T> static void RemoveFrom(std::vector<T*>& list, T* item) {
@@ -73,6 +78,7 @@ private:
         }
     }
     [[nodiscard]] bool InitGraphics(std::string* error);
+    void CloseRendererGaps();
 
     bool m_hasOutput = false;
     bool m_graphicsReady = false;
@@ -87,7 +93,8 @@ private:
     std::array<std::array<Mesh, MeshDetailCount - 1>, MeshShapeCount> m_coarserMeshes;
     Material m_defaultMaterial;
 
-    std::vector<MeshRenderer*> m_renderers;
+    std::vector<MeshRenderer*> m_renderers; // null where one was removed
+    std::size_t m_removedRenderers = 0;
     std::vector<Camera*> m_cameras;
     std::vector<Light*> m_lights;
     std::vector<ParticleSystem*> m_particleSystems;
