@@ -66,3 +66,22 @@ function(runner_tests target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;RUNNER_AUDIO=silent")
 endfunction()
+
+# runner_test_runs_runner(<target>)
+# A test executable that starts the runner binary as a child process: built
+# after it, told its path (RUNNER_BINARY) and the command that runs a target
+# program on this machine (RUNNER_BINARY_LAUNCHER: empty, or the emulator of
+# a cross build followed by a space).
+function(runner_test_runs_runner target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  add_dependencies(${target} runner)
+  set(launcher "")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " launcher)
+    string(APPEND launcher " ")
+  endif()
+  target_compile_definitions(${target} PRIVATE RUNNER_BINARY="$<TARGET_FILE:runner>"
+                                               RUNNER_BINARY_LAUNCHER="${launcher}")
+endfunction()

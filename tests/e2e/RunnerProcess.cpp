@@ -39,7 +39,7 @@ std::string TempFile(const std::string& name) {
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 RunResult RunHeadless(const std::vector<std::string>& args) {
-    std::string command = "'" RUNNER_BINARY "' --headless";
+    std::string command = RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY "' --headless";
     for (const auto& a : args) command += " '" + a + "'";
     const std::string errFile = TempFile("stderr.txt");
     command += " 2> '" + errFile + "'";

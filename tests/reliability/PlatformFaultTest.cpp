@@ -44,7 +44,7 @@ std::pair<int, std::string> Shell(const std::string& command) {
 // gives up into a failure instead of a hang.
 std::string WithoutDisplay(const std::string& driver, const std::string& args) {
     return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER RUNNER_AUDIO=silent " +
-           driver + " timeout 120 '" RUNNER_BINARY "' " + args;
+           driver + " timeout 120 " RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY "' " + args;
 }
 
 TEST(NoDisplay, WindowModeRefusesWithAClearMessage) {
