@@ -43,6 +43,22 @@ protected:
         }
     }
 
+    // `full` gives way to levels 1 and 2 of the shape's detail chain as it
+    // covers fewer pixels.
+    static void ChainCoarserLevels(eng::MeshShape shape, eng::Mesh& full, eng::Mesh& coarse,
+                                   eng::Mesh& coarsest) {
+        ASSERT_TRUE(coarse.Upload(eng::MakeMeshData(shape, 1)));
+        ASSERT_TRUE(coarsest.Upload(eng::MakeMeshData(shape, 2)));
+        full.SetCoarser(&coarse, eng::MeshDetailLimit(shape, 1));
+        coarse.SetCoarser(&coarsest, eng::MeshDetailLimit(shape, 2));
+    }
+
+    static eng::Lighting NoShadows() {
+        eng::Lighting lighting;
+        lighting.shadows = false;
+        return lighting;
+    }
+
     glm::ivec4 CentrePixel() {
         target.ReadPixels(pixels);
         const std::size_t i = (static_cast<std::size_t>(32) * 64 + 32) * 4;
@@ -59,8 +75,7 @@ protected:
 
 TEST_F(SceneRendererTest, IdenticalBoxesDrawInAConstantNumberOfCalls) {
     eng::Material material;
-    eng::Lighting noShadows;
-    noShadows.shadows = false;
+    const eng::Lighting noShadows = NoShadows();
     int calls[3] = {};
     const int counts[3] = {1, 10, 1000};
     for (int k = 0; k < 3; ++k) {
@@ -96,13 +111,9 @@ TEST_F(SceneRendererTest, EachMeshAndMaterialPairIsOneBatchAndEachMeshOneShadowB
 TEST_F(SceneRendererTest, SpheresFarAwayDrawWithFewerTriangles) {
     eng::Mesh coarse;
     eng::Mesh coarsest;
-    ASSERT_TRUE(coarse.Upload(eng::MakeMeshData(eng::MeshShape::Sphere, 1)));
-    ASSERT_TRUE(coarsest.Upload(eng::MakeMeshData(eng::MeshShape::Sphere, 2)));
-    sphere.SetCoarser(&coarse, eng::MeshDetailLimit(eng::MeshShape::Sphere, 1));
-    coarse.SetCoarser(&coarsest, eng::MeshDetailLimit(eng::MeshShape::Sphere, 2));
+    ASSERT_NO_FATAL_FAILURE(ChainCoarserLevels(eng::MeshShape::Sphere, sphere, coarse, coarsest));
     eng::Material material;
-    eng::Lighting noShadows;
-    noShadows.shadows = false;
+    const eng::Lighting noShadows = NoShadows();
     struct Case {
         float distance;
         const eng::Mesh* expected;
@@ -130,13 +141,9 @@ TEST_F(SceneRendererTest, ALongThinCylinderChoosesItsDetailByItsWidth) {
     eng::Mesh coarse;
     eng::Mesh coarsest;
     ASSERT_TRUE(cylinder.Upload(eng::MakeMeshData(eng::MeshShape::Cylinder, 0)));
-    ASSERT_TRUE(coarse.Upload(eng::MakeMeshData(eng::MeshShape::Cylinder, 1)));
-    ASSERT_TRUE(coarsest.Upload(eng::MakeMeshData(eng::MeshShape::Cylinder, 2)));
-    cylinder.SetCoarser(&coarse, eng::MeshDetailLimit(eng::MeshShape::Cylinder, 1));
-    coarse.SetCoarser(&coarsest, eng::MeshDetailLimit(eng::MeshShape::Cylinder, 2));
+    ASSERT_NO_FATAL_FAILURE(ChainCoarserLevels(eng::MeshShape::Cylinder, cylinder, coarse, coarsest));
     eng::Material material;
-    eng::Lighting noShadows;
-    noShadows.shadows = false;
+    const eng::Lighting noShadows = NoShadows();
     // 20 units tall and 0.2 wide, 30 units away: about 0.3 pixels in radius
     // on the 64-pixel target (while its length would be 14 pixels).
     renderer.BeginFrame();
@@ -149,8 +156,7 @@ TEST_F(SceneRendererTest, ALongThinCylinderChoosesItsDetailByItsWidth) {
 
 TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn) {
     eng::Material material;
-    eng::Lighting noShadows;
-    noShadows.shadows = false;
+    const eng::Lighting noShadows = NoShadows();
     renderer.BeginFrame();
     renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 2}));
     renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, -20})); // behind the camera
