@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
-#include "game/flow/Application.h"
+#include "game/common/Application.h"
 
 #include <limits>
 

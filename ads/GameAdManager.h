@@ -10,8 +10,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/rx/BehaviorSubject.h"
-#include "game/flow/IAdSdkService.h"
-#include "game/flow/IAdService.h"
+#include "game/common/IAdSdkService.h"
+#include "game/common/IAdService.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
-#include "game/flow/IAdSdkService.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/common/IAdSdkService.h"
+#include "game/common/ServiceLocator.h"
 
 #include <vector>
 

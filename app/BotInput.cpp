@@ -4,7 +4,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Screen.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 #include "game/level/Level.h"
 #include "game/player/Player.h"
 

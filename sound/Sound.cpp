@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
-#include "sound/ServiceLocator.h"
+#include "game/common/ServiceLocator.h"
 
 namespace Game {
 

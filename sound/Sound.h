@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/tween/Sequence.h"
-#include "sound/ISoundService.h"
+#include "game/common/ISoundService.h"
 
 namespace Game {
 

@@ -5,7 +5,7 @@
 // the manager's next update. Calls do nothing once the manager is gone.
 
 #include "engine/core/Ref.h"
-#include "sound/ISoundService.h"
+#include "game/common/ISoundService.h"
 #include "sound/SoundManager.h"
 
 namespace Game {

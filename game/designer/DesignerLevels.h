@@ -3,7 +3,7 @@
 // these need a running engine (they instantiate templates).
 
 #include "game/designer/LevelPlan.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 #include "game/level/LevelAuthoring.h" // TemplateForLevelNumber
 
 #include <cstdint>

@@ -20,7 +20,7 @@
 // far more than the models are wide). A lane change takes
 // ceil(change time / row time) rows, and at least one.
 
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 namespace Game {
 

@@ -20,7 +20,7 @@
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 #include <memory>
 #include <utility>

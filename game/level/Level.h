@@ -19,7 +19,7 @@
 #include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 #include "game/level/RoadSegment.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 //   bystander roll (when the food roll failed), then for a chosen object any
 //   draws of its creation handlers, then the lane draw.
 
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 #include "game/level/RoadSegment.h"
 
 #include <optional>

@@ -28,7 +28,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 #include <memory>
 #include <string>

@@ -9,7 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/common/ServiceLocator.h"
 #include "game/level/Person.h"
 #include "game/player/CharacterSpline.h"
 #include "input/ITouchInputStreamService.h"

@@ -12,7 +12,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ref.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 #include <memory>
 

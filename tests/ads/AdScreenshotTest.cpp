@@ -16,8 +16,8 @@
 #include "engine/platform/OffscreenContext.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
-#include "game/flow/IAdService.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/common/IAdService.h"
+#include "game/common/ServiceLocator.h"
 
 #include <gtest/gtest.h>
 

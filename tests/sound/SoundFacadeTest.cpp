@@ -8,7 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "sound/ServiceLocator.h"
+#include "game/common/ServiceLocator.h"
 #include "sound/Sound.h"
 
 namespace Game {

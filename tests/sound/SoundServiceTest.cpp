@@ -4,7 +4,7 @@
 #include "sound/SoundService.h"
 #include "SoundTestFixture.h"
 #include "engine/audio/AudioClip.h"
-#include "sound/ServiceLocator.h"
+#include "game/common/ServiceLocator.h"
 #include "sound/Sound.h"
 
 namespace Velto::test {

@@ -8,15 +8,15 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/flow/Application.h"
-#include "game/flow/Constants.h"
-#include "game/flow/Extensions.h"
+#include "game/common/Application.h"
+#include "game/common/Constants.h"
+#include "game/common/Extensions.h"
 #include "game/flow/GameFlowTypes.h"
-#include "game/flow/GameParameter.h"
-#include "game/flow/IAdSdkService.h"
-#include "game/flow/IAdService.h"
-#include "game/flow/ISoundService.h"
-#include "game/flow/ServiceLocator.h"
+#include "game/common/GameParameter.h"
+#include "game/common/IAdSdkService.h"
+#include "game/common/IAdService.h"
+#include "game/common/ISoundService.h"
+#include "game/common/ServiceLocator.h"
 
 namespace {
 

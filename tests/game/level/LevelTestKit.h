@@ -8,7 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 #include "game/level/Level.h"
 #include "game/startup/GameTypes.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/input/InputScript.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 #include <cmath>
 #include <optional>

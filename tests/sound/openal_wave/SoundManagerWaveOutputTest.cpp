@@ -24,7 +24,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "sound/ServiceLocator.h"
+#include "game/common/ServiceLocator.h"
 #include "sound/Sound.h"
 #include "sound/SoundService.h"
 #include "sound/SoundTypes.h"

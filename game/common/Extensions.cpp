@@ -1,4 +1,4 @@
-#include "game/flow/Extensions.h"
+#include "game/common/Extensions.h"
 
 #include "engine/core/Engine.h"
 

@@ -1,4 +1,4 @@
-#include "game/flow/Application.h"
+#include "game/common/Application.h"
 
 #include "engine/core/Application.h"
 

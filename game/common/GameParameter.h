@@ -6,7 +6,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Fields.h"
-#include "game/flow/IntPair.h"
+#include "game/common/IntPair.h"
 
 namespace Game {
 
