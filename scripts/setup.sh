@@ -10,7 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 if [[ "${RUNNER_SETUP_EXTRA:-}" != "" ]]; then
   # shellcheck disable=SC2206
