@@ -49,6 +49,41 @@ function(runner_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# runner_add_rooms(<folder>...)
+# A room joins the build by existing. For each <folder> given as `<path>/*`,
+# every subfolder of <path> is a room and must hold a CMakeLists.txt (a
+# folder there without one stops the configure rather than being left out
+# unseen); for a plain <folder>, every subfolder holding a CMakeLists.txt is
+# added and the others (assets, docs, ...) are not rooms. Rooms are added in
+# alphabetical order; `exclude` names subfolders added elsewhere.
+function(runner_add_rooms)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  foreach(pattern IN LISTS ARG_UNPARSED_ARGUMENTS)
+    set(strict OFF)
+    set(path ${pattern})
+    if(pattern MATCHES "^(.*)/\\*$")
+      set(strict ON)
+      set(path ${CMAKE_MATCH_1})
+    endif()
+    file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS
+         ${CMAKE_CURRENT_SOURCE_DIR}/${path}/*)
+    list(SORT entries)
+    foreach(entry IN LISTS entries)
+      get_filename_component(name ${entry} NAME)
+      if(NOT IS_DIRECTORY ${entry} OR name IN_LIST ARG_EXCLUDE OR name MATCHES "^\\.")
+        continue()
+      endif()
+      if(EXISTS ${entry}/CMakeLists.txt)
+        add_subdirectory(${entry})
+      elseif(strict)
+        file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${entry})
+        message(FATAL_ERROR "${shown} has no CMakeLists.txt: every folder in ${path}/ is a room "
+                            "(add one calling runner_module or runner_tests, or remove the folder)")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # runner_tests(<target> [DEPS libs...])
 # One test executable of every .cpp in the calling folder, registered with
 # CTest test by test.
@@ -58,7 +93,8 @@ function(runner_tests target)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources})
+  # Every test executable carries the one list of leaks that are not ours.
+  add_executable(${target} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp)
   target_compile_options(${target} PRIVATE ${RUNNER_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE
