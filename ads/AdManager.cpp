@@ -64,62 +64,45 @@ ErrorType AdManager::Start() {
 }
 
 ErrorType AdManager::ShowInterstitial(BeginCallback begin, EndCallback end) {
-    constexpr const char* prefix = "AdManager.ShowInterstitial: ";
-    switch (state) {
-    case StateType::NotInitialized:
-    case StateType::Initializing:
-        return Refuse(prefix, ErrorType::NotInitiailized, end);
-    case StateType::NotStarted:
-        return Refuse(prefix, ErrorType::NotStarted, end);
-    case StateType::Idle:
-        if (sdkWrapper->InterstitialReady()) {
-            state = StateType::WaitingInterstitial;
-            onBegin = std::move(begin);
-            onEnd = std::move(end);
-            loadFailCount = 0;
-            sdkWrapper->ShowInterstitial();
-            return ErrorType::None;
-        }
-        if (IsDisconnected())
-            OnError("ShowInterstitial notLoaded failCount <" + std::to_string(CeilToLog10(loadFailCount)));
-        return Refuse(prefix, ErrorType::NotLoaded, end);
-    case StateType::WaitingInterstitial:
-    case StateType::PlayingInterstitial:
-    case StateType::WaitingRewarded:
-    case StateType::PlayingRewarded:
-        OnError(std::string("ShowInterstitial busy. state=") + ToString(state));
-        return Refuse(prefix, ErrorType::AlreadyPlaying, end);
-    }
-    return ErrorType::Unknown;
+    return Show(AdKind::Interstitial, std::move(begin), std::move(end));
 }
 
 ErrorType AdManager::ShowRewarded(BeginCallback begin, EndCallback end) {
-    constexpr const char* prefix = "AdManager.ShowRewarded: ";
+    return Show(AdKind::Rewarded, std::move(begin), std::move(end));
+}
+
+ErrorType AdManager::Show(AdKind kind, BeginCallback begin, EndCallback end) {
+    const bool interstitial = kind == AdKind::Interstitial;
+    const std::string request = interstitial ? "ShowInterstitial" : "ShowRewarded";
+    const std::string prefix = "AdManager." + request + ": ";
     switch (state) {
     case StateType::NotInitialized:
     case StateType::Initializing:
-        return Refuse(prefix, ErrorType::NotInitiailized, end);
+        return Refuse(prefix.c_str(), ErrorType::NotInitiailized, end);
     case StateType::NotStarted:
-        return Refuse(prefix, ErrorType::NotStarted, end);
+        return Refuse(prefix.c_str(), ErrorType::NotStarted, end);
     case StateType::Idle:
-        if (sdkWrapper->RewardedReady()) {
-            state = StateType::WaitingRewarded;
-            lastRewardedReceived = false;
+        if (interstitial ? sdkWrapper->InterstitialReady() : sdkWrapper->RewardedReady()) {
+            state = interstitial ? StateType::WaitingInterstitial : StateType::WaitingRewarded;
+            if (!interstitial) lastRewardedReceived = false;
             onBegin = std::move(begin);
             onEnd = std::move(end);
             loadFailCount = 0;
-            sdkWrapper->ShowRewarded();
+            if (interstitial)
+                sdkWrapper->ShowInterstitial();
+            else
+                sdkWrapper->ShowRewarded();
             return ErrorType::None;
         }
         if (IsDisconnected())
-            OnError("ShowRewarded notLoaded failCount <" + std::to_string(CeilToLog10(loadFailCount)));
-        return Refuse(prefix, ErrorType::NotLoaded, end);
+            OnError(request + " notLoaded failCount <" + std::to_string(CeilToLog10(loadFailCount)));
+        return Refuse(prefix.c_str(), ErrorType::NotLoaded, end);
     case StateType::WaitingInterstitial:
     case StateType::PlayingInterstitial:
     case StateType::WaitingRewarded:
     case StateType::PlayingRewarded:
-        OnError(std::string("ShowRewarded busy. state=") + ToString(state));
-        return Refuse(prefix, ErrorType::AlreadyPlaying, end);
+        OnError(request + " busy. state=" + ToString(state));
+        return Refuse(prefix.c_str(), ErrorType::AlreadyPlaying, end);
     }
     return ErrorType::Unknown;
 }

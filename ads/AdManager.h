@@ -106,6 +106,8 @@ private:
     friend struct AdManagerTestAccess;
     enum class AdKind { Interstitial, Rewarded };
 
+    // ShowInterstitial and ShowRewarded: the same request on the ad of `kind`.
+    ErrorType Show(AdKind kind, BeginCallback begin, EndCallback end);
     [[nodiscard]] static bool IsDisconnected();
     void OnError(const std::string& message);
     ErrorType Refuse(const char* prefix, ErrorType error, const EndCallback& onEndArgument);
