@@ -1,5 +1,9 @@
 #include "engine/core/BlockPool.h"
 
+#include "engine/base/Assert.h"
+
+#include <cstdint>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define RUNNER_POOL_FORWARDS 1
 #elif defined(__has_feature)
@@ -56,6 +60,7 @@ void BlockPool::Free(void* block, std::size_t bytes, std::size_t alignment) noex
         DeleteBlock(block, alignment);
         return;
     }
+    ENG_ASSERT(reinterpret_cast<std::uintptr_t>(block) % kGranule == 0, "a pooled block starts on a granule");
     const std::size_t c = ClassOf(bytes);
     std::lock_guard lock(m_mutex);
     auto* freed = static_cast<FreeBlock*>(block);
@@ -71,6 +76,7 @@ void* BlockPool::Carve(std::size_t blockBytes) {
         m_chunks.push_back(m_cursor);
         m_left = kChunkBytes;
     }
+    ENG_ASSERT(blockBytes % kGranule == 0 && blockBytes <= m_left, "a block is carved whole from its chunk");
     void* block = m_cursor;
     m_cursor += blockBytes;
     m_left -= blockBytes;

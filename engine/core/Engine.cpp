@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/base/Assert.h"
 #include "engine/core/BlockPool.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Log.h"
@@ -89,12 +90,15 @@ template <class F> void Engine::ForEachSystem(F&& action) {
     ++m_systemWalkDepth;
     // By index: the list may grow during the walk.
     for (std::size_t i = 0; i < m_systemOrder.size(); ++i) action(*m_systemOrder[i]);
+    ENG_ASSERT(m_systemWalkDepth > 0, "the system walk depth is balanced");
     if (--m_systemWalkDepth == 0 && m_systemOrderDirty) SortSystems();
 }
 
 // --- the frame ---------------------------------------------------------------
 
 void Engine::RunFrame(double unscaledDt) {
+    // A frame starts outside every walk: RunFrame is not called from a callback.
+    ENG_ASSERT(m_walkDepth == 0 && m_systemWalkDepth == 0, "a frame starts inside a walk of the last one");
     // Clock: advance game and real time.
     if (!(unscaledDt >= 0)) unscaledDt = 0;
     m_time.frameCount++;
@@ -153,6 +157,7 @@ void Engine::RunFirstFrameHandlers() {
         m_notStarted[i] = nullptr;
         Guard(c, "first frame", [c] { c->OnFirstFrame(); });
     }
+    ENG_ASSERT(m_walkDepth > 0, "the component walk depth is balanced");
     --m_walkDepth;
     std::erase(m_notStarted, nullptr);
 }
@@ -184,6 +189,7 @@ void Engine::RunUpdates(bool late) {
         else
             Guard(c, "update", [c] { c->Update(); });
     }
+    ENG_ASSERT(m_walkDepth > 0, "the component walk depth is balanced");
     --m_walkDepth;
 }
 
@@ -236,6 +242,7 @@ void Engine::RunCreate(Component* c) {
 }
 
 void Engine::EndConstruction() {
+    ENG_ASSERT(m_constructionDepth > 0, "EndConstruction matches a BeginConstruction");
     if (--m_constructionDepth > 0) return;
     auto pending = std::move(m_pendingCreate);
     m_pendingCreate.clear();

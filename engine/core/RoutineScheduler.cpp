@@ -1,5 +1,6 @@
 #include "engine/core/RoutineScheduler.h"
 
+#include "engine/base/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineError.h"
@@ -70,6 +71,7 @@ void RoutineScheduler::ResumeDue() {
         }
         if (due) Resume(state);
     }
+    ENG_ASSERT(m_walkDepth > 0, "the routine walk depth is balanced");
     --m_walkDepth;
     Compact();
 }
@@ -81,6 +83,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
         auto state = m_routines[i];
         if (!state->done && !state->running && state->wait.kind == WaitKind::EndOfFrame) Resume(state);
     }
+    ENG_ASSERT(m_walkDepth > 0, "the routine walk depth is balanced");
     --m_walkDepth;
     Compact();
 }

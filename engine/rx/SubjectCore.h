@@ -8,6 +8,7 @@
 // inactive (so they are skipped if not yet called) and erased afterwards.
 // Publishing allocates nothing.
 
+#include "engine/base/Assert.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/ErrorHandler.h"
 #include "engine/rx/Observer.h"
@@ -123,6 +124,7 @@ private:
 
     // Ends one (possibly nested) walk; the outermost applies the deferred changes.
     void EndWalk() {
+        ENG_ASSERT(m_depth > 0, "a publish ends that never began");
         if (--m_depth > 0) return;
         if (m_completed || m_closed) {
             DropAll();
