@@ -391,7 +391,7 @@ int Preview(const LevelOptions& o) {
     }
     const Winnability result = AnalyseWinnability(*plan, PlayerRulesFrom(*tuning, o.laneChangeRows));
     std::string error;
-    const std::optional<Canvas> picture = DrawLevelPreview(*plan, result, caption, error);
+    const std::optional<eng::raster::Raster> picture = DrawLevelPreview(*plan, result, caption, error);
     if (!picture) {
         std::cerr << "level: " << error << '\n';
         return 1;

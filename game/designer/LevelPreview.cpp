@@ -2,6 +2,8 @@
 
 #include "engine/core/Format.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -10,40 +12,46 @@
 namespace Game {
 namespace {
 
+using eng::raster::Bytes;
+using eng::raster::Rgba;
+using eng::raster::TextAlign;
+using eng::raster::WithAlpha;
+
 // Rows per column at most before the road is cut into another column.
 constexpr int kRowsPerColumn = 60;
 // Rows of run-out drawn after the end of the level.
 constexpr int kRunOutRows = 3;
-// Largest picture drawn: pixels a side, and pixels in all (about 200 MB of RGBA).
+// Largest picture drawn: pixels a side, and pixels in all (16 bytes each while
+// drawing: about 256 MB).
 constexpr int kMaxSide = 16000;
-constexpr std::int64_t kMaxPixels = std::int64_t{50} << 20;
+constexpr std::int64_t kMaxPixels = std::int64_t{16} << 20;
 
 namespace colour {
-constexpr Rgba Background{24, 27, 36};
-constexpr Rgba Panel{34, 38, 50};
-constexpr Rgba Title{240, 242, 248};
-constexpr Rgba Muted{146, 152, 170};
-constexpr Rgba RoadLow{62, 70, 88};
-constexpr Rgba RoadHigh{150, 162, 184};
-constexpr Rgba LaneMark{230, 234, 244, 60};
-constexpr Rgba Edge{14, 16, 22};
-constexpr Rgba Step{242, 140, 60};
-constexpr Rgba StepEdge{178, 90, 30};
-constexpr Rgba Bone{248, 232, 196};
-constexpr Rgba BoneEdge{176, 140, 76};
-constexpr Rgba Shirt{60, 186, 96};
-constexpr Rgba ShirtEdge{24, 92, 48};
-constexpr Rgba Skin{246, 208, 166};
-constexpr Rgba Path{255, 94, 162};
-constexpr Rgba PathHalo{255, 255, 255, 210};
-constexpr Rgba Crash{232, 64, 56};
-constexpr Rgba Doomed{236, 170, 60};
-constexpr Rgba Good{72, 200, 120};
-constexpr Rgba Beside{232, 64, 56};
+const Rgba Background = Bytes(24, 27, 36);
+const Rgba Panel = Bytes(34, 38, 50);
+const Rgba Title = Bytes(240, 242, 248);
+const Rgba Muted = Bytes(146, 152, 170);
+const Rgba RoadLow = Bytes(62, 70, 88);
+const Rgba RoadHigh = Bytes(150, 162, 184);
+const Rgba LaneMark = Bytes(230, 234, 244, 60);
+const Rgba Edge = Bytes(14, 16, 22);
+const Rgba Step = Bytes(242, 140, 60);
+const Rgba StepEdge = Bytes(178, 90, 30);
+const Rgba Bone = Bytes(248, 232, 196);
+const Rgba BoneEdge = Bytes(176, 140, 76);
+const Rgba Shirt = Bytes(60, 186, 96);
+const Rgba ShirtEdge = Bytes(24, 92, 48);
+const Rgba Skin = Bytes(246, 208, 166);
+const Rgba Path = Bytes(255, 94, 162);
+const Rgba PathHalo = Bytes(255, 255, 255, 210);
+const Rgba Crash = Bytes(232, 64, 56);
+const Rgba Doomed = Bytes(236, 170, 60);
+const Rgba Good = Bytes(72, 200, 120);
+const Rgba Beside = Bytes(232, 64, 56);
 } // namespace colour
 
 struct Painter {
-    Canvas& canvas;
+    eng::raster::Raster& canvas;
     const PreviewLayout& layout;
     const LevelPlan& plan;
 
@@ -60,7 +68,7 @@ struct Painter {
         const float reach = layout.laneWidth * 0.2f;
         const float knob = std::max(2.0f, layout.rowHeight * 0.16f);
         for (int pass = 0; pass < 2; ++pass) {
-            const Rgba c = (pass == 0 ? colour::BoneEdge : colour::Bone).WithAlpha(alpha);
+            const Rgba c = WithAlpha(pass == 0 ? colour::BoneEdge : colour::Bone, alpha);
             const float grow = pass == 0 ? 1.2f : 0.0f;
             canvas.Line(cx - reach, cy, cx + reach, cy, knob * 1.2f + grow * 2.0f, c);
             for (const float sx : {-1.0f, 1.0f})
@@ -74,12 +82,12 @@ struct Painter {
         const float bodyTop = cy - h * 0.12f, bodyBottom = cy + h * 0.42f;
         const float halfWidth = layout.laneWidth * 0.17f;
         canvas.FillRect(cx - halfWidth - 1.2f, bodyTop - 1.2f, cx + halfWidth + 1.2f, bodyBottom + 1.2f,
-                        colour::ShirtEdge.WithAlpha(alpha), halfWidth);
-        canvas.FillRect(cx - halfWidth, bodyTop, cx + halfWidth, bodyBottom, colour::Shirt.WithAlpha(alpha),
+                        WithAlpha(colour::ShirtEdge, alpha), halfWidth);
+        canvas.FillRect(cx - halfWidth, bodyTop, cx + halfWidth, bodyBottom, WithAlpha(colour::Shirt, alpha),
                         halfWidth);
         const float headY = cy - h * 0.26f, headR = h * 0.2f;
-        canvas.FillCircle(cx, headY, headR + 1.2f, colour::ShirtEdge.WithAlpha(alpha));
-        canvas.FillCircle(cx, headY, headR, colour::Skin.WithAlpha(alpha));
+        canvas.FillCircle(cx, headY, headR + 1.2f, WithAlpha(colour::ShirtEdge, alpha));
+        canvas.FillCircle(cx, headY, headR, WithAlpha(colour::Skin, alpha));
     }
 
     void Checker(float x0, float y, float x1, float height) {
@@ -89,7 +97,7 @@ struct Painter {
             for (int row = 0; row < 2; ++row)
                 canvas.FillRect(x, y + square * static_cast<float>(row), std::min(x + square, x1),
                                 y + square * static_cast<float>(row + 1),
-                                (column + row) % 2 == 0 ? Rgba{250, 250, 250} : Rgba{20, 20, 24});
+                                (column + row) % 2 == 0 ? Bytes(250, 250, 250) : Bytes(20, 20, 24));
     }
 
     void Badge(float x, float cy, const std::string& text, Rgba fill, Rgba ink, float size) {
@@ -101,8 +109,9 @@ struct Painter {
 
 Rgba RoadColour(int height, int low, int high) {
     if (high <= low) return colour::RoadLow;
-    return colour::RoadLow.Mix(colour::RoadHigh, static_cast<float>(std::int64_t{height} - low) /
-                                                     static_cast<float>(std::int64_t{high} - low));
+    return glm::mix(colour::RoadLow, colour::RoadHigh,
+                    static_cast<float>(std::int64_t{height} - low) /
+                        static_cast<float>(std::int64_t{high} - low));
 }
 
 std::string Shortened(const std::string& text, std::size_t most) {
@@ -142,8 +151,8 @@ PreviewLayout LayOutPreview(const LevelPlan& plan) {
     return layout;
 }
 
-std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability& w,
-                                       const PreviewCaption& caption, std::string& error) {
+std::optional<eng::raster::Raster> DrawLevelPreview(const LevelPlan& plan, const Winnability& w,
+                                                    const PreviewCaption& caption, std::string& error) {
     const PreviewLayout layout = LayOutPreview(plan);
     if (layout.Width() > kMaxSide || layout.Height() > kMaxSide ||
         std::int64_t{layout.Width()} * layout.Height() > kMaxPixels || plan.segments.empty()) {
@@ -151,7 +160,7 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
                             plan.lanes);
         return std::nullopt;
     }
-    Canvas canvas(layout.Width(), layout.Height(), colour::Background);
+    eng::raster::Raster canvas(layout.Width(), layout.Height(), colour::Background);
     Painter paint{canvas, layout, plan};
     const float lw = layout.laneWidth, rh = layout.rowHeight;
 
@@ -163,8 +172,8 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
     const int end = std::max(plan.rows, plan.totalDistance);
     for (int row = 0; row < layout.rowsShown; ++row) {
         Rgba road = RoadColour(plan.RoadHeightAt(row), low, high);
-        if (row >= finish) road = road.Mix(colour::Background, 0.35f);
-        if (row >= end) road = road.Mix(colour::Background, 0.45f);
+        if (row >= finish) road = glm::mix(road, colour::Background, 0.35f);
+        if (row >= end) road = glm::mix(road, colour::Background, 0.45f);
         canvas.FillRect(paint.Left(row), paint.Top(row), paint.Right(row), paint.Bottom(row) + 0.5f, road);
         if (row >= finish) {
             // Past the finish line: hatched.
@@ -173,7 +182,7 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
                             paint.Bottom(row) - std::max(0.0f, paint.Left(row) - x),
                             std::min(x + rh, paint.Right(row)),
                             paint.Top(row) + std::max(0.0f, x + rh - paint.Right(row)), 1.0f,
-                            Rgba{255, 255, 255, 22});
+                            Bytes(255, 255, 255, 22));
         }
         for (int lane = 1; lane < plan.lanes; ++lane) {
             const float x = paint.Left(row) + lw * static_cast<float>(lane);
@@ -208,12 +217,12 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
         const float top = paint.Top(row), side = paint.Right(row) + 6.0f;
         if (row > 0 && rise > 0) {
             canvas.FillRect(paint.Left(row), top, paint.Right(row), paint.Bottom(row),
-                            colour::Step.WithAlpha(0.9f));
+                            WithAlpha(colour::Step, 0.9f));
             canvas.FillRect(paint.Left(row), top, paint.Right(row), top + 2.0f, colour::StepEdge);
             paint.Badge(side, paint.RowCentre(row), eng::Format("+{0}", rise), colour::Step, colour::Edge,
                         rh * 0.62f);
         } else if (row > 0) {
-            canvas.FillRect(paint.Left(row), top, paint.Right(row), top + 1.5f, Rgba{255, 255, 255, 90});
+            canvas.FillRect(paint.Left(row), top, paint.Right(row), top + 1.5f, Bytes(255, 255, 255, 90));
             paint.Badge(side, paint.RowCentre(row), rise < 0 ? eng::Format("{0}", rise) : std::string("0"),
                         colour::Panel, colour::Muted, rh * 0.62f);
         }
@@ -249,9 +258,9 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
             const float x = paint.Left(d.row) + lw * static_cast<float>(l.lane);
             const Rgba c = l.crashesHere ? colour::Crash : colour::Doomed;
             canvas.FillRect(x + 1.5f, paint.Top(d.row) + 1.5f, x + lw - 1.5f, paint.Bottom(d.row) - 1.5f,
-                            c.WithAlpha(0.35f), 3.0f);
+                            WithAlpha(c, 0.35f), 3.0f);
             canvas.StrokeRect(x + 1.5f, paint.Top(d.row) + 1.5f, x + lw - 1.5f, paint.Bottom(d.row) - 1.5f,
-                              1.5f, c.WithAlpha(0.95f), 3.0f);
+                              1.5f, WithAlpha(c, 0.95f), 3.0f);
         }
 
     // The best run: a line through the lanes it takes, under the objects.
@@ -409,12 +418,12 @@ std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability&
          },
          "margin"},
         {[&](float x, float y) {
-             canvas.FillRect(x, y - 6.0f, x + 14.0f, y + 6.0f, colour::Crash.WithAlpha(0.6f), 3.0f);
+             canvas.FillRect(x, y - 6.0f, x + 14.0f, y + 6.0f, WithAlpha(colour::Crash, 0.6f), 3.0f);
              return 16.0f;
          },
          "leaving it crashes"},
         {[&](float x, float y) {
-             canvas.FillRect(x, y - 6.0f, x + 14.0f, y + 6.0f, colour::Doomed.WithAlpha(0.5f), 3.0f);
+             canvas.FillRect(x, y - 6.0f, x + 14.0f, y + 6.0f, WithAlpha(colour::Doomed, 0.5f), 3.0f);
              return 16.0f;
          },
          "leaving it cannot win"},

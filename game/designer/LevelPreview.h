@@ -5,7 +5,7 @@
 // roads are cut into columns, read left to right, each from top to bottom,
 // like the level text.
 
-#include "game/designer/Canvas.h"
+#include "engine/raster/Raster.h"
 #include "game/designer/LevelPlan.h"
 #include "game/designer/Winnability.h"
 
@@ -49,7 +49,9 @@ struct PreviewLayout {
 [[nodiscard]] PreviewLayout LayOutPreview(const LevelPlan& plan);
 
 // Null, with `error`, when the picture would be too large to draw.
-[[nodiscard]] std::optional<Canvas> DrawLevelPreview(const LevelPlan& plan, const Winnability& result,
-                                                     const PreviewCaption& caption, std::string& error);
+[[nodiscard]] std::optional<eng::raster::Raster> DrawLevelPreview(const LevelPlan& plan,
+                                                                  const Winnability& result,
+                                                                  const PreviewCaption& caption,
+                                                                  std::string& error);
 
 } // namespace Game

@@ -40,12 +40,12 @@ int WriteSheet(const std::string& path) {
         width += f.picture.Width() + pad;
         height = std::max(height, f.picture.Height());
     }
-    sprites::Raster sheet(width, height + 2 * pad);
+    eng::raster::Raster sheet(width, height + 2 * pad);
     // Half on a light, half on a dark background, to judge both.
     sheet.Fill([&](glm::vec2 p) { return p.y < (height + 2.0f * pad) * 0.5f ? -1.0f : 1.0f; },
-               sprites::Hex(0x8fd3ff), 0.01f);
+               eng::raster::Hex(0x8fd3ff), 0.01f);
     sheet.Fill([&](glm::vec2 p) { return p.y >= (height + 2.0f * pad) * 0.5f ? -1.0f : 1.0f; },
-               sprites::Hex(0x30355a), 0.01f);
+               eng::raster::Hex(0x30355a), 0.01f);
     int x = pad;
     for (const auto& f : files) {
         sheet.DrawOver(f.picture, x, pad);

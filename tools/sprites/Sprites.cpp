@@ -1,6 +1,6 @@
 #include "tools/sprites/Sprites.h"
 
-#include "tools/sprites/Shapes.h"
+#include "engine/raster/Shapes.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -13,6 +13,8 @@
 namespace sprites {
 
 namespace {
+
+using namespace eng::raster;
 
 const Rgba Ink = Hex(0x1c2240); // outlines
 const Rgba Shadow = Hex(0x000000, 0.32f);
@@ -90,12 +92,12 @@ Raster CenterCircle() {
 
 Raster Star() {
     Raster r(256, 256);
-    const Shape star = sprites::Star({128, 136}, 116, 52, 5, 14);
+    const Shape star = eng::raster::Star({128, 136}, 116, 52, 5, 14);
     r.Fill(Offset(star, {0, 8}), Hex(0x7a2e00, 0.35f), 8.0f);
     r.Fill(Grow(star, 10.0f), Hex(0xb8480a));
     r.Fill(star, VerticalGradient(Hex(0xfff27a), Hex(0xffa800), 30.0f, 230.0f));
     // A lighter inner star and a glint give it volume.
-    r.Fill(sprites::Star({128, 130}, 70, 32, 5, 10), Hex(0xffffff, 0.22f), 6.0f);
+    r.Fill(eng::raster::Star({128, 130}, 70, 32, 5, 10), Hex(0xffffff, 0.22f), 6.0f);
     r.Fill(Capsule({86, 96}, {104, 78}, 8), Hex(0xffffff, 0.85f));
     return r;
 }
@@ -130,7 +132,7 @@ Raster Confetti() {
 Raster Sparkle() {
     Raster r(96, 96);
     r.Fill(Circle({48, 48}, 10), Hex(0xffffff, 0.55f), 28.0f);
-    r.Fill(sprites::Star({48, 48}, 46, 8, 4, 2), Hex(0xffffff));
+    r.Fill(eng::raster::Star({48, 48}, 46, 8, 4, 2), Hex(0xffffff));
     return r;
 }
 

@@ -2,12 +2,14 @@
 // The game's sprites, each drawn from shapes. The same code always gives
 // the same pictures.
 
-#include "tools/sprites/Raster.h"
+#include "engine/raster/Raster.h"
 
 #include <string>
 #include <vector>
 
 namespace sprites {
+
+using eng::raster::Raster;
 
 struct SpriteFile {
     std::string path; // under the assets folder, with extension

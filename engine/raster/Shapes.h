@@ -3,11 +3,11 @@
 // them. Exact outside each primitive; unions and differences are exact
 // enough for anti-aliased edges and outlines.
 
-#include "tools/sprites/Raster.h"
+#include "engine/raster/Raster.h"
 
 #include <vector>
 
-namespace sprites {
+namespace eng::raster {
 
 [[nodiscard]] Shape Circle(glm::vec2 centre, float radius);
 // A segment from `a` to `b` thickened by `radius`.
@@ -24,6 +24,8 @@ namespace sprites {
 [[nodiscard]] Shape Union(std::vector<Shape> shapes);
 [[nodiscard]] Shape Subtract(Shape from, Shape cut);
 [[nodiscard]] Shape Intersect(Shape a, Shape b);
+// The band of `width` centred on the edge of `shape` (a stroke).
+[[nodiscard]] Shape Outline(Shape shape, float width);
 // Grown outwards by `amount` pixels (negative shrinks).
 [[nodiscard]] Shape Grow(Shape shape, float amount);
 [[nodiscard]] Shape Offset(Shape shape, glm::vec2 by);
@@ -31,4 +33,4 @@ namespace sprites {
 // A vertical gradient from `top` at y0 to `bottom` at y1.
 [[nodiscard]] Paint VerticalGradient(Rgba top, Rgba bottom, float y0, float y1);
 
-} // namespace sprites
+} // namespace eng::raster

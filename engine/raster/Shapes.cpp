@@ -1,4 +1,4 @@
-#include "tools/sprites/Shapes.h"
+#include "engine/raster/Shapes.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-namespace sprites {
+namespace eng::raster {
 
 Shape Circle(glm::vec2 centre, float radius) {
     return [=](glm::vec2 p) { return glm::length(p - centre) - radius; };
@@ -87,6 +87,10 @@ Shape Intersect(Shape a, Shape b) {
     return [a = std::move(a), b = std::move(b)](glm::vec2 p) { return std::max(a(p), b(p)); };
 }
 
+Shape Outline(Shape shape, float width) {
+    return [shape = std::move(shape), half = width * 0.5f](glm::vec2 p) { return std::abs(shape(p)) - half; };
+}
+
 Shape Grow(Shape shape, float amount) {
     return [shape = std::move(shape), amount](glm::vec2 p) { return shape(p) - amount; };
 }
@@ -102,4 +106,4 @@ Paint VerticalGradient(Rgba top, Rgba bottom, float y0, float y1) {
     };
 }
 
-} // namespace sprites
+} // namespace eng::raster
