@@ -73,6 +73,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 } // namespace
 
 std::string LaneName(int lane) {
+    if (lane == kOnAxis) return "the axis";
     return eng::Format("lane {0}", std::int64_t{lane} + 1);
 }
 

@@ -48,6 +48,7 @@ PlayerRules PlayerRulesFrom(const GameParameter& p, std::optional<int> laneChang
     PlayerRules rules;
     rules.enemySegment = p.EnemySegment;
     rules.boneSegmentPerBlock = p.BoneSegmentPerBlock;
+    rules.blockSize = p.BlockSize;
 
     const double step = static_cast<double>(p.RunSpeed) * static_cast<double>(p.PlayerAnimRunBaseSpeed);
     const double blockSize = p.BlockSize;

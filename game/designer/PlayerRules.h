@@ -21,6 +21,7 @@
 // ceil(change time / row time) rows, and at least one.
 
 #include "game/common/GameParameter.h"
+#include "game/designer/ContactGeometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,10 @@ struct PlayerRules {
     double laneChangeSeconds = 0.0;
     // The rows per lane change were given, not worked out from the tuning.
     bool laneChangeGiven = false;
+    // Lane width in world units, and the measured contact boxes; without
+    // them a place meets the objects of the cells it overlaps.
+    double blockSize = 1.0;
+    std::optional<ContactGeometry> contact;
 
     // Segments a step of `rise` blocks costs (saturating, as the player computes it).
     [[nodiscard]] std::int64_t StepCost(std::int64_t rise) const;
