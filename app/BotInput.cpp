@@ -38,7 +38,13 @@ void BotInput::Feed(std::uint64_t /*frame*/, eng::InputState& state) {
     if (!m_wasRunning) {
         m_wasRunning = true;
         const Game::Level* level = m_manager->currentLevel.Get();
-        m_plan = level ? Game::PlanRunOf(*level, player->Object()) : Game::RunPlan{};
+        if (!level)
+            m_plan = {};
+        else if (m_followFirst)
+            m_plan = Game::FollowLanesOf(*level, player->Object(), m_firstLevelLanes);
+        else
+            m_plan = Game::PlanRunOf(*level, player->Object());
+        m_followFirst = false;
     }
     const float width = static_cast<float>(std::max(1, eng::Screen::Width()));
     const float height = static_cast<float>(std::max(1, eng::Screen::Height()));

@@ -15,6 +15,9 @@
 
 #include <glm/vec2.hpp>
 
+#include <utility>
+#include <vector>
+
 namespace Game {
 class GameManager;
 } // namespace Game
@@ -24,6 +27,10 @@ namespace app {
 class BotInput : public eng::InputSource {
 public:
     explicit BotInput(Game::GameManager* manager) : m_manager(manager) {}
+    // On the first level it takes these lanes (kOnAxis: the road's axis)
+    // instead of its own plan, and plans the later ones itself.
+    BotInput(Game::GameManager* manager, std::vector<int> firstLevelLanes)
+        : m_manager(manager), m_firstLevelLanes(std::move(firstLevelLanes)), m_followFirst(true) {}
     void Feed(std::uint64_t frame, eng::InputState& state) override;
 
 private:
@@ -37,6 +44,8 @@ private:
     float m_dragStartFraction = 0.5f;
     float m_charStart = 0.0f;
     Game::RunPlan m_plan;
+    std::vector<int> m_firstLevelLanes;
+    bool m_followFirst = false;
 };
 
 } // namespace app

@@ -60,4 +60,13 @@ RunPlan PlanRunOf(const Level& level, const eng::SceneObject& character) {
     return MakeRunPlan(*planned.plan, run, level.gameParameter->BlockSize, rules.contact);
 }
 
+RunPlan FollowLanesOf(const Level& level, const eng::SceneObject& character, const std::vector<int>& lanes) {
+    if (!level.gameParameter) return {};
+    const LevelPlanResult planned = PlanFromLevel(level);
+    if (!planned.plan) return {};
+    Winnability run;
+    run.lanes = lanes;
+    return MakeRunPlan(*planned.plan, run, level.gameParameter->BlockSize, ContactGeometryOf(level, character));
+}
+
 } // namespace Game

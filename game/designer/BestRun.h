@@ -47,4 +47,9 @@ struct RunPlan {
 // Plans a level built in the scene from its objects, tuning and contact boxes.
 [[nodiscard]] RunPlan PlanRunOf(const Level& level, const eng::SceneObject& character);
 
+// A run through a level built in the scene that takes the given lanes
+// (kOnAxis for the road's axis), with the level's contact boxes.
+[[nodiscard]] RunPlan FollowLanesOf(const Level& level, const eng::SceneObject& character,
+                                    const std::vector<int>& lanes);
+
 } // namespace Game

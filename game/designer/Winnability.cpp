@@ -412,4 +412,13 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
     return w;
 }
 
+LevelVerdict JudgeLevel(const LevelPlan& plan, const PlayerRules& rules) {
+    LevelVerdict verdict;
+    verdict.best = AnalyseWinnability(plan, rules);
+    PlayerRules still = rules;
+    still.rowsPerLaneChange = 0;
+    verdict.noInput = AnalyseWinnability(plan, still);
+    return verdict;
+}
+
 } // namespace Game

@@ -110,6 +110,18 @@ struct Winnability {
 
 [[nodiscard]] Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules);
 
+// A level judged twice: the best run, and the run with no input at all (the
+// character never steered, on the road's axis or in the middle lane).
+struct LevelVerdict {
+    Winnability best;
+    Winnability noInput;
+
+    // Won with no input at all.
+    [[nodiscard]] bool PlaysItself() const { return noInput.winnable; }
+};
+
+[[nodiscard]] LevelVerdict JudgeLevel(const LevelPlan& plan, const PlayerRules& rules);
+
 // The contacts of a run that takes lane `lanes[r]` on row r (as far as the
 // list goes), stopping at a crash. For tests and for replaying a run.
 [[nodiscard]] std::vector<PathEvent> SimulateRun(const LevelPlan& plan, const PlayerRules& rules,
