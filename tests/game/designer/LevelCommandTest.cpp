@@ -72,7 +72,9 @@ TEST_F(LevelCommand, ExitStatusSaysWinnableWarnedOrLost) {
     const Case cases[] = {
         {"winnable, clean", "..H.\n....\n0\n", 0, "winnable: yes"},
         {"winnable with a warning", "..H.\nx...\n0\n", 1, "clean.txt:2:1: warning: 'x'"},
-        {"cannot be won", "....\nTTTT\n0\n", 2, "winnable: no; every run crashes by line 2"},
+        // A character on the axis passes between the bystanders of the middle lanes; one that must
+        // leave it for food meets a bystander in every lane.
+        {"cannot be won", "....\nH...\nH...\nTTTT\n1\n....\n0\n", 2, "winnable: no; every run crashes by line"},
         {"does not build", "TH..\n..T.\n", 2, ":2:1: error: the text has no integer line"},
     };
     for (const Case& c : cases) {
@@ -87,8 +89,10 @@ TEST_F(LevelCommand, ReportsTheRoadTheBestRunAndItsDangers) {
     const Run run = Level({"check", WriteText("one.txt", "....\n....\n....\n.TTT\n..H.\n0\n")});
     EXPECT_EQ(run.status, 0);
     for (const char* part : {"road: 6 lines, 4 lanes", "lines 1-6  height 0", "food: 1 on the road",
-                             "bystanders: 3 on the road", "best run, lane by row:", "lines 2-6 lane 1",
-                             "line 4, entered with 0 segments: lane 2 crashes there"})
+                             "bystanders: 3 on the road", "best run, lane by row:",
+                             // Bystanders in lanes 2 and 3 stand beside a character on the axis.
+                             "lines 1-6 the axis", "line 4, entered with 0 segments: lane 2, lane 3 crash there",
+                             "contact: contact box 0.9 x 0.7", "with no input: won with 1 segments at the end"})
         EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
 }
 
@@ -100,12 +104,12 @@ TEST_F(LevelCommand, LevelZeroCanBeWon) {
 }
 
 TEST_F(LevelCommand, TuningChangesForOneRun) {
-    const std::string wall = WriteText("wall.txt", "....\nTTTT\n0\n");
+    const std::string wall = WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n");
     EXPECT_EQ(Level({"check", wall}).status, 2);
     // A bystander that costs nothing crashes only a character with no more than -1 segments: none.
-    const Run free = Level({"check", wall, "--set", "EnemySegment=-1"});
+    const Run free = Level({"check", wall, "--set", "EnemySegment=-1", "--set", "BoneSegmentPerBlock=-1"});
     EXPECT_EQ(free.status, 0) << free.out << free.err;
-    EXPECT_TRUE(Contains(free.out, "tuning changed for this run: EnemySegment=-1"));
+    EXPECT_TRUE(Contains(free.out, "tuning changed for this run: EnemySegment=-1 BoneSegmentPerBlock=-1"));
     // Lanes come from the tuning too: on a five-lane road the fifth column is a lane.
     EXPECT_EQ(Level({"check", WriteText("five.txt", ".....\n....H\n0\n")}).status, 1);
     EXPECT_EQ(Level({"check", WriteText("five.txt", ".....\n....H\n0\n"), "--set", "HorizontalBlockCount=5"})
@@ -199,6 +203,9 @@ TEST_F(LevelCommand, CountSummarisesManySeeds) {
                            "ElevatePercentage=0", "--lane-change-rows", "1"});
     EXPECT_EQ(won.status, 0) << won.out;
     EXPECT_TRUE(Contains(won.out, "winnable: 2 of 2 (100.0%)")) << won.out;
+    // With no bystanders and no steps, no input wins too.
+    EXPECT_TRUE(Contains(won.out, "plays itself (won with no input): 2 of 2 (100.0%)")) << won.out;
+    EXPECT_TRUE(Contains(lost.out, "plays itself (won with no input): 0 of 3 (0.0%)")) << lost.out;
     EXPECT_TRUE(Contains(won.out, "2 winnable levels pay nothing on their best run")) << won.out;
 }
 
@@ -222,11 +229,12 @@ TEST_F(LevelCommand, PreviewDrawsTheRoad) {
                               4;
         return std::array<int, 3>{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
     };
-    // The step row (line 8) is orange at its left edge; the best run is pink in lane 2 on line 1.
+    // The step row (line 8) is orange at its left edge; the best run is pink on the road's axis on
+    // line 1, where the character starts.
     const auto step = pixel(layout.RoadLeft(7) + 3.0f, layout.RowCentre(7));
     EXPECT_GT(step[0], 200);
     EXPECT_LT(step[2], 120);
-    const auto path = pixel(layout.LaneCentre(0, 1), layout.RowTop(0) + 2.0f);
+    const auto path = pixel(layout.LaneCentre(0, Game::kOnAxis), layout.RowTop(0) + 2.0f);
     EXPECT_GT(path[0], 200);
     EXPECT_LT(path[1], 140);
 
