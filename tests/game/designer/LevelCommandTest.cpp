@@ -38,7 +38,7 @@ protected:
         std::string out;
         std::string err;
     };
-    static Run Command(const char* name, std::vector<std::string> args) {
+    static Run Command(const char* name, std::vector<std::string> args, const Game::PlayLevel& play = {}) {
         args.insert(args.begin(), name);
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -46,13 +46,15 @@ protected:
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         const int status = std::string(name) == "level"
-                               ? Game::RunLevelCommand(static_cast<int>(argv.size()), argv.data())
+                               ? Game::RunLevelCommand(static_cast<int>(argv.size()), argv.data(), play)
                                : Game::RunAuthorCommand(static_cast<int>(argv.size()), argv.data());
         Run run{status, ::testing::internal::GetCapturedStdout(), ""};
         run.err = ::testing::internal::GetCapturedStderr();
         return run;
     }
-    static Run Level(std::vector<std::string> args) { return Command("level", std::move(args)); }
+    static Run Level(std::vector<std::string> args, const Game::PlayLevel& play = {}) {
+        return Command("level", std::move(args), play);
+    }
 
 private:
     test_support::ScratchDir m_dir{"runner-level"};
@@ -94,6 +96,45 @@ TEST_F(LevelCommand, ReportsTheRoadTheBestRunAndItsDangers) {
                              "lines 1-6 the axis", "line 4, entered with 0 segments: lane 2, lane 3 crash there",
                              "contact: contact box 0.9 x 0.7", "with no input: won with 1 segments at the end"})
         EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+}
+
+TEST_F(LevelCommand, VerifyReportsWhatTheGamePlayedAndExitsTwoWhenItDisagrees) {
+    // Six rows of food in the two middle lanes pay a rise of 2: won with no input, 2 segments left.
+    const std::string text = WriteText("mid.txt", test_support::RepeatLine(".HH.", 6) + "2\n....\n....\n0\n");
+    std::vector<Game::PlayRequest> requests;
+    auto playing = [&](Game::PlayedRun played) {
+        return [&requests, played](const Game::PlayRequest& request) {
+            requests.push_back(request);
+            return played;
+        };
+    };
+    Game::PlayedRun won;
+    won.won = true;
+    won.segments = 2;
+    const Run agreed = Level({"check", "--verify", text}, playing(won));
+    EXPECT_EQ(agreed.status, 0) << agreed.out << agreed.err;
+    EXPECT_TRUE(Contains(agreed.out, "predicted: won, 2 segments at the end\n  played:    won, 2 segments"))
+        << agreed.out;
+    EXPECT_TRUE(Contains(agreed.out, "verify: the game agrees with the check")) << agreed.out;
+    // The best run is played with its lanes (the axis throughout), then the run with no input.
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].lanes, std::vector<int>(10, Game::kOnAxis));
+    EXPECT_TRUE(requests[1].lanes.empty());
+    EXPECT_GT(requests[0].frames, 10u * 1.6 / 0.12);
+
+    // A game that crashes at the step (line 8: the box's front at row 7) contradicts the check.
+    Game::PlayedRun crashed;
+    crashed.crashed = true;
+    crashed.segments = 12;
+    crashed.crashZ = 7 * 1.6 - 0.35;
+    const Run disagreed = Level({"check", "--verify", text}, playing(crashed));
+    EXPECT_EQ(disagreed.status, 2);
+    EXPECT_TRUE(Contains(disagreed.out, "played:    crashes at line 8 (with 12 segments)")) << disagreed.out;
+    EXPECT_TRUE(Contains(disagreed.out, "verify: the game loses this run, the check said it wins")) << disagreed.out;
+    EXPECT_TRUE(Contains(disagreed.out, "verify: the game and the check disagree")) << disagreed.out;
+
+    // Without a game to play, --verify is refused.
+    EXPECT_EQ(Level({"check", "--verify", text}).status, 2);
 }
 
 TEST_F(LevelCommand, LevelZeroCanBeWon) {
