@@ -15,9 +15,9 @@
 // tools assume a player who moves one lane at a time with a deliberate drag
 // of DeliberateDragSpeed screen widths a second (one lane is BlockSize /
 // InputMultiplier screen widths: 0.107 with the defaults, 0.21 s), between
-// two rows, and is centred in one lane when passing a row: the contacts of a
-// row are then the cell of that lane (neighbouring lanes are a block apart,
-// far more than the models are wide). A lane change takes
+// two rows, and passes a row at a lane's centre, or on the road's axis
+// where it starts (see Winnability.h; what it meets there comes from the
+// measured contact boxes, `contact`). A lane change takes
 // ceil(change time / row time) rows, and at least one.
 
 #include "game/common/GameParameter.h"
