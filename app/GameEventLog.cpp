@@ -2,11 +2,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/ui/GameUI.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
 
 namespace app {
 
@@ -66,9 +70,14 @@ void GameEventLog::FollowPlayer(Game::GameManager& manager) {
     m_playerSubscriptions.Add(player->StepClimbedStream().Subscribe([this](const std::pair<int, int>& step) {
         Write("step_climbed", "\"height\":" + std::to_string(step.first) + ",\"segments\":" + std::to_string(step.second));
     }));
-    m_playerSubscriptions.Add(player->DeadStream().Subscribe([this] {
+    m_playerSubscriptions.Add(player->DeadStream().Subscribe([this, player] {
         ++m_crashes;
-        Write("crashed");
+        // Where the contact box was: the checker's verification finds the crash row from it.
+        const eng::BoxCollider* box = player->collider.Get();
+        const float z = box ? box->WorldBox().center.z : player->GetTransform().Position().z;
+        char field[64];
+        std::snprintf(field, sizeof field, "\"box_z\":%.3f", std::isfinite(z) ? static_cast<double>(z) : 0.0);
+        Write("crashed", field);
     }));
 }
 

@@ -76,7 +76,9 @@ int RunHeadless(const RunnerOptions& options) {
     events.Attach(*manager, FindGameUI());
 
     auto& input = engine.GetOrCreateSystem<eng::InputSystem>();
-    if (options.bot)
+    if (options.botLanes)
+        input.SetSource(std::make_shared<BotInput>(manager, *options.botLanes));
+    else if (options.bot)
         input.SetSource(std::make_shared<BotInput>(manager));
     else if (!script.empty())
         input.SetSource(std::make_shared<eng::ScriptedInput>(script, size));

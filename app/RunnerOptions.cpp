@@ -1,5 +1,8 @@
 #include "app/RunnerOptions.h"
 
+#include "game/designer/Winnability.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace app {
@@ -24,7 +27,8 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 const char* RunnerUsage() {
     return "usage: runner [--level-text FILE]                      play in a window\n"
            "       runner --headless [--frames N] [--seconds S] [--seed S] [--level N]\n"
-           "              [--input FILE] [--record FILE] [--bot] [--screenshot-at FRAME:FILE ...]\n"
+           "              [--input FILE] [--record FILE] [--bot] [--bot-lanes LANES]\n"
+           "              [--screenshot-at FRAME:FILE ...]\n"
            "              [--size WxH] [--level-text FILE] [--report-first-frame]\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
@@ -55,6 +59,25 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--bot-lanes") {
+            // The lane of each row, from 1 at the left edge, or "a" for the road's axis: "a,a,2,3".
+            if (!value(v)) return fail("--bot-lanes needs the lanes of the rows, like a,a,2,3");
+            std::vector<int> lanes;
+            std::size_t start = 0;
+            while (start <= v.size()) {
+                const std::size_t comma = std::min(v.find(',', start), v.size());
+                const std::string item = v.substr(start, comma - start);
+                int lane = 0;
+                if (item == "a")
+                    lanes.push_back(Game::kOnAxis);
+                else if (ParseNumber(item, lane) && lane >= 1 && lane <= 1000000)
+                    lanes.push_back(lane - 1);
+                else
+                    return fail("--bot-lanes needs lanes from 1 up or a, separated by commas, not \"" + item + "\"");
+                start = comma + 1;
+            }
+            o.botLanes = std::move(lanes);
             o.bot = true;
         } else if (a == "--report-first-frame") {
             o.reportFirstFrame = true;

@@ -22,6 +22,9 @@ struct RunnerOptions {
     std::string recordFile;
     std::string levelTextFile;
     bool bot = false;
+    // --bot-lanes: the lanes (0-based; kOnAxis for the road's axis) the bot
+    // takes on the first level instead of its own plan.
+    std::optional<std::vector<int>> botLanes;
     std::vector<eng::ScreenshotRequest> screenshots;
     int width = 1080;
     int height = 1920;

@@ -2,6 +2,7 @@
 // designer commands (author, level).
 
 #include "app/HeadlessRun.h"
+#include "app/LevelPlayer.h"
 #include "app/RunnerOptions.h"
 #include "app/WindowRun.h"
 #include "engine/core/Resources.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     }
     if (command == "level") {
         Game::RegisterGameTypes();
-        return Game::RunLevelCommand(argc - 1, argv + 1);
+        return Game::RunLevelCommand(argc - 1, argv + 1, app::PlayLevelInGame);
     }
 
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,9 +5,10 @@
 #
 #   scripts/soak.sh [FRAMES] [SEED]      (defaults: 3000000 frames, about 1000 levels; seed 1)
 #
-# A level takes about 2800 frames; the sanitized build runs about 1400
-# frames a second here, so 1000 levels (2.8 million frames) take about 35
-# minutes. Samples the runner's resident memory once a second and reports it
+# The bot plans and steers every level (app/BotInput.h). A level takes
+# about 2750 frames; the sanitized build ran about 2000 frames a second here
+# (300,000 frames: 109 levels, 0 crashes, 153 s, resident memory flat at
+# 136-139 MB), so 1000 levels (2.8 million frames) take about 25 minutes. Samples the runner's resident memory once a second and reports it
 # when levels 10, 100, 250, 500, 750 and 1000 are first loaded and at the
 # end, with the levels, frames, crashes and errors of the run. Fails on any
 # logged error, any sanitizer report (leaks included, checked at exit) or a

@@ -77,4 +77,11 @@ public:
     }
 };
 
+// The player's forward step per frame in world units (it runs a fixed
+// distance each frame, whatever the frame's length). The player moves by it
+// and the designer tools count rows with it.
+[[nodiscard]] inline float ForwardStepPerFrame(const GameParameter& p) {
+    return p.RunSpeed * p.PlayerAnimRunBaseSpeed;
+}
+
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -47,6 +48,24 @@ std::shared_ptr<GameParameter> ParametersOfTemplate(const std::string& templateP
         error = e.what();
         return nullptr;
     }
+}
+
+std::optional<ContactGeometry> ContactOfTemplate(const std::string& templatePath, std::string& error) {
+    std::string food, person;
+    try {
+        LevelInstance instance(templatePath);
+        food = instance.Get().foodTemplate.Path();
+        person = instance.Get().personTemplate.Path();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    // The character built here only to be measured has no touch input to
+    // follow; its warning about that would only confuse the report.
+    eng::Log::SetMinimumEchoLevel(eng::LogLevel::Error);
+    std::optional<ContactGeometry> contact = MeasureTemplates(kCharacterTemplate, food, person, error);
+    eng::Log::SetMinimumEchoLevel(eng::LogLevel::Info);
+    return contact;
 }
 
 bool SetParameter(GameParameter& parameters, std::string_view assignment, std::string& error) {

@@ -2,12 +2,14 @@
 // Where the designer commands get their levels and tuning from. All of
 // these need a running engine (they instantiate templates).
 
+#include "game/designer/ContactGeometry.h"
 #include "game/designer/LevelPlan.h"
 #include "game/common/GameParameter.h"
 #include "game/level/LevelAuthoring.h" // TemplateForLevelNumber
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,15 @@ namespace Game {
 // template cannot be instantiated or has none.
 [[nodiscard]] std::shared_ptr<GameParameter> ParametersOfTemplate(const std::string& templatePath,
                                                                   std::string& error);
+
+// The character template the game builds each player from.
+inline constexpr const char* kCharacterTemplate = "Prefabs/Player";
+
+// The contact boxes of the character and of the food and bystander templates
+// of a level template, measured as instantiated; nothing with `error` set
+// when one cannot be built or has no box.
+[[nodiscard]] std::optional<ContactGeometry> ContactOfTemplate(const std::string& templatePath,
+                                                               std::string& error);
 
 // A copy of `parameters` with one field set from "Name=value": the value is
 // JSON ("0.5", "{\"x\": 3, \"y\": 8}"), and "3,8" stands for an integer pair.

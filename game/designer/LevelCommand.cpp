@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -27,7 +28,7 @@ namespace Game {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: runner level check LEVEL.txt\n"
+    "usage: runner level check [--verify] LEVEL.txt\n"
     "       runner level check --generated [--seed S] [--level N] [--count K]\n"
     "       runner level preview LEVEL.txt -o level.png\n"
     "       runner level preview --generated [--seed S] [--level N] -o level.png\n"
@@ -42,6 +43,7 @@ struct LevelOptions {
     std::string textFile;
     std::string outputFile;
     bool generated = false;
+    bool verify = false;
     std::optional<std::uint64_t> seed;
     int levelNumber = 1;
     std::optional<int> count;
@@ -81,6 +83,8 @@ std::optional<LevelOptions> ParseOptions(int argc, char** argv, std::string& err
         std::string v;
         if (arg == "--generated") {
             o.generated = true;
+        } else if (arg == "--verify") {
+            o.verify = true;
         } else if (arg == "-o" || arg == "--output") {
             if (!value(o.outputFile)) return std::nullopt;
         } else if (arg == "--seed") {
@@ -144,6 +148,10 @@ std::optional<LevelOptions> ParseOptions(int argc, char** argv, std::string& err
         error = "say where to write the picture (-o FILE.png)";
     else if (o.action == "check" && !o.outputFile.empty())
         error = "check writes no file (preview does)";
+    else if (o.verify && (o.action != "check" || o.generated))
+        error = "--verify goes with check LEVEL.txt (the game plays level texts)";
+    else if (o.verify && (!o.settings.empty() || !o.assetsDir.empty() || o.baseTemplate != "Prefabs/Level"))
+        error = "--verify plays the game as shipped: it takes no --set, --assets or --base";
     if (!error.empty()) return std::nullopt;
     return o;
 }
@@ -192,9 +200,99 @@ std::uint64_t SeedOf(const LevelOptions& o) {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
+// The player's rules for the tuning, with the contact boxes of the
+// character and of the level template's food and bystanders.
+PlayerRules RulesFor(const LevelOptions& o, const GameParameter& tuning, const std::string& levelTemplate) {
+    PlayerRules rules = PlayerRulesFrom(tuning, o.laneChangeRows);
+    std::string error;
+    rules.contact = ContactOfTemplate(levelTemplate, error);
+    if (!rules.contact) std::cerr << "level: the contact boxes could not be measured: " << error << '\n';
+    return rules;
+}
+
+// --- verify ---------------------------------------------------------------
+
+// "won, 12 segments at the end" or "crashes at line 7 (with 4 segments)".
+std::string Outcome(const LevelPlan& plan, bool won, std::int64_t segments, int crashRow) {
+    if (won) return eng::Format("won, {0} segments at the end", segments);
+    return eng::Format("crashes at {0} (with {1} segments)", plan.RowName(crashRow), segments);
+}
+
+// The segments a lost run has when it crashes: those before its last contact.
+std::int64_t SegmentsAtCrash(const Winnability& w) {
+    return w.events.empty() ? 0 : w.events.back().before;
+}
+
+// Plays one run in the game and prints it beside the prediction; false when the verdicts differ.
+bool VerifyRun(const char* name, const LevelPlan& plan, const PlayerRules& rules, const Winnability& predicted,
+               const PlayRequest& request, const PlayLevel& play, std::ostream& out) {
+    const PlayedRun played = play(request);
+    out << name << ":\n";
+    out << "  predicted: "
+        << Outcome(plan, predicted.winnable, predicted.winnable ? predicted.finalSegments : SegmentsAtCrash(predicted),
+                   predicted.deadRow)
+        << '\n';
+    if (!played.error.empty()) {
+        out << "  played:    could not be played: " << played.error << '\n';
+        return false;
+    }
+    // The crash row from where the contact box was: a bystander's row has its
+    // contact window around the box's centre; a step's face stands at the
+    // start of its row and meets the front of the box.
+    const double block = rules.blockSize > 0.0 ? rules.blockSize : 1.0;
+    const ContactGeometry contact = rules.contact.value_or(ContactGeometry{});
+    const double crashRow =
+        played.crashedByBystander
+            ? std::round((played.crashZ - 0.5 * (static_cast<double>(contact.WindowStart()) + contact.WindowEnd())) /
+                         block)
+            : std::round((played.crashZ + contact.halfDepth) / block);
+    const int row = crashRow < 0.0 ? 0 : (crashRow > 1e9 ? 1000000000 : static_cast<int>(crashRow));
+    out << "  played:    " << Outcome(plan, played.won, played.segments, row);
+    if (!request.lanes.empty())
+        out << " (" << std::count(played.script.begin(), played.script.end(), '\n') << " input events)";
+    out << '\n';
+    if (!played.replayedTheSame) out << "  the input script replayed did not give the same run\n";
+    if (!played.won && !played.crashed) {
+        out << "  the game neither finished nor crashed in " << request.frames << " frames\n";
+        return false;
+    }
+    if (played.won != predicted.winnable) {
+        out << "  verify: the game " << (played.won ? "wins" : "loses") << " this run, the check said it "
+            << (predicted.winnable ? "wins" : "loses") << '\n';
+        return false;
+    }
+    if (played.won && played.segments != predicted.finalSegments)
+        out << "  (the same verdict; the game ends with " << played.segments - predicted.finalSegments
+            << " segments more than predicted)\n";
+    return true;
+}
+
+// Plays the best run and the run with no input through the game.
+bool Verify(const LevelOptions& o, const LevelPlan& plan, const PlayerRules& rules, const GameParameter& tuning,
+            const LevelVerdict& verdict, const PlayLevel& play, std::ostream& out) {
+    PlayRequest request;
+    request.levelTextFile = o.textFile;
+    const double step = ForwardStepPerFrame(tuning);
+    const double length = static_cast<double>(plan.totalDistance) * tuning.BlockSize;
+    // The level's length at the forward step, and ten seconds to spare.
+    request.frames = step > 0.0 && std::isfinite(length / step)
+                         ? static_cast<std::uint64_t>(std::min(length / step, 1e8)) + 600
+                         : 600;
+    out << '\n';
+    request.lanes = verdict.best.lanes;
+    if (request.lanes.empty()) request.lanes = StartLanes(plan.lanes);
+    bool agree = VerifyRun("verify, the best run played as an input script", plan, rules, verdict.best, request,
+                           play, out);
+    request.lanes.clear();
+    agree = VerifyRun("verify, no input", plan, rules, verdict.noInput, request, play, out) && agree;
+    out << (agree ? "verify: the game agrees with the check\n"
+                  : "verify: the game and the check disagree\n");
+    return agree;
+}
+
 // --- check ----------------------------------------------------------------
 
-int CheckText(const LevelOptions& o) {
+int CheckText(const LevelOptions& o, const PlayLevel& play) {
     const std::optional<std::string> text = eng::Resources::ReadAbsoluteFile(o.textFile);
     if (!text) {
         std::cerr << "level: cannot read the level text " << o.textFile << '\n';
@@ -207,10 +305,13 @@ int CheckText(const LevelOptions& o) {
     if (!check.plan) return 2;
     if (!check.findings.empty()) std::cout << '\n';
     PrintSettings(o, std::cout);
-    const PlayerRules rules = PlayerRulesFrom(*tuning, o.laneChangeRows);
+    const PlayerRules rules = RulesFor(o, *tuning, o.baseTemplate);
     PrintRoadSummary(*check.plan, rules, std::cout);
-    const Winnability result = AnalyseWinnability(*check.plan, rules);
+    const LevelVerdict verdict = JudgeLevel(*check.plan, rules);
+    const Winnability& result = verdict.best;
     PrintWinnability(*check.plan, result, std::cout);
+    PrintNoInput(*check.plan, verdict.noInput, std::cout);
+    if (o.verify && !Verify(o, *check.plan, rules, *tuning, verdict, play, std::cout)) return 2;
     if (!result.winnable) return 2;
     return check.CountOf(FindingSeverity::Warning) > 0 ? 1 : 0;
 }
@@ -227,16 +328,19 @@ int CheckGenerated(const LevelOptions& o) {
     }
     std::cout << "generated level " << o.levelNumber << " from " << path << " with seed " << seed << '\n';
     PrintSettings(o, std::cout);
-    const PlayerRules rules = PlayerRulesFrom(*tuning, o.laneChangeRows);
+    const PlayerRules rules = RulesFor(o, *tuning, path);
     PrintRoadSummary(*read.plan, rules, std::cout);
-    const Winnability result = AnalyseWinnability(*read.plan, rules);
+    const LevelVerdict verdict = JudgeLevel(*read.plan, rules);
+    const Winnability& result = verdict.best;
     PrintWinnability(*read.plan, result, std::cout);
+    PrintNoInput(*read.plan, verdict.noInput, std::cout);
     return result.winnable ? 0 : 2;
 }
 
 struct SeedResult {
     std::uint64_t seed = 0;
     bool winnable = false;
+    bool playsItself = false;
     std::optional<std::int64_t> margin;
     std::int64_t finalSegments = 0;
     int deadRow = -1;
@@ -251,7 +355,7 @@ int CheckGeneratedCount(const LevelOptions& o) {
     const std::string path = GeneratedTemplate(o);
     const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
     if (!tuning) return 2;
-    const PlayerRules rules = PlayerRulesFrom(*tuning, o.laneChangeRows);
+    const PlayerRules rules = RulesFor(o, *tuning, path);
     const std::uint64_t first = o.seed.value_or(1);
     const auto count = static_cast<std::uint64_t>(*o.count);
     if (first > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
@@ -267,8 +371,10 @@ int CheckGeneratedCount(const LevelOptions& o) {
             std::cerr << "level: " << path << ", seed " << r.seed << ": " << read.error << '\n';
             return 2;
         }
-        const Winnability w = AnalyseWinnability(*read.plan, rules);
+        const LevelVerdict verdict = JudgeLevel(*read.plan, rules);
+        const Winnability& w = verdict.best;
         r.winnable = w.winnable;
+        r.playsItself = verdict.PlaysItself();
         r.margin = w.tightestMargin;
         r.finalSegments = w.finalSegments;
         r.deadRow = w.deadRow;
@@ -281,6 +387,7 @@ int CheckGeneratedCount(const LevelOptions& o) {
         << first + count - 1 << '\n';
     PrintSettings(o, out);
     out << "steering: " << rules.SteeringSummary() << '\n';
+    if (rules.contact) out << "contact: " << rules.contact->Summary() << '\n';
     std::vector<std::int64_t> margins, finals;
     std::vector<const SeedResult*> lost;
     const SeedResult* tightest = nullptr;
@@ -301,6 +408,12 @@ int CheckGeneratedCount(const LevelOptions& o) {
     const std::size_t won = results.size() - lost.size();
     out << "winnable: " << won << " of " << results.size() << " (" << std::fixed << std::setprecision(1)
         << 100.0 * static_cast<double>(won) / static_cast<double>(results.size()) << "%)\n"
+        << std::defaultfloat;
+    const auto selfPlaying = static_cast<std::size_t>(
+        std::count_if(results.begin(), results.end(), [](const SeedResult& r) { return r.playsItself; }));
+    out << "plays itself (won with no input): " << selfPlaying << " of " << results.size() << " ("
+        << std::fixed << std::setprecision(1)
+        << 100.0 * static_cast<double>(selfPlaying) / static_cast<double>(results.size()) << "%)\n"
         << std::defaultfloat;
     std::sort(margins.begin(), margins.end());
     std::sort(finals.begin(), finals.end());
@@ -389,7 +502,7 @@ int Preview(const LevelOptions& o) {
         caption.title = std::filesystem::path(o.textFile).filename().string();
         caption.warnings = check.CountOf(FindingSeverity::Warning);
     }
-    const Winnability result = AnalyseWinnability(*plan, PlayerRulesFrom(*tuning, o.laneChangeRows));
+    const Winnability result = AnalyseWinnability(*plan, RulesFor(o, *tuning, o.generated ? GeneratedTemplate(o) : o.baseTemplate));
     std::string error;
     const std::optional<eng::raster::Raster> picture = DrawLevelPreview(*plan, result, caption, error);
     if (!picture) {
@@ -406,11 +519,15 @@ int Preview(const LevelOptions& o) {
 
 } // namespace
 
-int RunLevelCommand(int argc, char** argv) {
+int RunLevelCommand(int argc, char** argv, const PlayLevel& play) {
     std::string error;
     const std::optional<LevelOptions> options = ParseOptions(argc, argv, error);
     if (!options) {
         std::cerr << "level: " << error << '\n' << kUsage;
+        return 2;
+    }
+    if (options->verify && !play) {
+        std::cerr << "level: --verify needs the game, which this build of the command cannot start\n";
         return 2;
     }
     if (!options->assetsDir.empty()) eng::Resources::SetRoot(options->assetsDir);
@@ -421,7 +538,7 @@ int RunLevelCommand(int argc, char** argv) {
     }
     eng::Engine engine;
     if (options->action == "preview") return Preview(*options);
-    if (!options->generated) return CheckText(*options);
+    if (!options->generated) return CheckText(*options, play);
     return options->count ? CheckGeneratedCount(*options) : CheckGenerated(*options);
 }
 

@@ -7,9 +7,17 @@
 //       its margins and the rows where leaving it loses
 //   level check --generated [--seed S] [--level N]
 //       the same summary for a generated level (level number N, 1 by default)
+//   level check --verify LEVEL.txt
+//       the check, then the best run turned into an input script and played
+//       through the real game, and the run with no input played too: what
+//       was predicted beside what was played (the verdict, segments at the
+//       end, the line of a crash)
 //   level check --generated --count K [--seed S] [--level N]
 //       K generated levels, seeds S to S+K-1 (S is 1 by default): the share
-//       that can be won and the tightest margins
+//       that can be won, the share that plays itself (won with no input)
+//       and the tightest margins
+//
+// Every check also says whether the level plays itself.
 //   level preview LEVEL.txt -o level.png
 //   level preview --generated [--seed S] [--level N] -o level.png
 //       a top-down picture of the whole road with the best run drawn over it
@@ -27,7 +35,8 @@
 //
 // Exit status of check: 0 when the level can be won and the text has no
 // warnings, 1 when it can be won but has warnings, 2 when it cannot be won,
-// does not build, or the command is used wrongly; with --count, 0 when every
+// does not build, the game's verdict differs from the check's (--verify) or
+// the command is used wrongly; with --count, 0 when every
 // level can be won and 2 otherwise. preview: 0 when the picture was written,
 // 1 when it could not be, 2 for a level that does not build or a usage error.
 //
@@ -35,8 +44,11 @@
 // running, after the game's types are registered. argv[0] is the command's
 // name and is skipped.
 
+#include "game/designer/LevelPlay.h"
+
 namespace Game {
 
-int RunLevelCommand(int argc, char** argv);
+// `play` runs a level text in the real game; without it --verify is refused.
+int RunLevelCommand(int argc, char** argv, const PlayLevel& play = {});
 
 } // namespace Game

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace Game {
 namespace {
@@ -58,6 +59,34 @@ std::optional<PlanObject> CellOf(LevelObjectKind kind, const eng::Vec3& position
     }
     if (!rowFound || !laneFound || !heightFound) return std::nullopt;
     return object;
+}
+
+// The stretches of a road built from a text or saved with a level (only a
+// generated level keeps its Segments): each stretch has a step piece at its
+// start, scaled to its height + 1, and a road piece there as long as it is.
+std::vector<RoadSegment> SegmentsOfRoad(const Level& level) {
+    std::vector<RoadSegment> segments;
+    const eng::SceneObject* root = level.roadRoot.Get();
+    if (!root) return segments;
+    const auto children = root->GetTransform().Children();
+    for (const eng::Transform* step : children) {
+        if (step->Object().SourceTemplate() != level.blockTemplate.Path()) continue;
+        const std::optional<int> start = eng::CheckedRoundToInt(step->LocalPosition().z);
+        const std::optional<int> height = eng::CheckedRoundToInt(step->LocalScale().y - 1.0f);
+        if (!start || !height) return {};
+        std::optional<int> length;
+        for (const eng::Transform* road : children)
+            if (road->Object().SourceTemplate() == level.roadTemplate.Path() &&
+                road->LocalPosition().z == step->LocalPosition().z)
+                length = eng::CheckedRoundToInt(road->LocalScale().z);
+        if (!length || *length < 1 || *start > std::numeric_limits<int>::max() - *length) return {};
+        segments.push_back({*start, *start + *length, *height});
+    }
+    std::sort(segments.begin(), segments.end(),
+              [](const RoadSegment& a, const RoadSegment& b) { return a.StartDistance < b.StartDistance; });
+    for (std::size_t i = 0; i < segments.size(); ++i)
+        if (segments[i].StartDistance != (i == 0 ? 0 : segments[i - 1].EndDistance)) return {};
+    return segments;
 }
 
 LevelPlanResult Failure(std::string message, int line = 0) {
@@ -137,12 +166,14 @@ LevelPlanResult PlanFromLevel(const Level& level) {
     const GameParameter& p = *level.gameParameter;
     if (p.HorizontalBlockCount < 1)
         return Failure(eng::Format("a road of {0} lanes has no lane to run in", p.HorizontalBlockCount));
-    if (level.Segments.empty()) return Failure("the level has no road segments");
+    std::vector<RoadSegment> segments = level.Segments;
+    if (segments.empty()) segments = SegmentsOfRoad(level);
+    if (segments.empty()) return Failure("the level has no road segments");
     LevelPlan plan;
     plan.lanes = p.HorizontalBlockCount;
     plan.totalDistance = level.totalDistance;
     plan.rows = level.totalDistance;
-    plan.segments = level.Segments;
+    plan.segments = std::move(segments);
     if (const eng::SceneObject* root = level.objectRoot.Get()) {
         for (const eng::Transform* child : root->GetTransform().Children()) {
             const std::string& source = child->Object().SourceTemplate();

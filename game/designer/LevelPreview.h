@@ -38,7 +38,9 @@ struct PreviewLayout {
     // Left edge of the road and top edge of `row`.
     [[nodiscard]] float RoadLeft(int row) const;
     [[nodiscard]] float RowTop(int row) const;
+    // A lane of kOnAxis (-1) is the road's axis.
     [[nodiscard]] float LaneCentre(int row, int lane) const {
+        if (lane < 0) return RoadLeft(row) + laneWidth * static_cast<float>(lanes) * 0.5f;
         return RoadLeft(row) + laneWidth * (static_cast<float>(lane) + 0.5f);
     }
     [[nodiscard]] float RowCentre(int row) const { return RowTop(row) + rowHeight * 0.5f; }

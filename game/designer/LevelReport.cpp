@@ -73,6 +73,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 } // namespace
 
 std::string LaneName(int lane) {
+    if (lane == kOnAxis) return "the axis";
     return eng::Format("lane {0}", std::int64_t{lane} + 1);
 }
 
@@ -122,6 +123,10 @@ void PrintRoadSummary(const LevelPlan& plan, const PlayerRules& rules, std::ostr
         << rules.boneSegmentPerBlock
         << " per block of rise; the character starts with 0 and crashes when it has no more than the cost\n";
     out << "steering: " << rules.SteeringSummary() << '\n';
+    out << "contact: "
+        << (rules.contact ? rules.contact->Summary()
+                          : std::string("not measured; a place meets the objects of the cells it overlaps"))
+        << '\n';
 }
 
 void PrintWinnability(const LevelPlan& plan, const Winnability& w, std::ostream& out) {
@@ -202,6 +207,14 @@ void PrintWinnability(const LevelPlan& plan, const Winnability& w, std::ostream&
             out << '\n';
         }
     }
+}
+
+void PrintNoInput(const LevelPlan& plan, const Winnability& noInput, std::ostream& out) {
+    if (noInput.notAnalysed) return;
+    if (noInput.winnable)
+        out << "with no input: won with " << noInput.finalSegments << " segments at the end (plays itself)\n";
+    else
+        out << "with no input: crashes at " << plan.RowName(noInput.deadRow) << " (does not play itself)\n";
 }
 
 } // namespace Game

@@ -21,6 +21,9 @@ void PrintRoadSummary(const LevelPlan& plan, const PlayerRules& rules, std::ostr
 // contacts with their margins, and the rows where leaving it loses.
 void PrintWinnability(const LevelPlan& plan, const Winnability& result, std::ostream& out);
 
+// Whether the level is won with no input at all, and how it ends.
+void PrintNoInput(const LevelPlan& plan, const Winnability& noInput, std::ostream& out);
+
 // "lane 2", counting lanes from 1 at the left edge as the text's columns do.
 [[nodiscard]] std::string LaneName(int lane);
 

@@ -15,12 +15,13 @@
 // tools assume a player who moves one lane at a time with a deliberate drag
 // of DeliberateDragSpeed screen widths a second (one lane is BlockSize /
 // InputMultiplier screen widths: 0.107 with the defaults, 0.21 s), between
-// two rows, and is centred in one lane when passing a row: the contacts of a
-// row are then the cell of that lane (neighbouring lanes are a block apart,
-// far more than the models are wide). A lane change takes
+// two rows, and passes a row at a lane's centre, or on the road's axis
+// where it starts (see Winnability.h; what it meets there comes from the
+// measured contact boxes, `contact`). A lane change takes
 // ceil(change time / row time) rows, and at least one.
 
 #include "game/common/GameParameter.h"
+#include "game/designer/ContactGeometry.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,10 @@ struct PlayerRules {
     double laneChangeSeconds = 0.0;
     // The rows per lane change were given, not worked out from the tuning.
     bool laneChangeGiven = false;
+    // Lane width in world units, and the measured contact boxes; without
+    // them a place meets the objects of the cells it overlaps.
+    double blockSize = 1.0;
+    std::optional<ContactGeometry> contact;
 
     // Segments a step of `rise` blocks costs (saturating, as the player computes it).
     [[nodiscard]] std::int64_t StepCost(std::int64_t rise) const;

@@ -1,6 +1,9 @@
 #include "game/designer/Winnability.h"
 
 #include "engine/core/Format.h"
+#include "game/level/Lanes.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <limits>
@@ -35,23 +38,53 @@ struct RowOutcome {
     std::int64_t stopCost = 0;
 };
 
-// The contacts of every cell and the step of every row, as the player meets them.
+// The places the character passes a row at: each lane's centre, and for an
+// even lane count the road's axis between the two middle lanes, where it
+// starts (place index `laneCount`, kOnAxis in a run's lanes).
+int PlaceCount(int laneCount) {
+    return laneCount < 1 ? 0 : laneCount + (laneCount % 2 == 0 ? 1 : 0);
+}
+
+int PlaceOfLane(int lane, int laneCount) {
+    return lane == kOnAxis ? laneCount : lane;
+}
+
+int LaneOfPlace(int place, int laneCount) {
+    return place == laneCount ? kOnAxis : place;
+}
+
+// Whether a character passing a row at `place` meets `object` of that row.
+// With the measured boxes, it meets what lies within its reach; without
+// them, what stands in the cells its place overlaps.
+bool Touches(int laneCount, int place, const PlanObject& object, const PlayerRules& rules) {
+    if (place < laneCount && !rules.contact) return object.lane == place;
+    if (!rules.contact) return object.lane == laneCount / 2 - 1 || object.lane == laneCount / 2;
+    const double x = place == laneCount ? 0.0 : GetXPosByIndex(place, laneCount);
+    const double distance = std::fabs(x - GetXPosByIndex(object.lane, laneCount)) * rules.blockSize;
+    return distance < rules.contact->Reach(object.kind, place < laneCount);
+}
+
+// The contacts of every place and the step of every row, as the player meets them.
 class RoadModel {
 public:
     RoadModel(const LevelPlan& plan, const PlayerRules& rules)
-        : m_rows(std::max(plan.rows, 0)), m_lanes(plan.lanes), m_rules(rules),
+        : m_rows(std::max(plan.rows, 0)), m_lanes(PlaceCount(plan.lanes)), m_roadLanes(plan.lanes),
+          m_rules(rules),
           m_cells(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(std::max(m_lanes, 0))),
           m_rise(static_cast<std::size_t>(m_rows), 0) {
         const std::vector<int> heights = CharacterHeights(plan);
         for (const PlanObject& o : plan.objects) {
             if (!plan.OnRoad(o) || o.row < 0 || o.row >= m_rows) continue;
-            Cell& cell = m_cells[Index(o.row, o.lane)];
-            if (o.kind == LevelObjectKind::Person)
-                ++cell.bystanders;
-            else if (o.height == heights[static_cast<std::size_t>(o.row)])
-                ++cell.food;
-            else
-                ++cell.missed;
+            for (int place = 0; place < m_lanes; ++place) {
+                if (!Touches(plan.lanes, place, o, rules)) continue;
+                Cell& cell = m_cells[Index(o.row, place)];
+                if (o.kind == LevelObjectKind::Person)
+                    ++cell.bystanders;
+                else if (o.height == heights[static_cast<std::size_t>(o.row)])
+                    ++cell.food;
+                else
+                    ++cell.missed;
+            }
         }
         std::int64_t current = 0;
         for (const RoadSegment& s : plan.segments) {
@@ -65,6 +98,7 @@ public:
 
     [[nodiscard]] int Rows() const { return m_rows; }
     [[nodiscard]] int Lanes() const { return m_lanes; }
+    [[nodiscard]] int RoadLanes() const { return m_roadLanes; }
 
     // Runs row `row` in `lane`, entering with `count` segments: the step
     // first (its face comes before the objects of the row), then
@@ -73,7 +107,7 @@ public:
         RowOutcome out;
         std::int64_t x = count;
         auto pay = [&](PathEventKind kind, std::int64_t cost, std::int64_t rise) {
-            PathEvent e{kind, row, lane, x, cost, x, rise, false};
+            PathEvent e{kind, row, LaneOfPlace(lane, m_roadLanes), x, cost, x, rise, false};
             out.minMargin = std::min(out.minMargin, e.Margin());
             if (x <= cost) {
                 e.crashed = true;
@@ -94,12 +128,14 @@ public:
         for (int i = 0; i < cell.bystanders; ++i)
             if (!pay(PathEventKind::Bystander, Clamp(m_rules.enemySegment), 0)) return out;
         for (int i = 0; i < cell.food; ++i) {
-            if (events) events->push_back({PathEventKind::Food, row, lane, x, 0, x + 1, 0, false});
+            if (events)
+                events->push_back({PathEventKind::Food, row, LaneOfPlace(lane, m_roadLanes), x, 0, x + 1, 0, false});
             x = Add(x, 1);
         }
         if (events)
             for (int i = 0; i < cell.missed; ++i)
-                events->push_back({PathEventKind::MissedFood, row, lane, x, 0, x, 0, false});
+                events->push_back(
+                    {PathEventKind::MissedFood, row, LaneOfPlace(lane, m_roadLanes), x, 0, x, 0, false});
         out.after = x;
         return out;
     }
@@ -127,6 +163,7 @@ private:
 
     int m_rows;
     int m_lanes;
+    int m_roadLanes;
     const PlayerRules& m_rules;
     std::vector<Cell> m_cells;
     std::vector<std::int64_t> m_rise;
@@ -136,12 +173,14 @@ private:
 class StateSpace {
 public:
     StateSpace(int lanes, int rowsPerLaneChange)
-        : m_lanes(lanes), m_change(rowsPerLaneChange), m_waits(std::max(rowsPerLaneChange, 1)) {}
+        : m_lanes(PlaceCount(lanes)), m_roadLanes(lanes), m_change(rowsPerLaneChange),
+          m_waits(std::max(rowsPerLaneChange, 1)) {}
 
     [[nodiscard]] int Count() const { return m_lanes * m_waits; }
     [[nodiscard]] int Of(int lane, int wait) const { return lane * m_waits + wait; }
     [[nodiscard]] int Lane(int state) const { return state / m_waits; }
     [[nodiscard]] int Wait(int state) const { return state % m_waits; }
+    [[nodiscard]] int RoadLanes() const { return m_roadLanes; }
 
     // The states of the next row, staying in the lane first; the flag says whether the lane changes.
     template <class F> void ForEachNext(int state, F&& f) const {
@@ -149,12 +188,19 @@ public:
         const int wait = Wait(state);
         f(Of(lane, std::max(wait - 1, 0)), false);
         if (m_change < 1 || wait > 0) return;
+        if (lane == m_roadLanes) {
+            // From the axis half a lane to either middle lane; nothing steers back onto it.
+            f(Of(m_roadLanes / 2 - 1, m_change - 1), true);
+            f(Of(m_roadLanes / 2, m_change - 1), true);
+            return;
+        }
         if (lane > 0) f(Of(lane - 1, m_change - 1), true);
-        if (lane + 1 < m_lanes) f(Of(lane + 1, m_change - 1), true);
+        if (lane + 1 < m_roadLanes) f(Of(lane + 1, m_change - 1), true);
     }
 
 private:
     int m_lanes;
+    int m_roadLanes;
     int m_change;
     int m_waits;
 };
@@ -179,7 +225,8 @@ std::vector<PathEvent> Simulate(const RoadModel& road, const std::vector<int>& l
     std::int64_t count = 0;
     const int rows = std::min(static_cast<int>(lanes.size()), road.Rows());
     for (int row = 0; row < rows; ++row) {
-        const RowOutcome out = road.Apply(row, lanes[static_cast<std::size_t>(row)], count, &events);
+        const RowOutcome out =
+            road.Apply(row, PlaceOfLane(lanes[static_cast<std::size_t>(row)], road.RoadLanes()), count, &events);
         if (!out.alive) break;
         count = out.after;
     }
@@ -209,7 +256,7 @@ std::vector<int> Backtrack(const std::vector<std::int32_t>& parent, int stateCou
     if (states) states->assign(lanes.size(), 0);
     int state = lastState;
     for (int row = lastRow; row >= 0; --row) {
-        lanes[static_cast<std::size_t>(row)] = space.Lane(state);
+        lanes[static_cast<std::size_t>(row)] = LaneOfPlace(space.Lane(state), space.RoadLanes());
         if (states) (*states)[static_cast<std::size_t>(row)] = state;
         if (row > 0)
             state = parent[static_cast<std::size_t>(row) * static_cast<std::size_t>(stateCount) +
@@ -223,14 +270,14 @@ std::vector<int> Backtrack(const std::vector<std::int32_t>& parent, int stateCou
 std::vector<int> StartLanes(int laneCount) {
     if (laneCount < 1) return {};
     if (laneCount % 2 == 1) return {laneCount / 2};
-    return {laneCount / 2 - 1, laneCount / 2};
+    return {kOnAxis};
 }
 
 std::vector<PathEvent> SimulateRun(const LevelPlan& plan, const PlayerRules& rules,
                                    const std::vector<int>& lanes) {
     const RoadModel road(plan, rules);
     for (const int lane : lanes)
-        if (lane < 0 || lane >= plan.lanes) return {};
+        if ((lane < 0 || lane >= plan.lanes) && !(lane == kOnAxis && plan.lanes % 2 == 0)) return {};
     return Simulate(road, lanes);
 }
 
@@ -261,7 +308,7 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
     std::vector<std::int32_t> parent(static_cast<std::size_t>(rows) * S, -1);
     std::vector<Node> enter(S), leave(S);
     for (const int lane : StartLanes(plan.lanes))
-        enter[static_cast<std::size_t>(space.Of(lane, 0))].count = 0;
+        enter[static_cast<std::size_t>(space.Of(PlaceOfLane(lane, plan.lanes), 0))].count = 0;
     for (int row = 0; row < rows; ++row) {
         bool anyAlive = false;
         for (std::size_t s = 0; s < S; ++s) {
@@ -276,7 +323,7 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
             // Every run crashes on this row: report how far the best ones got.
             w.deadRow = row;
             int best = -1;
-            for (int lane = 0; lane < plan.lanes; ++lane) {
+            for (int lane = 0; lane < PlaceCount(plan.lanes); ++lane) {
                 int laneBest = -1;
                 for (int wait = 0; wait < std::max(rules.rowsPerLaneChange, 1); ++wait) {
                     const int s = space.Of(lane, wait);
@@ -288,7 +335,7 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
                 if (laneBest < 0) continue;
                 const Node& n = enter[static_cast<std::size_t>(laneBest)];
                 const RowOutcome out = road.Apply(row, lane, n.count, nullptr);
-                w.deadEnd.push_back({lane, n.count, out.stoppedBy, out.stopCost});
+                w.deadEnd.push_back({LaneOfPlace(lane, plan.lanes), n.count, out.stoppedBy, out.stopCost});
                 if (best < 0 || n.Beats(enter[static_cast<std::size_t>(best)])) best = laneBest;
             }
             if (best >= 0) w.lanes = Backtrack(parent, stateCount, row, best, space, nullptr);
@@ -342,7 +389,7 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
     // The lanes beside the best run that lose the level.
     std::int64_t count = 0;
     for (int row = 0; row < rows; ++row) {
-        const int pathLane = w.lanes[static_cast<std::size_t>(row)];
+        const int pathLane = PlaceOfLane(w.lanes[static_cast<std::size_t>(row)], plan.lanes);
         DangerRow danger{row, count, {}};
         auto consider = [&](int t) {
             const int lane = space.Lane(t);
@@ -350,11 +397,11 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
             const std::int64_t needed = need[static_cast<std::size_t>(row) * S + static_cast<std::size_t>(t)];
             if (count >= needed) return;
             const bool crashes = !road.Apply(row, lane, count, nullptr).alive;
-            danger.lanes.push_back({lane, crashes, needed});
+            danger.lanes.push_back({LaneOfPlace(lane, plan.lanes), crashes, needed});
         };
         if (row == 0) {
             for (const int lane : StartLanes(plan.lanes))
-                consider(space.Of(lane, 0));
+                consider(space.Of(PlaceOfLane(lane, plan.lanes), 0));
         } else {
             space.ForEachNext(pathStates[static_cast<std::size_t>(row) - 1],
                               [&](int t, bool) { consider(t); });
@@ -363,6 +410,15 @@ Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules) 
         count = road.Apply(row, pathLane, count, nullptr).after;
     }
     return w;
+}
+
+LevelVerdict JudgeLevel(const LevelPlan& plan, const PlayerRules& rules) {
+    LevelVerdict verdict;
+    verdict.best = AnalyseWinnability(plan, rules);
+    PlayerRules still = rules;
+    still.rowsPerLaneChange = 0;
+    verdict.noInput = AnalyseWinnability(plan, still);
+    return verdict;
 }
 
 } // namespace Game

@@ -6,6 +6,10 @@
 // few), so the best run through a state continues from its best count, and
 // the level can be won exactly when some run survives every row.
 //
+// The character passes each row at a lane's centre or, until it is first
+// steered, on the road's axis (x = 0) where it starts; there it meets what
+// lies within its box's reach on both middle lanes (PlayerRules::contact).
+//
 // Objects the character may not touch are counted the safe way: food that
 // stands at another height than the character runs at (food on the first
 // row after a rise, food below a character that never steps down) counts as
@@ -28,6 +32,10 @@
 namespace Game {
 
 enum class PathEventKind { Food, MissedFood, Bystander, Step };
+
+// In a run's lanes: on the road's axis, between the two middle lanes of an
+// even lane count, where the character starts and stays until steered.
+constexpr int kOnAxis = -1;
 
 // One contact on a run, in the order it happens.
 struct PathEvent {
@@ -102,13 +110,25 @@ struct Winnability {
 
 [[nodiscard]] Winnability AnalyseWinnability(const LevelPlan& plan, const PlayerRules& rules);
 
+// A level judged twice: the best run, and the run with no input at all (the
+// character never steered, on the road's axis or in the middle lane).
+struct LevelVerdict {
+    Winnability best;
+    Winnability noInput;
+
+    // Won with no input at all.
+    [[nodiscard]] bool PlaysItself() const { return noInput.winnable; }
+};
+
+[[nodiscard]] LevelVerdict JudgeLevel(const LevelPlan& plan, const PlayerRules& rules);
+
 // The contacts of a run that takes lane `lanes[r]` on row r (as far as the
 // list goes), stopping at a crash. For tests and for replaying a run.
 [[nodiscard]] std::vector<PathEvent> SimulateRun(const LevelPlan& plan, const PlayerRules& rules,
                                                  const std::vector<int>& lanes);
 
-// The lanes the character may start in: the middle one, or the two middle
-// ones of an even lane count (it starts on the road's axis).
+// Where the character starts: the middle lane, or kOnAxis (between the two
+// middle lanes) for an even lane count; it starts on the road's axis.
 [[nodiscard]] std::vector<int> StartLanes(int laneCount);
 
 } // namespace Game

@@ -39,7 +39,17 @@ std::string TempFile(const std::string& name) {
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 RunResult RunHeadless(const std::vector<std::string>& args) {
-    std::string command = RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY "' --headless";
+    std::vector<std::string> all{"--headless"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunRunner(all);
+}
+
+bool RunnerIsEmulated() {
+    return std::string(RUNNER_BINARY_LAUNCHER).find_first_not_of(' ') != std::string::npos;
+}
+
+RunResult RunRunner(const std::vector<std::string>& args) {
+    std::string command = RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY "'";
     for (const auto& a : args) command += " '" + a + "'";
     const std::string errFile = TempFile("stderr.txt");
     command += " 2> '" + errFile + "'";
@@ -50,6 +60,7 @@ RunResult RunHeadless(const std::vector<std::string>& args) {
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe)) {
         line += buffer;
+        result.stdoutText += buffer;
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
             if (!line.empty() && line.front() == '{') result.events.push_back(nlohmann::json::parse(line, nullptr, false));

@@ -38,7 +38,7 @@ protected:
         std::string out;
         std::string err;
     };
-    static Run Command(const char* name, std::vector<std::string> args) {
+    static Run Command(const char* name, std::vector<std::string> args, const Game::PlayLevel& play = {}) {
         args.insert(args.begin(), name);
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -46,13 +46,15 @@ protected:
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         const int status = std::string(name) == "level"
-                               ? Game::RunLevelCommand(static_cast<int>(argv.size()), argv.data())
+                               ? Game::RunLevelCommand(static_cast<int>(argv.size()), argv.data(), play)
                                : Game::RunAuthorCommand(static_cast<int>(argv.size()), argv.data());
         Run run{status, ::testing::internal::GetCapturedStdout(), ""};
         run.err = ::testing::internal::GetCapturedStderr();
         return run;
     }
-    static Run Level(std::vector<std::string> args) { return Command("level", std::move(args)); }
+    static Run Level(std::vector<std::string> args, const Game::PlayLevel& play = {}) {
+        return Command("level", std::move(args), play);
+    }
 
 private:
     test_support::ScratchDir m_dir{"runner-level"};
@@ -72,7 +74,9 @@ TEST_F(LevelCommand, ExitStatusSaysWinnableWarnedOrLost) {
     const Case cases[] = {
         {"winnable, clean", "..H.\n....\n0\n", 0, "winnable: yes"},
         {"winnable with a warning", "..H.\nx...\n0\n", 1, "clean.txt:2:1: warning: 'x'"},
-        {"cannot be won", "....\nTTTT\n0\n", 2, "winnable: no; every run crashes by line 2"},
+        // A character on the axis passes between the bystanders of the middle lanes; one that must
+        // leave it for food meets a bystander in every lane.
+        {"cannot be won", "....\nH...\nH...\nTTTT\n1\n....\n0\n", 2, "winnable: no; every run crashes by line"},
         {"does not build", "TH..\n..T.\n", 2, ":2:1: error: the text has no integer line"},
     };
     for (const Case& c : cases) {
@@ -87,9 +91,50 @@ TEST_F(LevelCommand, ReportsTheRoadTheBestRunAndItsDangers) {
     const Run run = Level({"check", WriteText("one.txt", "....\n....\n....\n.TTT\n..H.\n0\n")});
     EXPECT_EQ(run.status, 0);
     for (const char* part : {"road: 6 lines, 4 lanes", "lines 1-6  height 0", "food: 1 on the road",
-                             "bystanders: 3 on the road", "best run, lane by row:", "lines 2-6 lane 1",
-                             "line 4, entered with 0 segments: lane 2 crashes there"})
+                             "bystanders: 3 on the road", "best run, lane by row:",
+                             // Bystanders in lanes 2 and 3 stand beside a character on the axis.
+                             "lines 1-6 the axis", "line 4, entered with 0 segments: lane 2, lane 3 crash there",
+                             "contact: contact box 0.9 x 0.7", "with no input: won with 1 segments at the end"})
         EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
+}
+
+TEST_F(LevelCommand, VerifyReportsWhatTheGamePlayedAndExitsTwoWhenItDisagrees) {
+    // Six rows of food in the two middle lanes pay a rise of 2: won with no input, 2 segments left.
+    const std::string text = WriteText("mid.txt", test_support::RepeatLine(".HH.", 6) + "2\n....\n....\n0\n");
+    std::vector<Game::PlayRequest> requests;
+    auto playing = [&](Game::PlayedRun played) {
+        return [&requests, played](const Game::PlayRequest& request) {
+            requests.push_back(request);
+            return played;
+        };
+    };
+    Game::PlayedRun won;
+    won.won = true;
+    won.segments = 2;
+    const Run agreed = Level({"check", "--verify", text}, playing(won));
+    EXPECT_EQ(agreed.status, 0) << agreed.out << agreed.err;
+    EXPECT_TRUE(Contains(agreed.out, "predicted: won, 2 segments at the end\n  played:    won, 2 segments"))
+        << agreed.out;
+    EXPECT_TRUE(Contains(agreed.out, "verify: the game agrees with the check")) << agreed.out;
+    // The best run is played with its lanes (the axis throughout), then the run with no input.
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].lanes, std::vector<int>(10, Game::kOnAxis));
+    EXPECT_TRUE(requests[1].lanes.empty());
+    EXPECT_GT(requests[0].frames, 10u * 1.6 / 0.12);
+
+    // A game that crashes at the step (line 8: the box's front at row 7) contradicts the check.
+    Game::PlayedRun crashed;
+    crashed.crashed = true;
+    crashed.segments = 12;
+    crashed.crashZ = 7 * 1.6 - 0.35;
+    const Run disagreed = Level({"check", "--verify", text}, playing(crashed));
+    EXPECT_EQ(disagreed.status, 2);
+    EXPECT_TRUE(Contains(disagreed.out, "played:    crashes at line 8 (with 12 segments)")) << disagreed.out;
+    EXPECT_TRUE(Contains(disagreed.out, "verify: the game loses this run, the check said it wins")) << disagreed.out;
+    EXPECT_TRUE(Contains(disagreed.out, "verify: the game and the check disagree")) << disagreed.out;
+
+    // Without a game to play, --verify is refused.
+    EXPECT_EQ(Level({"check", "--verify", text}).status, 2);
 }
 
 TEST_F(LevelCommand, LevelZeroCanBeWon) {
@@ -100,12 +145,12 @@ TEST_F(LevelCommand, LevelZeroCanBeWon) {
 }
 
 TEST_F(LevelCommand, TuningChangesForOneRun) {
-    const std::string wall = WriteText("wall.txt", "....\nTTTT\n0\n");
+    const std::string wall = WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n");
     EXPECT_EQ(Level({"check", wall}).status, 2);
     // A bystander that costs nothing crashes only a character with no more than -1 segments: none.
-    const Run free = Level({"check", wall, "--set", "EnemySegment=-1"});
+    const Run free = Level({"check", wall, "--set", "EnemySegment=-1", "--set", "BoneSegmentPerBlock=-1"});
     EXPECT_EQ(free.status, 0) << free.out << free.err;
-    EXPECT_TRUE(Contains(free.out, "tuning changed for this run: EnemySegment=-1"));
+    EXPECT_TRUE(Contains(free.out, "tuning changed for this run: EnemySegment=-1 BoneSegmentPerBlock=-1"));
     // Lanes come from the tuning too: on a five-lane road the fifth column is a lane.
     EXPECT_EQ(Level({"check", WriteText("five.txt", ".....\n....H\n0\n")}).status, 1);
     EXPECT_EQ(Level({"check", WriteText("five.txt", ".....\n....H\n0\n"), "--set", "HorizontalBlockCount=5"})
@@ -199,6 +244,9 @@ TEST_F(LevelCommand, CountSummarisesManySeeds) {
                            "ElevatePercentage=0", "--lane-change-rows", "1"});
     EXPECT_EQ(won.status, 0) << won.out;
     EXPECT_TRUE(Contains(won.out, "winnable: 2 of 2 (100.0%)")) << won.out;
+    // With no bystanders and no steps, no input wins too.
+    EXPECT_TRUE(Contains(won.out, "plays itself (won with no input): 2 of 2 (100.0%)")) << won.out;
+    EXPECT_TRUE(Contains(lost.out, "plays itself (won with no input): 0 of 3 (0.0%)")) << lost.out;
     EXPECT_TRUE(Contains(won.out, "2 winnable levels pay nothing on their best run")) << won.out;
 }
 
@@ -222,11 +270,12 @@ TEST_F(LevelCommand, PreviewDrawsTheRoad) {
                               4;
         return std::array<int, 3>{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
     };
-    // The step row (line 8) is orange at its left edge; the best run is pink in lane 2 on line 1.
+    // The step row (line 8) is orange at its left edge; the best run is pink on the road's axis on
+    // line 1, where the character starts.
     const auto step = pixel(layout.RoadLeft(7) + 3.0f, layout.RowCentre(7));
     EXPECT_GT(step[0], 200);
     EXPECT_LT(step[2], 120);
-    const auto path = pixel(layout.LaneCentre(0, 1), layout.RowTop(0) + 2.0f);
+    const auto path = pixel(layout.LaneCentre(0, Game::kOnAxis), layout.RowTop(0) + 2.0f);
     EXPECT_GT(path[0], 200);
     EXPECT_LT(path[1], 140);
 

@@ -34,18 +34,24 @@ Game::PlayerRules Rules(int enemy = 3, int perBlock = 5, int rowsPerLaneChange =
 
 TEST(Winnability, WonOnlyByOneLaneChoice) {
     // Bystanders fill three lanes of line 4 before any food: only lane 1 passes, and the character
-    // (starting in lane 2 or 3) must be there by then.
+    // (starting on the axis between lanes 2 and 3) must be there by then.
     const Game::LevelPlan plan = Plan("....\n....\n....\n.TTT\n..H.\n0");
     const Game::Winnability w = Game::AnalyseWinnability(plan, Rules());
     ASSERT_TRUE(w.winnable);
     ASSERT_EQ(w.lanes.size(), 6u);
+    EXPECT_EQ(w.lanes[0], Game::kOnAxis);
     EXPECT_EQ(w.lanes[3], 0);
-    EXPECT_EQ(w.finalSegments, 0);   // lane 3 of line 5 is two lanes away
-    ASSERT_EQ(w.dangers.size(), 1u); // leaving lane 1 on line 4 crashes
-    EXPECT_EQ(w.dangers[0].row, 3);
+    EXPECT_EQ(w.finalSegments, 0); // lane 3 of line 5 is two lanes away
+    // Taking lane 3 on line 3 leaves lane 1 out of reach; leaving lane 1 on line 4 crashes.
+    ASSERT_EQ(w.dangers.size(), 2u);
+    EXPECT_EQ(w.dangers[0].row, 2);
     ASSERT_EQ(w.dangers[0].lanes.size(), 1u);
-    EXPECT_EQ(w.dangers[0].lanes[0].lane, 1);
-    EXPECT_TRUE(w.dangers[0].lanes[0].crashesHere);
+    EXPECT_EQ(w.dangers[0].lanes[0].lane, 2);
+    EXPECT_FALSE(w.dangers[0].lanes[0].crashesHere);
+    EXPECT_EQ(w.dangers[1].row, 3);
+    ASSERT_EQ(w.dangers[1].lanes.size(), 1u);
+    EXPECT_EQ(w.dangers[1].lanes[0].lane, 1);
+    EXPECT_TRUE(w.dangers[1].lanes[0].crashesHere);
 
     // On five lanes the character starts in lane 3; with lane changes only every second row,
     // lane 1 is out of reach by line 3.
@@ -59,7 +65,7 @@ TEST(Winnability, LevelsThatCannotBeWon) {
     const Game::Winnability wall = Game::AnalyseWinnability(Plan("....\nTTTT\n0"), Rules());
     EXPECT_FALSE(wall.winnable);
     EXPECT_EQ(wall.deadRow, 1);
-    ASSERT_EQ(wall.deadEnd.size(), 4u); // one lane change from lane 2 or 3 reaches every lane
+    ASSERT_EQ(wall.deadEnd.size(), 3u); // the axis, or one lane change from it to lane 2 or 3
     for (const Game::DeadEndLane& d : wall.deadEnd) {
         EXPECT_EQ(d.stoppedBy, PathEventKind::Bystander);
         EXPECT_EQ(d.bestSegments, 0);
@@ -91,18 +97,19 @@ TEST(Winnability, CrashesWhenTheCostTakesEverySegment) {
         bool winnable;
         std::int64_t margin;
     };
+    // Five lanes: the character starts in the middle lane and meets one cell a row.
     const std::vector<Case> cases = {
-        {"three food, a wall of bystanders costing three", test_support::RepeatLine("HHHH", 3) + "TTTT\n0",
+        {"three food, a wall of bystanders costing three", test_support::RepeatLine("HHHHH", 3) + "TTTTT\n0",
          false, 0},
-        {"four food keep one", test_support::RepeatLine("HHHH", 4) + "TTTT\n0", true, 0},
-        {"ten food, a rise of two costing ten", test_support::RepeatLine("HHHH", 10) + "2\n....\n0", false,
-         0},
-        {"eleven food keep one", test_support::RepeatLine("HHHH", 11) + "2\n....\n0", true, 0},
-        {"twelve food keep two", test_support::RepeatLine("HHHH", 12) + "2\n....\n0", true, 1},
+        {"four food keep one", test_support::RepeatLine("HHHHH", 4) + "TTTTT\n0", true, 0},
+        {"ten food, a rise of two costing ten", test_support::RepeatLine("HHHHH", 10) + "2\n.....\n0",
+         false, 0},
+        {"eleven food keep one", test_support::RepeatLine("HHHHH", 11) + "2\n.....\n0", true, 0},
+        {"twelve food keep two", test_support::RepeatLine("HHHHH", 12) + "2\n.....\n0", true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Game::Winnability w = Game::AnalyseWinnability(Plan(c.text), Rules());
+        const Game::Winnability w = Game::AnalyseWinnability(Plan(c.text, 5), Rules());
         EXPECT_EQ(w.winnable, c.winnable);
         if (c.winnable) {
             ASSERT_TRUE(w.tightestMargin);
@@ -156,7 +163,7 @@ TEST(Winnability, SteeringModelFromTheTuning) {
         EXPECT_EQ(!rules.notRunning.has_value(), c.runs);
     }
     EXPECT_EQ(Game::PlayerRulesFrom(Game::GameParameter{}, 3).rowsPerLaneChange, 3);
-    EXPECT_EQ(Game::StartLanes(4), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Game::StartLanes(4), (std::vector<int>{Game::kOnAxis}));
     EXPECT_EQ(Game::StartLanes(5), (std::vector<int>{2}));
     EXPECT_EQ(Game::StartLanes(1), (std::vector<int>{0}));
 }
@@ -184,13 +191,17 @@ struct BruteForce {
             return;
         }
         const int here = lanes.back();
-        for (const int step : {0, -1, 1}) {
-            const int lane = here + step;
-            if (lane < 0 || lane >= plan.lanes) continue;
-            if (step != 0 && (rules.rowsPerLaneChange == 0 || sinceChange < rules.rowsPerLaneChange))
-                continue;
+        // From the axis half a lane to either middle lane; nothing steers back onto it.
+        const std::vector<int> next = here == Game::kOnAxis
+                                          ? std::vector<int>{here, plan.lanes / 2 - 1, plan.lanes / 2}
+                                          : std::vector<int>{here, here - 1, here + 1};
+        for (const int lane : next) {
+            const bool change = lane != here;
+            const bool onAxis = lane == Game::kOnAxis && here == Game::kOnAxis;
+            if (!onAxis && (lane < 0 || lane >= plan.lanes)) continue;
+            if (change && (rules.rowsPerLaneChange == 0 || sinceChange < rules.rowsPerLaneChange)) continue;
             lanes.push_back(lane);
-            Walk(lanes, step != 0 ? 1 : sinceChange + 1, visit);
+            Walk(lanes, change ? 1 : sinceChange + 1, visit);
             lanes.pop_back();
         }
     }
@@ -270,11 +281,12 @@ TEST(Winnability, AgreesWithEveryRunOnRandomSmallRoads) {
                 if (lane == w.lanes[static_cast<std::size_t>(row)]) continue;
                 std::vector<int> alternative = prefix;
                 alternative.push_back(lane);
+                const bool mayChange = rules.rowsPerLaneChange > 0 && SinceChange(prefix) >= rules.rowsPerLaneChange;
                 const bool allowed =
-                    row == 0 ? (lane == Game::StartLanes(plan.lanes).front() ||
-                                lane == Game::StartLanes(plan.lanes).back())
-                             : (std::abs(lane - prefix.back()) == 1 && rules.rowsPerLaneChange > 0 &&
-                                SinceChange(prefix) >= rules.rowsPerLaneChange);
+                    row == 0 ? lane == Game::StartLanes(plan.lanes).front()
+                    : prefix.back() == Game::kOnAxis
+                        ? mayChange && (lane == plan.lanes / 2 - 1 || lane == plan.lanes / 2)
+                        : mayChange && std::abs(lane - prefix.back()) == 1;
                 if (!allowed) continue;
                 bool reported = false;
                 if (danger)
