@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include "engine/render/GlFunctions.h"
+#include "engine/render/GlState.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleEmitter.h"
@@ -11,7 +12,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
-#include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +26,16 @@ namespace {
 // A batch of the main pass whose objects' bounds cover at least this share
 // of the screen is handed to the rasteriser on its own (see DrawBatches).
 constexpr float kEarlyFlushScreenShare = 0.25f;
+
+// The fixed-function state of each pass.
+constexpr PassState kShadowCasterState{.polygonOffsetFactor = 2.0f, .polygonOffsetUnits = 4.0f};
+constexpr PassState kOpaqueState{};
+// The sky is drawn after the opaque meshes at the far plane, so only pixels
+// that nothing covered are shaded.
+constexpr PassState kSkyState{.depthWrite = false, .cullBackFaces = false};
+constexpr PassState kParticleState{.depthWrite = false, .cullBackFaces = false, .blend = Blend::Alpha};
+// What the scene leaves for the UI drawn over it.
+constexpr PassState kAfterSceneState{.depthTest = false, .cullBackFaces = false};
 
 // Planes of a view-projection (GL clip space) as (normal, d), normal
 // pointing inside.
@@ -79,39 +89,21 @@ bool SceneRenderer::Init(std::string* error) {
         return false;
     }
     std::string detail;
-    if (!m_meshShader.Build(shaders::MeshVertex, shaders::MeshFragment, &detail) ||
+    if (!m_meshProgram.Build(shaders::MeshVertex, shaders::MeshFragment, &detail) ||
         !m_shadowShader.Build(shaders::ShadowVertex, shaders::ShadowFragment, &detail) ||
         !m_skyShader.Build(shaders::SkyVertex, shaders::SkyFragment, &detail) ||
         !m_particleShader.Build(shaders::ParticleVertex, shaders::ParticleFragment, &detail)) {
         if (error != nullptr) *error = "scene shaders: " + detail;
         return false;
     }
-    const Shader& s = m_meshShader;
-    m_mu.viewProj = s.Uniform("uViewProj");
-    m_mu.lightViewProj = s.Uniform("uLightViewProj");
-    m_mu.baseColor = s.Uniform("uBaseColor");
-    m_mu.emission = s.Uniform("uEmission");
-    m_mu.glowColor = s.Uniform("uGlowColor");
-    m_mu.unlit = s.Uniform("uUnlit");
-    m_mu.receiveShadows = s.Uniform("uReceiveShadows");
-    m_mu.toLight = s.Uniform("uToLight");
-    m_mu.lightColor = s.Uniform("uLightColor");
-    m_mu.ambientSky = s.Uniform("uAmbientSky");
-    m_mu.ambientGround = s.Uniform("uAmbientGround");
-    m_mu.shadowMap = s.Uniform("uShadowMap");
-    m_mu.shadowStrength = s.Uniform("uShadowStrength");
-    m_mu.shadowTexel = s.Uniform("uShadowTexel");
-    m_mu.cameraPos = s.Uniform("uCameraPos");
-    m_mu.fogColor = s.Uniform("uFogColor");
-    m_mu.fogRange = s.Uniform("uFogRange");
     m_shadowLightViewProj = m_shadowShader.Uniform("uLightViewProj");
-    m_skyUniforms[0] = m_skyShader.Uniform("uInvViewProj");
-    m_skyUniforms[1] = m_skyShader.Uniform("uSkyTop");
-    m_skyUniforms[2] = m_skyShader.Uniform("uSkyHorizon");
-    m_skyUniforms[3] = m_skyShader.Uniform("uSkyBottom");
-    m_particleUniforms[0] = m_particleShader.Uniform("uViewProj");
-    m_particleUniforms[1] = m_particleShader.Uniform("uCameraRight");
-    m_particleUniforms[2] = m_particleShader.Uniform("uCameraUp");
+    m_sky.invViewProj = m_skyShader.Uniform("uInvViewProj");
+    m_sky.top = m_skyShader.Uniform("uSkyTop");
+    m_sky.horizon = m_skyShader.Uniform("uSkyHorizon");
+    m_sky.bottom = m_skyShader.Uniform("uSkyBottom");
+    m_particleUniforms.viewProj = m_particleShader.Uniform("uViewProj");
+    m_particleUniforms.cameraRight = m_particleShader.Uniform("uCameraRight");
+    m_particleUniforms.cameraUp = m_particleShader.Uniform("uCameraUp");
 
     glGenBuffers(2, m_instanceBuffers);
     glGenVertexArrays(1, &m_emptyVao);
@@ -323,14 +315,7 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, flo
         const Mesh& mesh = *batch.mesh;
         glBindVertexArray(mesh.Vao());
         PointInstanceAttributes(instanceBuffer, static_cast<std::size_t>(batch.first) * sizeof(InstanceData));
-        if (withMaterials) {
-            const Material& mat = *batch.material;
-            glUniform4f(m_mu.baseColor, mat.baseColor.r, mat.baseColor.g, mat.baseColor.b, mat.baseColor.a);
-            glUniform3f(m_mu.emission, mat.emission.r, mat.emission.g, mat.emission.b);
-            glUniform3f(m_mu.glowColor, mat.glowColor.r, mat.glowColor.g, mat.glowColor.b);
-            glUniform1f(m_mu.unlit, mat.unlit ? 1.0f : 0.0f);
-            glUniform1f(m_mu.receiveShadows, mat.receivesShadows ? 1.0f : 0.0f);
-        }
+        if (withMaterials) m_meshProgram.SetMaterial(*batch.material);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_SHORT, nullptr, batch.count);
         stats.drawCalls += 1;
         stats.triangles += mesh.TriangleCount() * batch.count;
@@ -343,65 +328,52 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, flo
     glBindVertexArray(0);
 }
 
-void SceneRenderer::RenderShadowMap(const CameraView& camera, const CameraMatrices& matrices, float aspect,
-                                    const Lighting& lighting, FrameStats& stats) {
+void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer,
+                           int width, int height, FrameStats& stats) {
+    if (!m_ready || width <= 0 || height <= 0) return;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
+    const bool shadows =
+        lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
+    if (shadows) {
+        ShadowPass(camera, matrices, aspect, lighting, stats);
+        // Start rendering the shadow map now: the main pass samples it, so
+        // its first draw waits for it; until then the main pass's lists are
+        // built while the map is drawn.
+        glFlush();
+    }
+    MainPass(camera, matrices, lighting, shadows, framebuffer, width, height, stats);
+    if (camera.clearMode == ClearMode::Sky) SkyPass(camera, matrices, stats);
+    ParticlePass(matrices, stats);
+    ApplyPassState(kAfterSceneState);
+}
+
+void SceneRenderer::ShadowPass(const CameraView& camera, const CameraMatrices& matrices, float aspect,
+                               const Lighting& lighting, FrameStats& stats) {
     m_shadowMap.Fit(camera, matrices, aspect, lighting);
     glm::vec4 planes[6];
     ExtractPlanes(m_shadowMap.LightViewProjection(), planes);
     const float texel = m_shadowMap.TexelWorldSize();
     ChooseShadowDetail(texel > 0.0f ? 1.0f / texel : 0.0f);
     BuildShadowBatches(planes);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowMap.Framebuffer());
-    glViewport(0, 0, m_shadowMap.Size(), m_shadowMap.Size());
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+
+    ApplyPassState(kShadowCasterState);
+    BindTarget(m_shadowMap.Framebuffer(), m_shadowMap.Size(), m_shadowMap.Size());
+    ClearDepth();
     if (m_batches.empty()) return;
     UploadInstances(m_instanceBuffers[1]);
     m_shadowShader.Use();
-    glUniformMatrix4fv(m_shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(m_shadowMap.LightViewProjection()));
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    SetUniform(m_shadowLightViewProj, m_shadowMap.LightViewProjection());
     const int before = stats.drawCalls;
     DrawBatches(m_instanceBuffers[1], false, std::numeric_limits<float>::infinity(), stats);
     stats.shadowDrawCalls += stats.drawCalls - before;
-    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer,
-                           int width, int height, FrameStats& stats) {
-    if (!m_ready || width <= 0 || height <= 0) return;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    // Our triangles wind clockwise as seen from outside in the left-handed
-    // world (see MeshData.h), which the projection keeps on screen.
-    glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-
-    const bool shadows =
-        lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
-    if (shadows) {
-        RenderShadowMap(camera, matrices, aspect, lighting, stats);
-        // Start rendering the shadow map now: the main pass samples it, so
-        // its first draw waits for it; until then the main pass's lists
-        // below are built while the map is drawn.
-        glFlush();
-    }
-
-    // Main pass.
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    const glm::vec4 clear =
-        camera.clearMode == ClearMode::Color ? camera.clearColor : glm::vec4(camera.skyHorizon, 1.0f);
-    glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& matrices, const Lighting& lighting,
+                             bool shadows, unsigned framebuffer, int width, int height, FrameStats& stats) {
+    ApplyPassState(kOpaqueState);
+    BindTarget(framebuffer, width, height);
+    ClearColorAndDepth(camera.clearMode == ClearMode::Color ? glm::vec3(camera.clearColor) : camera.skyHorizon);
 
     ChooseDetail(camera, matrices, width, height);
     // Group by mesh, then material, then submission order (stable output).
@@ -415,76 +387,42 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     BuildBatches(planes);
     stats.meshInstances += static_cast<int>(m_instances.size());
     stats.culledInstances += static_cast<int>(m_items.size() - m_instances.size());
-    if (!m_batches.empty()) {
-        UploadInstances(m_instanceBuffers[0]);
-        m_meshShader.Use();
-        glUniformMatrix4fv(m_mu.viewProj, 1, GL_FALSE, glm::value_ptr(matrices.viewProjection));
-        glUniformMatrix4fv(m_mu.lightViewProj, 1, GL_FALSE,
-                           glm::value_ptr(m_shadowMap.LightViewProjection()));
-        glm::vec3 toLight = -lighting.direction;
-        toLight = glm::length(toLight) > 1e-6f ? glm::normalize(toLight) : glm::vec3(0.0f, 1.0f, 0.0f);
-        glUniform3f(m_mu.toLight, toLight.x, toLight.y, toLight.z);
-        const glm::vec3 light = lighting.color * lighting.intensity;
-        glUniform3f(m_mu.lightColor, light.r, light.g, light.b);
-        glUniform3f(m_mu.ambientSky, lighting.ambientSky.r, lighting.ambientSky.g, lighting.ambientSky.b);
-        glUniform3f(m_mu.ambientGround, lighting.ambientGround.r, lighting.ambientGround.g,
-                    lighting.ambientGround.b);
-        glUniform1f(m_mu.shadowStrength, shadows ? lighting.shadowStrength : 0.0f);
-        const float texel = 1.0f / static_cast<float>(std::max(m_shadowMap.Size(), 1));
-        glUniform2f(m_mu.shadowTexel, texel, texel);
-        glUniform3f(m_mu.cameraPos, camera.position.x, camera.position.y, camera.position.z);
-        glUniform3f(m_mu.fogColor, lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b);
-        const bool fog = lighting.fogEnd > lighting.fogStart;
-        glUniform2f(m_mu.fogRange, fog ? lighting.fogStart : 1e30f, fog ? lighting.fogEnd : 2e30f);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowMap.TextureId() : m_whiteShadowTexture);
-        glUniform1i(m_mu.shadowMap, 0);
-        const float pixels = static_cast<float>(width) * static_cast<float>(height);
-        DrawBatches(m_instanceBuffers[0], true, kEarlyFlushScreenShare * pixels, stats);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    if (m_batches.empty()) return;
 
-    if (camera.clearMode == ClearMode::Sky) DrawSky(camera, matrices, stats);
-    DrawParticles(matrices, stats);
-
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    UploadInstances(m_instanceBuffers[0]);
+    m_meshProgram.Use();
+    m_meshProgram.SetFrame(MakeMeshFrameUniforms(camera, matrices, lighting, m_shadowMap.LightViewProjection(),
+                                                 m_shadowMap.Size(), shadows));
+    BindTexture2D(0, shadows ? m_shadowMap.TextureId() : m_whiteShadowTexture);
+    const float pixels = static_cast<float>(width) * static_cast<float>(height);
+    DrawBatches(m_instanceBuffers[0], true, kEarlyFlushScreenShare * pixels, stats);
+    BindTexture2D(0, 0);
 }
 
-void SceneRenderer::DrawSky(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats) {
-    // Drawn after the opaque meshes at the far plane, so only pixels that
-    // nothing covered are shaded.
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+void SceneRenderer::SkyPass(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats) {
+    ApplyPassState(kSkyState);
     m_skyShader.Use();
-    const glm::mat4 inv = glm::inverse(matrices.viewProjection);
-    glUniformMatrix4fv(m_skyUniforms[0], 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3f(m_skyUniforms[1], camera.skyTop.r, camera.skyTop.g, camera.skyTop.b);
-    glUniform3f(m_skyUniforms[2], camera.skyHorizon.r, camera.skyHorizon.g, camera.skyHorizon.b);
-    glUniform3f(m_skyUniforms[3], camera.skyBottom.r, camera.skyBottom.g, camera.skyBottom.b);
+    SetUniform(m_sky.invViewProj, glm::inverse(matrices.viewProjection));
+    SetUniform(m_sky.top, camera.skyTop);
+    SetUniform(m_sky.horizon, camera.skyHorizon);
+    SetUniform(m_sky.bottom, camera.skyBottom);
     glBindVertexArray(m_emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     stats.drawCalls += 1;
     stats.triangles += 1;
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::DrawParticles(const CameraMatrices& matrices, FrameStats& stats) {
+void SceneRenderer::ParticlePass(const CameraMatrices& matrices, FrameStats& stats) {
     if (m_particles.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, m_particleBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_particles.size() * sizeof(ParticleInstance)),
                  m_particles.data(), GL_STREAM_DRAW);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    ApplyPassState(kParticleState);
     m_particleShader.Use();
-    glUniformMatrix4fv(m_particleUniforms[0], 1, GL_FALSE, glm::value_ptr(matrices.viewProjection));
-    glUniform3f(m_particleUniforms[1], matrices.right.x, matrices.right.y, matrices.right.z);
-    glUniform3f(m_particleUniforms[2], matrices.up.x, matrices.up.y, matrices.up.z);
+    SetUniform(m_particleUniforms.viewProj, matrices.viewProjection);
+    SetUniform(m_particleUniforms.cameraRight, matrices.right);
+    SetUniform(m_particleUniforms.cameraUp, matrices.up);
     glBindVertexArray(m_particleVao);
     const auto count = static_cast<GLsizei>(m_particles.size());
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
@@ -492,8 +430,6 @@ void SceneRenderer::DrawParticles(const CameraMatrices& matrices, FrameStats& st
     stats.drawCalls += 1;
     stats.triangles += 2 * count;
     stats.particles += count;
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
 }
 
 } // namespace eng

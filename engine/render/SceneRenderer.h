@@ -7,6 +7,7 @@
 
 #include "engine/render/Bounds.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/MeshProgram.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShadowMap.h"
@@ -22,7 +23,7 @@ namespace eng {
 class Mesh;
 class ParticleEmitter;
 class PropertyBlock;
-struct Material;
+class Material;
 
 class SceneRenderer {
 public:
@@ -105,13 +106,19 @@ private:
     // Draws m_batches, with their materials or depth alone; flushes after
     // each batch whose screen area reaches `flushFromArea`.
     void DrawBatches(unsigned instanceBuffer, bool withMaterials, float flushFromArea, FrameStats& stats);
-    void RenderShadowMap(const CameraView& camera, const CameraMatrices& matrices, float aspect,
-                         const Lighting& lighting, FrameStats& stats);
-    void DrawSky(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats);
-    void DrawParticles(const CameraMatrices& matrices, FrameStats& stats);
+
+    // The passes of a frame, in order. The shadow pass draws the casters'
+    // depth from the light; the main pass the meshes, lit and shadowed;
+    // then the sky behind them and the particles over them.
+    void ShadowPass(const CameraView& camera, const CameraMatrices& matrices, float aspect,
+                    const Lighting& lighting, FrameStats& stats);
+    void MainPass(const CameraView& camera, const CameraMatrices& matrices, const Lighting& lighting,
+                  bool shadows, unsigned framebuffer, int width, int height, FrameStats& stats);
+    void SkyPass(const CameraView& camera, const CameraMatrices& matrices, FrameStats& stats);
+    void ParticlePass(const CameraMatrices& matrices, FrameStats& stats);
 
     bool m_ready = false;
-    Shader m_meshShader;
+    MeshProgram m_meshProgram;
     Shader m_shadowShader;
     Shader m_skyShader;
     Shader m_particleShader;
@@ -134,15 +141,13 @@ private:
     std::vector<InstanceData> m_instances;
     std::vector<ParticleInstance> m_particles;
 
-    struct MeshUniforms {
-        int viewProj = -1, lightViewProj = -1, baseColor = -1, emission = -1, glowColor = -1, unlit = -1;
-        int receiveShadows = -1, toLight = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
-        int shadowMap = -1, shadowStrength = -1, shadowTexel = -1, cameraPos = -1, fogColor = -1,
-            fogRange = -1;
-    } m_mu;
     int m_shadowLightViewProj = -1;
-    int m_skyUniforms[4] = {-1, -1, -1, -1};  // inverse view-projection, top, horizon, bottom
-    int m_particleUniforms[3] = {-1, -1, -1}; // view-projection, camera right, camera up
+    struct SkyUniforms {
+        int invViewProj = -1, top = -1, horizon = -1, bottom = -1;
+    } m_sky;
+    struct ParticleUniforms {
+        int viewProj = -1, cameraRight = -1, cameraUp = -1;
+    } m_particleUniforms;
 };
 
 } // namespace eng
