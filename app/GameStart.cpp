@@ -10,6 +10,7 @@
 #include "game/startup/CoreServices.h"
 #include "game/startup/GameTypes.h"
 #include "game/ui/GameUI.h"
+#include "samples/SkinnedQuad.h"
 
 namespace app {
 namespace {
@@ -49,18 +50,24 @@ bool StartGame(const RunnerOptions& options, std::string* error) {
     static bool typesRegistered = false;
     if (!typesRegistered) {
         Game::RegisterGameTypes();
+        Samples::RegisterSampleTypes();
         typesRegistered = true;
     }
+    const bool otherScene = !options.scene.empty();
+    const std::string scene = otherScene ? options.scene : kGameScene;
     auto& engine = eng::Engine::Get();
     try {
-        engine.Start(&Game::CoreServices::Initialize, kGameScene);
+        engine.Start(&Game::CoreServices::Initialize, scene);
     } catch (const std::exception& e) {
-        *error = std::string("the game scene could not be loaded: ") + e.what();
+        *error = "the scene \"" + scene + "\" could not be loaded: " + e.what();
         return false;
     }
     Game::GameManager* manager = FindGameManager();
+    const bool needsGame = options.bot || options.level || !options.levelTextFile.empty();
+    if (!manager && otherScene && !needsGame) return true;
     if (!manager) {
-        *error = std::string("the game scene \"") + kGameScene + "\" has no game manager";
+        *error = "the scene \"" + scene + "\" has no game manager" +
+                 (otherScene ? " (--bot, --level and --level-text need one)" : "");
         return false;
     }
     if (!options.levelTextFile.empty()) {

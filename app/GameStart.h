@@ -17,8 +17,9 @@ namespace app {
 inline constexpr const char* kGameScene = "Scenes/Game";
 
 // Registers the data types (once per process), runs CoreServices::Initialize,
-// loads the game scene, then applies --level-text and --level. False with
-// `error` when the game cannot start.
+// loads the game scene (or the --scene one), then applies --level-text and
+// --level. A scene without a game manager (a sample) is opened as it is,
+// unless an option needs the game. False with `error` when it cannot start.
 [[nodiscard]] bool StartGame(const RunnerOptions& options, std::string* error);
 
 // The scene's game manager and screens (null when absent).

@@ -72,8 +72,9 @@ int RunHeadless(const RunnerOptions& options) {
     GameEventLog events(stdout);
     std::string error;
     if (!StartGame(options, &error)) return Fail(error);
+    // A scene other than the game's (a sample) may have no game manager: no game events then.
     Game::GameManager* manager = FindGameManager();
-    events.Attach(*manager, FindGameUI());
+    if (manager) events.Attach(*manager, FindGameUI());
 
     auto& input = engine.GetOrCreateSystem<eng::InputSystem>();
     if (options.botLanes)

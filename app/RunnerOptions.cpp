@@ -25,11 +25,11 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 } // namespace
 
 const char* RunnerUsage() {
-    return "usage: runner [--level-text FILE]                      play in a window\n"
+    return "usage: runner [--level-text FILE] [--scene PATH]        play in a window\n"
            "       runner --headless [--frames N] [--seconds S] [--seed S] [--level N]\n"
            "              [--input FILE] [--record FILE] [--bot] [--bot-lanes LANES]\n"
            "              [--screenshot-at FRAME:FILE ...]\n"
-           "              [--size WxH] [--level-text FILE] [--report-first-frame]\n"
+           "              [--size WxH] [--level-text FILE] [--scene PATH] [--report-first-frame]\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
            "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] [--count K]\n"
@@ -106,6 +106,9 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(o.recordFile)) return fail("--record needs a file");
         } else if (a == "--level-text") {
             if (!value(o.levelTextFile)) return fail("--level-text needs a file");
+        } else if (a == "--scene") {
+            if (!value(o.scene) || o.scene.empty())
+                return fail("--scene needs a scene's resource path, for example Samples/SkinnedQuad");
         } else if (a == "--screenshot-at") {
             eng::ScreenshotRequest request;
             std::string error;

@@ -21,6 +21,8 @@ struct RunnerOptions {
     std::string inputFile;
     std::string recordFile;
     std::string levelTextFile;
+    // A scene to open instead of the game's (a resource path such as "Samples/SkinnedQuad").
+    std::string scene;
     bool bot = false;
     // --bot-lanes: the lanes (0-based; kOnAxis for the road's axis) the bot
     // takes on the first level instead of its own plan.

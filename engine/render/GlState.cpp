@@ -80,4 +80,9 @@ void SetUniform(int location, const glm::mat4& value) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
 }
 
+void SetUniform(int location, std::span<const glm::mat4> values) {
+    if (values.empty()) return;
+    glUniformMatrix4fv(location, static_cast<GLsizei>(values.size()), GL_FALSE, glm::value_ptr(values[0]));
+}
+
 } // namespace eng

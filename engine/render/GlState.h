@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <span>
+
 namespace eng {
 
 enum class Blend {
@@ -46,5 +48,7 @@ void SetUniform(int location, const glm::vec2& value);
 void SetUniform(int location, const glm::vec3& value);
 void SetUniform(int location, const glm::vec4& value);
 void SetUniform(int location, const glm::mat4& value);
+// An array of matrices from its first element on.
+void SetUniform(int location, std::span<const glm::mat4> values);
 
 } // namespace eng

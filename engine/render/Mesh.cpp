@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include "engine/render/GlFunctions.h"
+#include "engine/render/SkinnedMeshData.h"
 
 #include <cstddef>
 
@@ -15,7 +16,8 @@ void Mesh::Release() {
     if (m_vao != 0) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo != 0) glDeleteBuffers(1, &m_vbo);
     if (m_ibo != 0) glDeleteBuffers(1, &m_ibo);
-    m_vao = m_vbo = m_ibo = 0;
+    if (m_skinVbo != 0) glDeleteBuffers(1, &m_skinVbo);
+    m_vao = m_vbo = m_ibo = m_skinVbo = 0;
 }
 
 void Mesh::SetCpuOnly(const MeshData& data) {
@@ -54,6 +56,26 @@ bool Mesh::Upload(const MeshData& data) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+bool Mesh::UploadSkinned(const MeshData& data, std::span<const VertexSkin> skin) {
+    if (skin.size() != data.vertices.size() || !Upload(data)) return false;
+    glBindVertexArray(m_vao);
+    glGenBuffers(1, &m_skinVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_skinVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size_bytes()), skin.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(VertexSkin));
+    // Bone numbers arrive as floats (exact for 0..255), which every ES 3.0
+    // and WebGL 2 context reads the same way.
+    glEnableVertexAttribArray(attrib::BoneIndices);
+    glVertexAttribPointer(attrib::BoneIndices, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(VertexSkin, bones)));
+    glEnableVertexAttribArray(attrib::BoneWeights);
+    glVertexAttribPointer(attrib::BoneWeights, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(VertexSkin, weights)));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;

@@ -7,9 +7,12 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshShape.h"
 
+#include <span>
 #include <string>
 
 namespace eng {
+
+struct VertexSkin;
 
 class Mesh {
 public:
@@ -21,6 +24,9 @@ public:
     // Uploads `data`. Needs a current GL context. The CPU data is kept only
     // as bounds and counts, so the mesh can be measured without a context.
     [[nodiscard]] bool Upload(const MeshData& data);
+    // The same with each vertex's bones and weights (one per vertex), for
+    // the skinned programs.
+    [[nodiscard]] bool UploadSkinned(const MeshData& data, std::span<const VertexSkin> skin);
     // Sets bounds and counts without GPU buffers (for headless logic and
     // tests that never draw).
     void SetCpuOnly(const MeshData& data);
@@ -49,6 +55,7 @@ private:
     void Release();
     unsigned m_vao = 0;
     unsigned m_vbo = 0;
+    unsigned m_skinVbo = 0;
     unsigned m_ibo = 0;
     int m_indexCount = 0;
     Bounds m_bounds;
@@ -68,6 +75,9 @@ constexpr unsigned InstanceRow1 = 4;
 constexpr unsigned InstanceRow2 = 5;
 constexpr unsigned InstanceTint = 6;
 constexpr unsigned InstanceParams = 7;
+// Skinned meshes: four bone numbers and their four weights.
+constexpr unsigned BoneIndices = 8;
+constexpr unsigned BoneWeights = 9;
 } // namespace attrib
 
 } // namespace eng

@@ -49,6 +49,7 @@ bool MeshProgram::Build(const char* vertexSource, const char* fragmentSource, st
     m_cameraPos = s.Uniform("uCameraPos");
     m_fogColor = s.Uniform("uFogColor");
     m_fogRange = s.Uniform("uFogRange");
+    m_bones = s.Uniform("uBones[0]");
     return true;
 }
 
@@ -65,6 +66,10 @@ void MeshProgram::SetFrame(const MeshFrameUniforms& frame) const {
     SetUniform(m_fogColor, frame.fogColor);
     SetUniform(m_fogRange, frame.fogRange);
     SetUniform(m_shadowMap, 0);
+}
+
+void MeshProgram::SetBonePalette(std::span<const glm::mat4> palette) const {
+    SetUniform(m_bones, palette);
 }
 
 void MeshProgram::SetMaterial(const Material& material) const {

@@ -1,7 +1,9 @@
 #pragma once
-// The lit mesh program with its uniform locations, and the values it is fed:
-// once per frame (camera, light, shadow map, fog) and once per batch (the
-// material).
+// A program that draws meshes (lit, or depth only for the shadow map; rigid
+// or skinned) with its uniform locations, and the values it is fed: once per
+// frame (camera, light, shadow map, fog), once per batch (the material) and,
+// when skinned, once per draw (the bone palette). Uniforms a program does
+// not have are skipped.
 
 #include "engine/render/RenderView.h"
 #include "engine/render/Shader.h"
@@ -10,6 +12,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <span>
 #include <string>
 
 namespace eng {
@@ -46,6 +49,8 @@ public:
     // map is sampled from texture unit 0.
     void SetFrame(const MeshFrameUniforms& frame) const;
     void SetMaterial(const Material& material) const;
+    // Skinned programs: mesh space to world space per bone.
+    void SetBonePalette(std::span<const glm::mat4> palette) const;
 
 private:
     Shader m_shader;
@@ -54,6 +59,7 @@ private:
     int m_toLight = -1, m_lightColor = -1, m_ambientSky = -1, m_ambientGround = -1;
     int m_shadowMap = -1, m_shadowStrength = -1, m_shadowTexel = -1;
     int m_cameraPos = -1, m_fogColor = -1, m_fogRange = -1;
+    int m_bones = -1;
 };
 
 } // namespace eng

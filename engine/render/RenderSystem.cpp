@@ -9,6 +9,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShaderProperty.h"
+#include "engine/render/SkinnedMesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace eng {
 
@@ -17,6 +19,8 @@ RenderSystem::RenderSystem() {
     m_cameras.reserve(4);
     m_lights.reserve(4);
     m_particleSystems.reserve(64);
+    m_boneToWorld.reserve(kMaxSkinBones);
+    m_palette.reserve(kMaxSkinBones);
 }
 
 RenderSystem::~RenderSystem() = default;
@@ -103,6 +107,19 @@ void RenderSystem::CloseRendererGaps() {
     m_removedRenderers = 0;
 }
 
+void RenderSystem::SubmitSkinned(const SkinnedMeshRenderer& r) {
+    const SkinnedMesh* mesh = r.SharedMesh().get();
+    if (mesh == nullptr || !r.BoneToWorld(m_boneToWorld)) return;
+    const Mesh* gpu = mesh->GpuMesh();
+    if (gpu == nullptr) return;
+    ComputeBonePalette(m_boneToWorld, mesh->Data().bindPoses, m_palette);
+    const Material& material = r.SharedMaterial() ? *r.SharedMaterial() : m_defaultMaterial;
+    const PropertyBlock& block = r.Properties();
+    const glm::vec4 tint = r.color.ToVec4() * block.GetColor(ShaderProperty::ColorId(), glm::vec4(1.0f));
+    const float glow = block.GetFloat(ShaderProperty::OverrideId(), 0.0f);
+    m_scene.SubmitSkinned(*gpu, material, m_palette, SkinnedBounds(mesh->Reach(), m_palette), tint, glow);
+}
+
 void RenderSystem::Render() {
     CloseRendererGaps();
     m_stats.Reset();
@@ -116,6 +133,8 @@ void RenderSystem::Render() {
         const float glow = block.GetFloat(ShaderProperty::OverrideId(), 0.0f);
         m_scene.Submit(mesh, material, r->GetTransform().LocalToWorld(), tint, glow);
     }
+    for (const SkinnedMeshRenderer* r : m_skinnedRenderers)
+        SubmitSkinned(*r);
     for (const ParticleSystem* p : m_particleSystems)
         m_scene.SubmitParticles(p->Emitter());
 

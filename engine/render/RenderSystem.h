@@ -1,6 +1,6 @@
 #pragma once
-// The render step of the frame loop: draws the enabled mesh renderers and
-// particle systems through the main camera and light into the output the
+// The render step of the frame loop: draws the enabled mesh renderers,
+// skinned mesh renderers and particle systems through the main camera and light into the output the
 // host set (the window, or an offscreen target in headless runs). Without
 // an output nothing is drawn, so logic runs need no GL context. The UI
 // step draws its canvases afterwards into the same output (see
@@ -27,6 +27,7 @@ class Camera;
 class Light;
 class MeshRenderer;
 class ParticleSystem;
+class SkinnedMeshRenderer;
 
 class RenderSystem : public System {
 public:
@@ -58,6 +59,8 @@ public:
     // removes thousands, and erasing each would move the rest every time.
     void Add(MeshRenderer* r);
     void Remove(MeshRenderer* r);
+    void Add(SkinnedMeshRenderer* r) { m_skinnedRenderers.push_back(r); }
+    void Remove(SkinnedMeshRenderer* r) { RemoveFrom(m_skinnedRenderers, r); }
     void Add(Camera* c) { m_cameras.push_back(c); }
     void Remove(Camera* c) { RemoveFrom(m_cameras, c); }
     void Add(Light* l) { m_lights.push_back(l); }
@@ -79,6 +82,7 @@ private:
     }
     [[nodiscard]] bool InitGraphics(std::string* error);
     void CloseRendererGaps();
+    void SubmitSkinned(const SkinnedMeshRenderer& r);
 
     bool m_hasOutput = false;
     bool m_graphicsReady = false;
@@ -95,6 +99,10 @@ private:
 
     std::vector<MeshRenderer*> m_renderers; // null where one was removed
     std::size_t m_removedRenderers = 0;
+    std::vector<SkinnedMeshRenderer*> m_skinnedRenderers;
+    // Scratch for each skinned renderer's pose (kept: a steady frame does not allocate).
+    std::vector<glm::mat4> m_boneToWorld;
+    std::vector<glm::mat4> m_palette;
     std::vector<Camera*> m_cameras;
     std::vector<Light*> m_lights;
     std::vector<ParticleSystem*> m_particleSystems;

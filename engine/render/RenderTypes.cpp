@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace eng {
 
@@ -14,6 +15,7 @@ void RegisterRenderTypes() {
     TypeRegistry::RegisterComponent<Camera>("eng::Camera");
     TypeRegistry::RegisterComponent<Light>("eng::Light");
     TypeRegistry::RegisterComponent<ParticleSystem>("eng::ParticleSystem");
+    TypeRegistry::RegisterComponent<SkinnedMeshRenderer>("eng::SkinnedMeshRenderer");
     TypeRegistry::RegisterDataAsset<Material>("eng::Material");
 }
 

@@ -2,8 +2,8 @@
 
 namespace eng {
 
-// Registers the render components (eng::MeshRenderer, eng::Camera,
-// eng::Light, eng::ParticleSystem) and the eng::Material data asset so
+// Registers the render components (eng::MeshRenderer,
+// eng::SkinnedMeshRenderer, eng::Camera, eng::Light, eng::ParticleSystem) and the eng::Material data asset so
 // templates and scenes can hold them.
 void RegisterRenderTypes();
 

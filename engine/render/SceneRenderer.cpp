@@ -8,6 +8,7 @@
 #include "engine/render/PropertyBlock.h"
 #include "engine/render/ShaderProperty.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/render/SkinnedMeshData.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
@@ -89,14 +90,17 @@ bool SceneRenderer::Init(std::string* error) {
         return false;
     }
     std::string detail;
+    const std::string skinnedMeshVertex = shaders::SkinnedVariant(shaders::MeshVertex);
+    const std::string skinnedShadowVertex = shaders::SkinnedVariant(shaders::ShadowVertex);
     if (!m_meshProgram.Build(shaders::MeshVertex, shaders::MeshFragment, &detail) ||
-        !m_shadowShader.Build(shaders::ShadowVertex, shaders::ShadowFragment, &detail) ||
+        !m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragment, &detail) ||
+        !m_shadowProgram.Build(shaders::ShadowVertex, shaders::ShadowFragment, &detail) ||
+        !m_skinnedShadowProgram.Build(skinnedShadowVertex.c_str(), shaders::ShadowFragment, &detail) ||
         !m_skyShader.Build(shaders::SkyVertex, shaders::SkyFragment, &detail) ||
         !m_particleShader.Build(shaders::ParticleVertex, shaders::ParticleFragment, &detail)) {
         if (error != nullptr) *error = "scene shaders: " + detail;
         return false;
     }
-    m_shadowLightViewProj = m_shadowShader.Uniform("uLightViewProj");
     m_sky.invViewProj = m_skyShader.Uniform("uInvViewProj");
     m_sky.top = m_skyShader.Uniform("uSkyTop");
     m_sky.horizon = m_skyShader.Uniform("uSkyHorizon");
@@ -146,6 +150,7 @@ bool SceneRenderer::Init(std::string* error) {
     m_batches.reserve(64);
     m_instances.reserve(1024);
     m_particles.reserve(1024);
+    m_palettes.reserve(4 * kMaxSkinBones);
     m_ready = true;
     return true;
 }
@@ -153,6 +158,7 @@ bool SceneRenderer::Init(std::string* error) {
 void SceneRenderer::BeginFrame() {
     m_items.clear();
     m_particles.clear();
+    m_palettes.clear();
 }
 
 void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm::mat4& world,
@@ -181,6 +187,25 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
     item.data.row2 = {world[0][2], world[1][2], world[2][2], world[3][2]};
     item.data.tint = tint;
     item.data.params.x = glow;
+    m_items.push_back(item);
+}
+
+void SceneRenderer::SubmitSkinned(const Mesh& mesh, const Material& material, std::span<const glm::mat4> palette,
+                                  const Bounds& worldBounds, const glm::vec4& tint, float glow) {
+    if (!mesh.IsUploaded() || palette.empty() || palette.size() > static_cast<std::size_t>(kMaxSkinBones))
+        return;
+    Item item;
+    item.submitted = &mesh;
+    item.mesh = &mesh;
+    item.shadowMesh = &mesh;
+    item.material = &material;
+    item.order = static_cast<unsigned>(m_items.size());
+    item.worldBounds = worldBounds;
+    item.data.tint = tint; // the palette places it: the instance matrix stays the identity
+    item.data.params.x = glow;
+    item.paletteFirst = static_cast<int>(m_palettes.size());
+    item.paletteCount = static_cast<int>(palette.size());
+    m_palettes.insert(m_palettes.end(), palette.begin(), palette.end());
     m_items.push_back(item);
 }
 
@@ -271,9 +296,10 @@ void SceneRenderer::BuildBatches(const glm::vec4 (&planes)[6]) {
     for (const Item& item : m_items) {
         if (!BoxVisible(planes, item.worldBounds)) continue;
         if (m_batches.empty() || m_batches.back().mesh != item.mesh ||
-            m_batches.back().material != item.material) {
-            m_batches.push_back(
-                Batch{item.mesh, item.material, static_cast<int>(m_instances.size()), 0, 0.0f});
+            m_batches.back().material != item.material || m_batches.back().paletteCount > 0 ||
+            item.paletteCount > 0) {
+            m_batches.push_back(Batch{item.mesh, item.material, static_cast<int>(m_instances.size()), 0, 0.0f,
+                                      item.paletteFirst, item.paletteCount});
         }
         m_batches.back().count += 1;
         m_batches.back().screenArea += item.screenArea;
@@ -295,10 +321,14 @@ void SceneRenderer::BuildShadowBatches(const glm::vec4 (&planes)[6]) {
         return a.item < b.item;
     });
     for (const ShadowCaster& caster : m_shadowCasters) {
-        if (m_batches.empty() || m_batches.back().mesh != caster.mesh)
-            m_batches.push_back(Batch{caster.mesh, nullptr, static_cast<int>(m_instances.size()), 0, 0.0f});
+        const Item& item = m_items[caster.item];
+        if (m_batches.empty() || m_batches.back().mesh != caster.mesh || m_batches.back().paletteCount > 0 ||
+            item.paletteCount > 0) {
+            m_batches.push_back(Batch{caster.mesh, nullptr, static_cast<int>(m_instances.size()), 0, 0.0f,
+                                      item.paletteFirst, item.paletteCount});
+        }
         m_batches.back().count += 1;
-        m_instances.push_back(m_items[caster.item].data);
+        m_instances.push_back(item.data);
     }
 }
 
@@ -309,13 +339,23 @@ void SceneRenderer::UploadInstances(unsigned buffer) {
                  m_instances.empty() ? nullptr : m_instances.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, float flushFromArea,
-                                FrameStats& stats) {
+void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& programs, bool withMaterials,
+                                float flushFromArea, FrameStats& stats) {
+    const MeshProgram* current = programs.rigid; // left in use by SetFrameUniforms
     for (const Batch& batch : m_batches) {
+        const bool skinned = batch.paletteCount > 0;
+        const MeshProgram* program = skinned ? programs.skinned : programs.rigid;
+        if (program != current) {
+            program->Use();
+            current = program;
+        }
+        if (skinned)
+            program->SetBonePalette(std::span<const glm::mat4>(m_palettes).subspan(
+                static_cast<std::size_t>(batch.paletteFirst), static_cast<std::size_t>(batch.paletteCount)));
+        if (withMaterials) program->SetMaterial(*batch.material);
         const Mesh& mesh = *batch.mesh;
         glBindVertexArray(mesh.Vao());
         PointInstanceAttributes(instanceBuffer, static_cast<std::size_t>(batch.first) * sizeof(InstanceData));
-        if (withMaterials) m_meshProgram.SetMaterial(*batch.material);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_SHORT, nullptr, batch.count);
         stats.drawCalls += 1;
         stats.triangles += mesh.TriangleCount() * batch.count;
@@ -326,6 +366,16 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, bool withMaterials, flo
         if (batch.screenArea >= flushFromArea) glFlush();
     }
     glBindVertexArray(0);
+}
+
+void SceneRenderer::SetFrameUniforms(const PassPrograms& programs, const MeshFrameUniforms& frame) const {
+    // The skinned program only when something skinned is drawn this frame.
+    if (!m_palettes.empty()) {
+        programs.skinned->Use();
+        programs.skinned->SetFrame(frame);
+    }
+    programs.rigid->Use();
+    programs.rigid->SetFrame(frame);
 }
 
 void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, unsigned framebuffer,
@@ -362,10 +412,12 @@ void SceneRenderer::ShadowPass(const CameraView& camera, const CameraMatrices& m
     ClearDepth();
     if (m_batches.empty()) return;
     UploadInstances(m_instanceBuffers[1]);
-    m_shadowShader.Use();
-    SetUniform(m_shadowLightViewProj, m_shadowMap.LightViewProjection());
+    const PassPrograms programs{&m_shadowProgram, &m_skinnedShadowProgram};
+    MeshFrameUniforms frame;
+    frame.lightViewProj = m_shadowMap.LightViewProjection();
+    SetFrameUniforms(programs, frame);
     const int before = stats.drawCalls;
-    DrawBatches(m_instanceBuffers[1], false, std::numeric_limits<float>::infinity(), stats);
+    DrawBatches(m_instanceBuffers[1], programs, false, std::numeric_limits<float>::infinity(), stats);
     stats.shadowDrawCalls += stats.drawCalls - before;
 }
 
@@ -390,12 +442,12 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
     if (m_batches.empty()) return;
 
     UploadInstances(m_instanceBuffers[0]);
-    m_meshProgram.Use();
-    m_meshProgram.SetFrame(MakeMeshFrameUniforms(camera, matrices, lighting, m_shadowMap.LightViewProjection(),
-                                                 m_shadowMap.Size(), shadows));
+    const PassPrograms programs{&m_meshProgram, &m_skinnedMeshProgram};
+    SetFrameUniforms(programs, MakeMeshFrameUniforms(camera, matrices, lighting, m_shadowMap.LightViewProjection(),
+                                                     m_shadowMap.Size(), shadows));
     BindTexture2D(0, shadows ? m_shadowMap.TextureId() : m_whiteShadowTexture);
     const float pixels = static_cast<float>(width) * static_cast<float>(height);
-    DrawBatches(m_instanceBuffers[0], true, kEarlyFlushScreenShare * pixels, stats);
+    DrawBatches(m_instanceBuffers[0], programs, true, kEarlyFlushScreenShare * pixels, stats);
     BindTexture2D(0, 0);
 }
 

@@ -2,8 +2,9 @@
 // Draws one frame of the 3D scene: the shadow map, the opaque meshes, the
 // sky and the particles, into any framebuffer. Meshes are grouped by mesh
 // and material and each group is one instanced draw call, so identical
-// objects cost no extra calls. Lists keep their capacity between frames:
-// a steady frame does not allocate.
+// objects cost no extra calls; a skinned mesh is one draw call with its own
+// bone palette. Lists keep their capacity between frames: a steady frame
+// does not allocate.
 
 #include "engine/render/Bounds.h"
 #include "engine/render/FrameStats.h"
@@ -15,6 +16,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,11 @@ public:
     // The same with the per-copy colour tint and glow given directly.
     void Submit(const Mesh& mesh, const Material& material, const glm::mat4& world, const glm::vec4& tint,
                 float glow);
+    // Queues a skinned mesh (uploaded with Mesh::UploadSkinned) placed by
+    // `palette`, mesh space to world space per bone (copied now; at most
+    // kMaxSkinBones), with `worldBounds` around it as posed.
+    void SubmitSkinned(const Mesh& mesh, const Material& material, std::span<const glm::mat4> palette,
+                       const Bounds& worldBounds, const glm::vec4& tint, float glow);
     // Queues the living particles of `emitter` (copied now).
     void SubmitParticles(const ParticleEmitter& emitter);
 
@@ -77,6 +84,9 @@ private:
         // Pixels its bounds may cover in the main pass (an upper estimate).
         float screenArea = 0.0f;
         InstanceData data;
+        // Skinned items: their matrices in m_palettes (none for rigid ones).
+        int paletteFirst = 0;
+        int paletteCount = 0;
     };
     struct Batch {
         const Mesh* mesh = nullptr;
@@ -84,6 +94,13 @@ private:
         int first = 0;
         int count = 0;
         float screenArea = 0.0f; // the sum of its items'
+        int paletteFirst = 0;    // a skinned item's palette (a batch of its own)
+        int paletteCount = 0;
+    };
+    // What a pass draws rigid and skinned batches with.
+    struct PassPrograms {
+        const MeshProgram* rigid = nullptr;
+        const MeshProgram* skinned = nullptr;
     };
     struct ParticleInstance {
         glm::vec4 positionSize{0.0f};
@@ -103,9 +120,12 @@ private:
     // since depth needs no material.
     void BuildShadowBatches(const glm::vec4 (&planes)[6]);
     void UploadInstances(unsigned buffer);
+    // Sets the frame's uniforms on the programs a pass draws with.
+    void SetFrameUniforms(const PassPrograms& programs, const MeshFrameUniforms& frame) const;
     // Draws m_batches, with their materials or depth alone; flushes after
     // each batch whose screen area reaches `flushFromArea`.
-    void DrawBatches(unsigned instanceBuffer, bool withMaterials, float flushFromArea, FrameStats& stats);
+    void DrawBatches(unsigned instanceBuffer, const PassPrograms& programs, bool withMaterials,
+                     float flushFromArea, FrameStats& stats);
 
     // The passes of a frame, in order. The shadow pass draws the casters'
     // depth from the light; the main pass the meshes, lit and shadowed;
@@ -119,7 +139,9 @@ private:
 
     bool m_ready = false;
     MeshProgram m_meshProgram;
-    Shader m_shadowShader;
+    MeshProgram m_skinnedMeshProgram;
+    MeshProgram m_shadowProgram;
+    MeshProgram m_skinnedShadowProgram;
     Shader m_skyShader;
     Shader m_particleShader;
     ShadowMap m_shadowMap;
@@ -140,8 +162,8 @@ private:
     std::vector<Batch> m_batches;
     std::vector<InstanceData> m_instances;
     std::vector<ParticleInstance> m_particles;
+    std::vector<glm::mat4> m_palettes;
 
-    int m_shadowLightViewProj = -1;
     struct SkyUniforms {
         int invViewProj = -1, top = -1, horizon = -1, bottom = -1;
     } m_sky;

@@ -1,6 +1,26 @@
 #include "engine/render/ShaderSources.h"
 
+#include "engine/render/SkinnedMeshData.h"
+
 namespace eng::shaders {
+
+// MeshModel(): mesh space to world space. In the skinned variants (see
+// SkinnedVariant) the vertex's four bones blend their palette matrices.
+#define ENG_SKIN_INPUTS                                                                                      \
+    "#ifdef SKINNED\n"                                                                                       \
+    "layout(location = 8) in vec4 aBoneIndices;\n"                                                           \
+    "layout(location = 9) in vec4 aBoneWeights;\n"                                                           \
+    "uniform mat4 uBones[MAX_BONES];\n"                                                                      \
+    "mat4 MeshModel() {\n"                                                                                   \
+    "    mat4 skin = aBoneWeights.x * uBones[int(aBoneIndices.x)]\n"                                         \
+    "              + aBoneWeights.y * uBones[int(aBoneIndices.y)]\n"                                         \
+    "              + aBoneWeights.z * uBones[int(aBoneIndices.z)]\n"                                         \
+    "              + aBoneWeights.w * uBones[int(aBoneIndices.w)];\n"                                        \
+    "    return InstanceModel() * skin;\n"                                                                   \
+    "}\n"                                                                                                    \
+    "#else\n"                                                                                                \
+    "mat4 MeshModel() { return InstanceModel(); }\n"                                                         \
+    "#endif\n"
 
 // Per-instance world matrix arrives as its three top rows.
 #define ENG_INSTANCE_INPUTS                                                                                  \
@@ -9,7 +29,7 @@ namespace eng::shaders {
     "layout(location = 5) in vec4 iRow2;\n"                                                                  \
     "mat4 InstanceModel() {\n"                                                                               \
     "    return transpose(mat4(iRow0, iRow1, iRow2, vec4(0.0, 0.0, 0.0, 1.0)));\n"                           \
-    "}\n"
+    "}\n" ENG_SKIN_INPUTS
 
 const char* const MeshVertex = R"(#version 300 es
 precision highp float;
@@ -26,7 +46,7 @@ out vec4 vTint;
 out float vGlow;
 out vec4 vShadowPos;
 void main() {
-    mat4 model = InstanceModel();
+    mat4 model = MeshModel();
     vec4 world = model * vec4(aPosition, 1.0);
     // Cofactor matrix: the inverse transpose up to a positive factor, so
     // normals stay right under non-uniform scale without an inverse.
@@ -104,7 +124,7 @@ layout(location = 0) in vec3 aPosition;
 )" ENG_INSTANCE_INPUTS R"(
 uniform mat4 uLightViewProj;
 void main() {
-    gl_Position = uLightViewProj * (InstanceModel() * vec4(aPosition, 1.0));
+    gl_Position = uLightViewProj * (MeshModel() * vec4(aPosition, 1.0));
 }
 )";
 
@@ -224,5 +244,13 @@ void main() {
 )";
 
 #undef ENG_INSTANCE_INPUTS
+#undef ENG_SKIN_INPUTS
+
+std::string SkinnedVariant(const char* source) {
+    std::string text(source);
+    const std::size_t afterVersion = text.find('\n') + 1;
+    text.insert(afterVersion, "#define SKINNED\n#define MAX_BONES " + std::to_string(kMaxSkinBones) + "\n");
+    return text;
+}
 
 } // namespace eng::shaders

@@ -1,6 +1,8 @@
 #pragma once
 // GLSL 300 es sources of the built-in shaders.
 
+#include <string>
+
 namespace eng::shaders {
 
 // Meshes: lit (one directional light, hemisphere ambient, shadow map,
@@ -19,5 +21,10 @@ extern const char* const ParticleFragment;
 // Screen-space UI quads: images and distance-field text.
 extern const char* const UiVertex;
 extern const char* const UiFragment;
+
+// The skinned form of MeshVertex or ShadowVertex: each vertex follows its
+// bones (attributes BoneIndices and BoneWeights) through the palette
+// "uBones" (kMaxSkinBones matrices, mesh space to world space).
+[[nodiscard]] std::string SkinnedVariant(const char* meshVertexSource);
 
 } // namespace eng::shaders
