@@ -3,8 +3,9 @@
 namespace eng {
 
 // Registers the render components (eng::MeshRenderer,
-// eng::SkinnedMeshRenderer, eng::Camera, eng::Light, eng::ParticleSystem) and the eng::Material data asset so
-// templates and scenes can hold them.
+// eng::SkinnedMeshRenderer, eng::Camera, eng::Light, eng::ParticleSystem),
+// the eng::Material data asset and skinned mesh files ("skinnedMesh", see
+// SkinnedMeshAsset.h) so templates and scenes can hold them.
 void RegisterRenderTypes();
 
 } // namespace eng
