@@ -28,8 +28,9 @@ using ::testing::HasSubstr;
 // step too high, so eating, the bone sounds, the crash and its thrown
 // pieces all happen by frame 160; `--level-text` builds it at start. The
 // shipped level is level 0 (or the level file's own number), built by the
-// game's level flow in its first frame.
-enum class Scenario { EventsLevel, ShippedLevel };
+// game's level flow in its first frame. The files of the engine samples
+// (Samples/) are not the game's: the sample's scene is opened with --scene.
+enum class Scenario { EventsLevel, ShippedLevel, SampleScene };
 
 // What the level text is built from, at start.
 const std::set<std::string> kBuildsTheLevelText = {
@@ -66,6 +67,10 @@ bool IsLevelFile(const std::string& file) {
     return file.rfind("Levels/Level", 0) == 0;
 }
 
+bool IsSampleFile(const std::string& file) {
+    return file.rfind("Samples/", 0) == 0;
+}
+
 // The shipped levels Level2 and above are instances of the same empty base
 // (Level1); the first of them stands for the rest.
 bool IsRepresentative(const std::string& file) {
@@ -81,10 +86,12 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
     *out << c.file << " " << FaultName(c.fault)
-         << (c.scenario == Scenario::ShippedLevel ? " (shipped level)" : "");
+         << (c.scenario == Scenario::ShippedLevel ? " (shipped level)" : "")
+         << (c.scenario == Scenario::SampleScene ? " (sample scene)" : "");
 }
 
 std::vector<std::string> ArgsFor(const FaultCase& c) {
+    if (c.scenario == Scenario::SampleScene) return {"--scene", "Samples/SkinnedQuad", "--frames", "5"};
     if (c.scenario == Scenario::EventsLevel)
         return {"--frames", "200", "--level-text", kEventsLevel, "--input", kLane2Input, "--seed", "1"};
     const std::string number = IsLevelFile(c.file) ? c.file.substr(12, c.file.size() - 12 - 5) : "0";
@@ -106,9 +113,14 @@ enum class Outcome {
     // start would be better; until the game checks these files before it
     // starts, this is what it does.
     ErrorAndNoLevel,
+    // A sample scene: the same clear error, and the scene runs on without
+    // what the file held.
+    ErrorAndSampleRunsOn,
 };
 
 Outcome ExpectedOutcome(const FaultCase& c) {
+    if (c.scenario == Scenario::SampleScene)
+        return c.file == "Samples/SkinnedQuad.json" ? Outcome::RefuseAtStart : Outcome::ErrorAndSampleRunsOn;
     if (kNotUsedInPlay.count(c.file)) return Outcome::PlayOnSilently;
     if (c.fault == AssetFault::Missing && kOptionalWhenMissing.count(c.file)) return Outcome::PlayOnSilently;
     // A WAV cut short still decodes, as far as its whole frames go.
@@ -132,6 +144,10 @@ std::vector<FaultCase> AllCases() {
     for (const std::string& file : ShippedAssetFiles()) {
         if (!IsRepresentative(file)) continue;
         for (AssetFault fault : FaultsFor(file)) {
+            if (IsSampleFile(file)) {
+                cases.push_back({file, fault, Scenario::SampleScene});
+                continue;
+            }
             if (!IsLevelFile(file)) cases.push_back({file, fault, Scenario::EventsLevel});
             if (IsLevelFile(file) || kBuildsEveryLevel.count(file))
                 cases.push_back({file, fault, Scenario::ShippedLevel});
@@ -160,6 +176,8 @@ const char* OutcomeName(Outcome outcome) {
         return "refused at start";
     case Outcome::ErrorAndNoLevel:
         return "error, no level";
+    case Outcome::ErrorAndSampleRunsOn:
+        return "error, sample runs on";
     }
     return "?";
 }
@@ -203,6 +221,12 @@ TEST_P(AssetFaultTest, EndsAsExpectedAndNamesTheFile) {
     ASSERT_EQ(run.exitStatus, 0);
     ASSERT_FALSE(run.Summary().is_null());
     EXPECT_EQ(run.Summary().value("errors", -1), static_cast<int>(errors.size()));
+    if (expected == Outcome::ErrorAndSampleRunsOn) {
+        ASSERT_FALSE(errors.empty()) << "a broken file the sample reads went unreported";
+        EXPECT_THAT(errors.front(), HasSubstr(resource));
+        EXPECT_EQ(run.Summary().value("frames", -1), 5);
+        return;
+    }
     if (expected == Outcome::PlayOnSilently) {
         EXPECT_TRUE(errors.empty());
         EXPECT_GE(run.Count("game_started"), 1);

@@ -11,7 +11,8 @@
 #include "engine/render/Skinning.h"
 #include "tests/support/VectorExpect.h"
 
-#include <glm/gtc/matrix_transform.hpp>
+#include "SkinnedStrip.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,32 +29,7 @@ namespace {
 
 using test_support::ExpectNear;
 
-// A strip standing on the origin, `rows` rows of two vertices up to `height`;
-// bone 0 at the foot holds the lower half, bone 1 at half height the upper
-// half, and the middle row is shared evenly.
-eng::SkinnedMeshData MakeStrip(int rows = 5, float height = 2.0f) {
-    eng::SkinnedMeshData data;
-    for (int r = 0; r < rows; ++r) {
-        const float t = static_cast<float>(r) / static_cast<float>(rows - 1);
-        const float upper = t < 0.5f ? 0.0f : (t > 0.5f ? 1.0f : 0.5f);
-        for (int side = 0; side < 2; ++side) {
-            eng::MeshVertex v;
-            v.position = {side == 0 ? -0.5f : 0.5f, t * height, 0.0f};
-            data.mesh.vertices.push_back(v);
-            eng::VertexSkin skin;
-            skin.bones = {0, 1, 0, 0};
-            skin.weights = {1.0f - upper, upper, 0.0f, 0.0f};
-            data.skin.push_back(skin);
-        }
-    }
-    for (int r = 0; r + 1 < rows; ++r) {
-        const auto i = static_cast<std::uint16_t>(2 * r);
-        data.mesh.indices.insert(data.mesh.indices.end(), {i, static_cast<std::uint16_t>(i + 2),
-                                                           static_cast<std::uint16_t>(i + 1)});
-    }
-    data.bindPoses = {glm::mat4(1.0f), glm::translate(glm::mat4(1.0f), {0.0f, -0.5f * height, 0.0f})};
-    return data;
-}
+using test_support::MakeSkinnedStrip;
 
 // Two bones as scene objects (the upper one a child of the lower one) and a
 // skinned renderer whose bones they are, standing as the strip was modelled.
@@ -70,7 +46,7 @@ struct Rig {
         upper->GetTransform().SetLocalPosition({0.0f, 0.5f * height, 0.0f});
         renderer = root->AddComponent<eng::SkinnedMeshRenderer>();
         std::string error;
-        renderer->SetSharedMesh(eng::SkinnedMesh::Create(MakeStrip(5, height), eng::WeightSums::Refuse, &error));
+        renderer->SetSharedMesh(eng::SkinnedMesh::Create(MakeSkinnedStrip(5, height), eng::WeightSums::Refuse, &error));
         EXPECT_NE(renderer->SharedMesh(), nullptr) << error;
         renderer->bones = {lower, upper};
     }
@@ -244,7 +220,7 @@ class SkinWeights : public ::testing::TestWithParam<WeightCase> {};
 
 TEST_P(SkinWeights, AreNormalisedOrRefusedAsAsked) {
     const WeightCase& c = GetParam();
-    eng::SkinnedMeshData data = MakeStrip();
+    eng::SkinnedMeshData data = MakeSkinnedStrip();
     // Vertex 3 gets the case's weights; when normalising, vertex 0 gets a
     // sum to scale too, so a refusal of vertex 3 shows it changed nothing.
     if (c.sums == eng::WeightSums::Normalise) data.skin[0].weights = {0.25f, 0.25f, 0, 0};
@@ -288,7 +264,7 @@ TEST(SkinData, ThatDoesNotFitTheMeshIsRefusedNamingWhatIsWrong) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        eng::SkinnedMeshData data = MakeStrip();
+        eng::SkinnedMeshData data = MakeSkinnedStrip();
         c.spoil(data);
         std::string error;
         EXPECT_FALSE(eng::PrepareSkin(data, eng::WeightSums::Normalise, &error));
