@@ -35,9 +35,9 @@ struct MeshFrameUniforms {
 };
 
 // `shadowMapSize` in texels; `shadows` false when no shadow map is drawn.
-[[nodiscard]] MeshFrameUniforms MakeMeshFrameUniforms(const CameraView& camera, const CameraMatrices& matrices,
-                                                      const Lighting& lighting, const glm::mat4& lightViewProj,
-                                                      int shadowMapSize, bool shadows);
+[[nodiscard]] MeshFrameUniforms
+MakeMeshFrameUniforms(const CameraView& camera, const CameraMatrices& matrices, const Lighting& lighting,
+                      const glm::mat4& lightViewProj, int shadowMapSize, bool shadows);
 
 class MeshProgram {
 public:

@@ -6,8 +6,8 @@
 
 #include "engine/core/Asset.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/Skinning.h"
 #include "engine/render/SkinnedMeshData.h"
+#include "engine/render/Skinning.h"
 
 #include <memory>
 #include <string>

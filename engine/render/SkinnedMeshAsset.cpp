@@ -21,8 +21,8 @@ public:
     std::shared_ptr<SkinnedMesh> Parse(const Json& root) {
         if (!root.is_object()) Fail("", "expected an object");
         for (auto it = root.begin(); it != root.end(); ++it)
-            if (it.key() != "kind" && it.key() != "weightSums" && it.key() != "bones" && it.key() != "vertices" &&
-                it.key() != "triangles")
+            if (it.key() != "kind" && it.key() != "weightSums" && it.key() != "bones" &&
+                it.key() != "vertices" && it.key() != "triangles")
                 Fail(it.key(), "unknown key");
         WeightSums sums = WeightSums::Refuse;
         if (root.contains("weightSums")) {
@@ -67,9 +67,10 @@ private:
     }
 
     unsigned Whole(const Json& j, const std::string& where, unsigned limit) const {
-        const bool inRange = j.is_number_unsigned() ? j.get<std::uint64_t>() < limit
-                                                    : j.is_number_integer() && j.get<std::int64_t>() >= 0 &&
-                                                          j.get<std::int64_t>() < static_cast<std::int64_t>(limit);
+        const bool inRange = j.is_number_unsigned()
+                                 ? j.get<std::uint64_t>() < limit
+                                 : j.is_number_integer() && j.get<std::int64_t>() >= 0 &&
+                                       j.get<std::int64_t>() < static_cast<std::int64_t>(limit);
         if (!inRange) Fail(where, "expected a whole number below " + std::to_string(limit));
         return static_cast<unsigned>(j.get<std::uint64_t>());
     }
@@ -94,14 +95,15 @@ private:
 
     glm::mat4 BindPose(const Json& j, const std::string& where) const {
         CheckKeys(j, where, {"position", "rotation", "scale"});
-        const glm::vec3 position = j.contains("position") ? Vector<3>(j["position"], where + ".position")
-                                                          : glm::vec3(0.0f);
-        const glm::vec3 euler = j.contains("rotation") ? Vector<3>(j["rotation"], where + ".rotation")
-                                                       : glm::vec3(0.0f);
-        const glm::vec3 scale = j.contains("scale") ? Vector<3>(j["scale"], where + ".scale") : glm::vec3(1.0f);
+        const glm::vec3 position =
+            j.contains("position") ? Vector<3>(j["position"], where + ".position") : glm::vec3(0.0f);
+        const glm::vec3 euler =
+            j.contains("rotation") ? Vector<3>(j["rotation"], where + ".rotation") : glm::vec3(0.0f);
+        const glm::vec3 scale =
+            j.contains("scale") ? Vector<3>(j["scale"], where + ".scale") : glm::vec3(1.0f);
         if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) Fail(where + ".scale", "a scale of 0");
-        const glm::mat4 placed = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(EulerToQuat(euler)) *
-                                 glm::scale(glm::mat4(1.0f), scale);
+        const glm::mat4 placed = glm::translate(glm::mat4(1.0f), position) *
+                                 glm::mat4_cast(EulerToQuat(euler)) * glm::scale(glm::mat4(1.0f), scale);
         return glm::inverse(placed);
     }
 
@@ -122,7 +124,8 @@ private:
         skin.weights = glm::vec4(0.0f);
         for (std::size_t k = 0; k < bones.size(); ++k) {
             const std::string bone = where + ".bones[" + std::to_string(k) + "]";
-            skin.bones[k] = static_cast<std::uint8_t>(Whole(bones[k], bone, static_cast<unsigned>(kMaxSkinBones)));
+            skin.bones[k] =
+                static_cast<std::uint8_t>(Whole(bones[k], bone, static_cast<unsigned>(kMaxSkinBones)));
             skin.weights[static_cast<int>(k)] = Number(j["weights"][k], where + ".weights");
         }
         data.mesh.vertices.push_back(v);

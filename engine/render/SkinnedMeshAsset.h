@@ -25,6 +25,7 @@ namespace eng {
 
 // Throws EngineError naming `file` and the place in it ("vertices[3].weights:
 // expected 1 to 4 numbers"); nothing is created then.
-[[nodiscard]] std::shared_ptr<SkinnedMesh> ParseSkinnedMesh(const std::string& file, const nlohmann::json& root);
+[[nodiscard]] std::shared_ptr<SkinnedMesh> ParseSkinnedMesh(const std::string& file,
+                                                            const nlohmann::json& root);
 
 } // namespace eng

@@ -37,11 +37,13 @@ bool PrepareSkin(SkinnedMeshData& data, WeightSums sums, std::string* error) {
         return Fail(error, std::to_string(boneCount) + " bind poses; a skinned mesh has 1 to " +
                                std::to_string(kMaxSkinBones) + " bones");
     for (std::size_t b = 0; b < boneCount; ++b)
-        if (!IsFinite(data.bindPoses[b])) return Fail(error, "bind pose " + std::to_string(b) + " is not finite");
+        if (!IsFinite(data.bindPoses[b]))
+            return Fail(error, "bind pose " + std::to_string(b) + " is not finite");
     for (std::size_t i = 0; i < data.mesh.indices.size(); ++i)
         if (data.mesh.indices[i] >= vertexCount)
-            return Fail(error, "index " + std::to_string(i) + ": vertex " + std::to_string(data.mesh.indices[i]) +
-                                   " of " + std::to_string(vertexCount));
+            return Fail(error, "index " + std::to_string(i) + ": vertex " +
+                                   std::to_string(data.mesh.indices[i]) + " of " +
+                                   std::to_string(vertexCount));
 
     // Checked in full before anything is scaled, so a refusal changes nothing.
     std::vector<float> scale(vertexCount, 1.0f);

@@ -30,7 +30,8 @@ bool SkinnedMeshRenderer::BoneToWorld(std::vector<glm::mat4>& out) const {
 Bounds SkinnedMeshRenderer::WorldBounds() const {
     if (!mesh) return Bounds{GetTransform().Position(), glm::vec3(0.0f)};
     std::vector<glm::mat4> boneToWorld;
-    if (!BoneToWorld(boneToWorld)) return TransformBounds(GetTransform().LocalToWorld(), mesh->Data().mesh.bounds);
+    if (!BoneToWorld(boneToWorld))
+        return TransformBounds(GetTransform().LocalToWorld(), mesh->Data().mesh.bounds);
     std::vector<glm::mat4> palette;
     ComputeBonePalette(boneToWorld, mesh->Data().bindPoses, palette);
     return SkinnedBounds(mesh->Reach(), palette);

@@ -22,7 +22,8 @@ glm::mat4 SkinMatrix(const VertexSkin& skin, std::span<const glm::mat4> palette)
     return m;
 }
 
-glm::vec3 SkinPosition(const VertexSkin& skin, std::span<const glm::mat4> palette, const glm::vec3& position) {
+glm::vec3 SkinPosition(const VertexSkin& skin, std::span<const glm::mat4> palette,
+                       const glm::vec3& position) {
     return glm::vec3(SkinMatrix(skin, palette) * glm::vec4(position, 1.0f));
 }
 

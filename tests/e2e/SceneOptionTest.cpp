@@ -25,9 +25,8 @@ double PinkShare(const eng::Image& image) {
 
 TEST(SceneOption, OpensTheSkinnedQuadSampleHeadlessWithScreenshots) {
     const std::string shot = e2e::TempFile("skinned_quad.png");
-    const RunResult run =
-        RunHeadless({"--scene", "Samples/SkinnedQuad", "--frames", "30", "--size", "270x480", "--screenshot-at",
-                     "30:" + shot});
+    const RunResult run = RunHeadless({"--scene", "Samples/SkinnedQuad", "--frames", "30", "--size",
+                                       "270x480", "--screenshot-at", "30:" + shot});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
     EXPECT_EQ(run.Names(), std::vector<std::string>{"summary"}) << "no game, no game events";
     EXPECT_EQ(run.Summary()["frames"], 30);

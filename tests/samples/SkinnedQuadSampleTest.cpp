@@ -56,7 +56,8 @@ TEST(SkinnedQuadSample, SwingsItsUpperHalfAsTheReferenceImagesShow) {
         EXPECT_NEAR(quad->UpperBone()->GetTransform().LocalEulerAngles().z,
                     moments[shot].angle < 0 ? 360.0f + moments[shot].angle : moments[shot].angle, 0.01f);
         EXPECT_GE(render.Stats().shadowDrawCalls, 2) << "the ground and the quad";
-        EXPECT_TRUE(test_support::MatchesReference(*screen, std::string(kReferenceDir) + moments[shot].name + ".png",
+        EXPECT_TRUE(test_support::MatchesReference(*screen,
+                                                   std::string(kReferenceDir) + moments[shot].name + ".png",
                                                    moments[shot].name, &pictures[shot]));
         if (++shot == 2) break;
     }

@@ -41,7 +41,8 @@ constexpr double kReferenceChangedPixelShare = 0.004;
             worst = std::max(worst, std::abs(int(a.pixels[p + c]) - int(b.pixels[p + c])));
         if (worst > kReferenceChannelTolerance) ++changed;
         if (diff != nullptr) {
-            (*diff)[p] = (*diff)[p + 1] = (*diff)[p + 2] = static_cast<std::uint8_t>(std::min(255, worst * 4));
+            (*diff)[p] = (*diff)[p + 1] = (*diff)[p + 2] =
+                static_cast<std::uint8_t>(std::min(255, worst * 4));
             (*diff)[p + 3] = 255;
         }
     }
@@ -68,18 +69,20 @@ constexpr double kReferenceChangedPixelShare = 0.004;
     }
     eng::Image expected;
     if (!eng::LoadImageFile(reference, expected, &error))
-        return ::testing::AssertionFailure() << error << " (run scripts/regen-reference-images.sh to create it)";
+        return ::testing::AssertionFailure()
+               << error << " (run scripts/regen-reference-images.sh to create it)";
     if (actual.width != expected.width || actual.height != expected.height)
-        return ::testing::AssertionFailure() << actualPath << " is " << actual.width << " x " << actual.height
-                                             << ", the reference " << expected.width << " x " << expected.height;
+        return ::testing::AssertionFailure()
+               << actualPath << " is " << actual.width << " x " << actual.height << ", the reference "
+               << expected.width << " x " << expected.height;
     std::vector<std::uint8_t> diff;
     const double share = ChangedPixelShare(actual, expected, &diff);
     if (share <= kReferenceChangedPixelShare) return ::testing::AssertionSuccess();
     const std::string diffPath = name + "_diff.png";
     (void)eng::SavePng(diffPath, actual.width, actual.height, diff.data(), nullptr);
-    return ::testing::AssertionFailure() << share * 100.0 << "% of pixels differ by more than "
-                                         << kReferenceChannelTolerance << " from " << reference << "; see "
-                                         << actualPath << " and " << diffPath;
+    return ::testing::AssertionFailure()
+           << share * 100.0 << "% of pixels differ by more than " << kReferenceChannelTolerance << " from "
+           << reference << "; see " << actualPath << " and " << diffPath;
 }
 
 } // namespace test_support

@@ -52,8 +52,9 @@ protected:
     }
 
     void Submit(const std::vector<glm::mat4>& palette) {
-        renderer.SubmitSkinned(mesh, material, palette, eng::SkinnedBounds(eng::ComputeBoneReach(data), palette),
-                               glm::vec4(1.0f), 0.0f);
+        renderer.SubmitSkinned(mesh, material, palette,
+                               eng::SkinnedBounds(eng::ComputeBoneReach(data), palette), glm::vec4(1.0f),
+                               0.0f);
     }
 
     eng::FrameStats Draw() {
@@ -82,7 +83,8 @@ protected:
         PixelBox box{1e9f, 1e9f, -1e9f, -1e9f};
         for (int y = 0; y < kSize; ++y)
             for (int x = fromX; x < toX; ++x) {
-                if (pixels[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4] < 128) continue;
+                if (pixels[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4] < 128)
+                    continue;
                 // A pixel centre inside the strip: the box of centres, widened to the pixel edges.
                 box = {std::min(box.x, float(x)), std::min(box.y, float(y)), std::max(box.z, x + 1.0f),
                        std::max(box.w, y + 1.0f)};

@@ -3,13 +3,13 @@
 // template's skinned renderer bends with its bone objects; a bad one is
 // refused with the file and the place in it, and nothing is loaded.
 
+#include "engine/render/SkinnedMeshAsset.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/SkinnedMeshAsset.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/VectorExpect.h"
 
@@ -62,21 +62,38 @@ TEST(SkinnedMeshFile, ThatIsBadIsRefusedNamingTheFileAndThePlace) {
         void (*spoil)(Json&);
     } cases[] = {
         {"strip.json: vertex 1: weights sum to 0.8, not 1",
-         [](Json& j) { j["vertices"][1]["weights"] = {0.4, 0.4}; }},
-        {"strip.json: vertex 1: bone 2 of 2", [](Json& j) { j["vertices"][1]["bones"] = {0, 2}; }},
+         [](Json& j) {
+             j["vertices"][1]["weights"] = {0.4, 0.4};
+         }},
+        {"strip.json: vertex 1: bone 2 of 2",
+         [](Json& j) {
+             j["vertices"][1]["bones"] = {0, 2};
+         }},
         {"strip.json: vertices[1].weights: expected one weight per bone",
          [](Json& j) { j["vertices"][1]["weights"] = {1}; }},
         {"strip.json: vertices[2].bones: expected 1 to 4 bone numbers",
-         [](Json& j) { j["vertices"][2]["bones"] = {0, 1, 0, 1, 0}; }},
+         [](Json& j) {
+             j["vertices"][2]["bones"] = {0, 1, 0, 1, 0};
+         }},
         {"strip.json: vertices[2].bones[0]: expected a whole number below 32",
          [](Json& j) { j["vertices"][2]["bones"] = {-1}; }},
         {"strip.json: vertices[0].position: expected 3 numbers",
-         [](Json& j) { j["vertices"][0]["position"] = {0, 0}; }},
-        {"strip.json: vertices[0].colour: unknown key", [](Json& j) { j["vertices"][0]["colour"] = {1, 1, 1}; }},
-        {"strip.json: triangles[0]: expected a whole number below 3", [](Json& j) { j["triangles"][0][2] = 3; }},
-        {"strip.json: bones[1].scale: a scale of 0", [](Json& j) { j["bones"][1]["scale"] = {1, 0, 1}; }},
+         [](Json& j) {
+             j["vertices"][0]["position"] = {0, 0};
+         }},
+        {"strip.json: vertices[0].colour: unknown key",
+         [](Json& j) {
+             j["vertices"][0]["colour"] = {1, 1, 1};
+         }},
+        {"strip.json: triangles[0]: expected a whole number below 3",
+         [](Json& j) { j["triangles"][0][2] = 3; }},
+        {"strip.json: bones[1].scale: a scale of 0",
+         [](Json& j) {
+             j["bones"][1]["scale"] = {1, 0, 1};
+         }},
         {"strip.json: bones: expected a non-empty array", [](Json& j) { j["bones"] = Json::array(); }},
-        {"strip.json: weightSums: expected \"normalise\" or \"refuse\"", [](Json& j) { j["weightSums"] = "fix"; }},
+        {"strip.json: weightSums: expected \"normalise\" or \"refuse\"",
+         [](Json& j) { j["weightSums"] = "fix"; }},
     };
     ASSERT_NO_THROW((void)eng::ParseSkinnedMesh("strip.json", GoodFile()));
     for (const auto& c : cases) {

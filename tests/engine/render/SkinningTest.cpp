@@ -3,12 +3,12 @@
 // posed bounds hold every vertex and follow the bones, and skin data that
 // does not add up is normalised or refused (changing nothing).
 
+#include "engine/render/Skinning.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SkinnedMesh.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "engine/render/Skinning.h"
 #include "tests/support/VectorExpect.h"
 
 #include "SkinnedStrip.h"
@@ -19,9 +19,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <ostream>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,7 +46,8 @@ struct Rig {
         upper->GetTransform().SetLocalPosition({0.0f, 0.5f * height, 0.0f});
         renderer = root->AddComponent<eng::SkinnedMeshRenderer>();
         std::string error;
-        renderer->SetSharedMesh(eng::SkinnedMesh::Create(MakeSkinnedStrip(5, height), eng::WeightSums::Refuse, &error));
+        renderer->SetSharedMesh(
+            eng::SkinnedMesh::Create(MakeSkinnedStrip(5, height), eng::WeightSums::Refuse, &error));
         EXPECT_NE(renderer->SharedMesh(), nullptr) << error;
         renderer->bones = {lower, upper};
     }
@@ -131,8 +132,9 @@ TEST(Skinning, AnEvenBlendLiesHalfwayBetweenThePosesOfItsTwoBones) {
     // The bent poses part the two bones' positions, so "halfway" says something there.
     Apply(kPoses[1], rig);
     const std::vector<glm::mat4> bent = rig.Palette();
-    EXPECT_GT(glm::length(eng::SkinPosition(OnBone(0), bent, point) - eng::SkinPosition(OnBone(1), bent, point)),
-              0.5f);
+    EXPECT_GT(
+        glm::length(eng::SkinPosition(OnBone(0), bent, point) - eng::SkinPosition(OnBone(1), bent, point)),
+        0.5f);
 }
 
 TEST(Skinning, PosedBoundsHoldEveryVertexAndFollowTheBones) {
@@ -186,30 +188,75 @@ struct WeightCase {
     std::array<std::uint8_t, 4> bones;
     eng::WeightSums sums;
     bool accepted;
-    glm::vec4 result;   // the weights after, when accepted
-    const char* error;  // part of the message, when refused
+    glm::vec4 result;  // the weights after, when accepted
+    const char* error; // part of the message, when refused
 };
 
 const WeightCase kWeightCases[] = {
-    {"sum 0.8 normalised", {0.5f, 0.3f, 0, 0}, {0, 1, 0, 0}, eng::WeightSums::Normalise, true,
-     {0.625f, 0.375f, 0, 0}, ""},
-    {"sum 1.2 normalised", {0.6f, 0.6f, 0, 0}, {0, 1, 0, 0}, eng::WeightSums::Normalise, true,
-     {0.5f, 0.5f, 0, 0}, ""},
-    {"sum 0.8 refused", {0.5f, 0.3f, 0, 0}, {0, 1, 0, 0}, eng::WeightSums::Refuse, false, {},
+    {"sum 0.8 normalised",
+     {0.5f, 0.3f, 0, 0},
+     {0, 1, 0, 0},
+     eng::WeightSums::Normalise,
+     true,
+     {0.625f, 0.375f, 0, 0},
+     ""},
+    {"sum 1.2 normalised",
+     {0.6f, 0.6f, 0, 0},
+     {0, 1, 0, 0},
+     eng::WeightSums::Normalise,
+     true,
+     {0.5f, 0.5f, 0, 0},
+     ""},
+    {"sum 0.8 refused",
+     {0.5f, 0.3f, 0, 0},
+     {0, 1, 0, 0},
+     eng::WeightSums::Refuse,
+     false,
+     {},
      "vertex 3: weights sum to 0.8, not 1"},
-    {"rounding is one", {0.3334f, 0.3333f, 0.3333f, 0}, {0, 1, 0, 0}, eng::WeightSums::Refuse, true,
-     {0.3334f, 0.3333f, 0.3333f, 0}, ""},
-    {"four bones", {0.1f, 0.2f, 0.3f, 0.4f}, {1, 0, 1, 0}, eng::WeightSums::Refuse, true,
-     {0.1f, 0.2f, 0.3f, 0.4f}, ""},
+    {"rounding is one",
+     {0.3334f, 0.3333f, 0.3333f, 0},
+     {0, 1, 0, 0},
+     eng::WeightSums::Refuse,
+     true,
+     {0.3334f, 0.3333f, 0.3333f, 0},
+     ""},
+    {"four bones",
+     {0.1f, 0.2f, 0.3f, 0.4f},
+     {1, 0, 1, 0},
+     eng::WeightSums::Refuse,
+     true,
+     {0.1f, 0.2f, 0.3f, 0.4f},
+     ""},
     {"no weight", {0, 0, 0, 0}, {0, 1, 0, 0}, eng::WeightSums::Normalise, false, {}, "vertex 3: no weight"},
-    {"negative weight", {1.5f, -0.5f, 0, 0}, {0, 1, 0, 0}, eng::WeightSums::Normalise, false, {},
+    {"negative weight",
+     {1.5f, -0.5f, 0, 0},
+     {0, 1, 0, 0},
+     eng::WeightSums::Normalise,
+     false,
+     {},
      "vertex 3: weight -0.5"},
-    {"not a number", {std::numeric_limits<float>::quiet_NaN(), 1, 0, 0}, {0, 1, 0, 0},
-     eng::WeightSums::Normalise, false, {}, "vertex 3: weight nan"},
-    {"bone past the last", {0.5f, 0.5f, 0, 0}, {0, 2, 0, 0}, eng::WeightSums::Normalise, false, {},
+    {"not a number",
+     {std::numeric_limits<float>::quiet_NaN(), 1, 0, 0},
+     {0, 1, 0, 0},
+     eng::WeightSums::Normalise,
+     false,
+     {},
+     "vertex 3: weight nan"},
+    {"bone past the last",
+     {0.5f, 0.5f, 0, 0},
+     {0, 2, 0, 0},
+     eng::WeightSums::Normalise,
+     false,
+     {},
      "vertex 3: bone 2 of 2"},
-    {"unweighted slot may name any bone", {1, 0, 0, 0}, {0, 9, 9, 9}, eng::WeightSums::Refuse, true,
-     {1, 0, 0, 0}, ""},
+    {"unweighted slot may name any bone",
+     {1, 0, 0, 0},
+     {0, 9, 9, 9},
+     eng::WeightSums::Refuse,
+     true,
+     {1, 0, 0, 0},
+     ""},
 };
 
 void PrintTo(const WeightCase& c, std::ostream* out) {
