@@ -19,11 +19,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMesh.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "samples/SkinnedQuad.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,6 +171,64 @@ void BM_Frame1000BoxesOneCallEach(benchmark::State& state) {
     state.counters["drawCalls"] = engine.GetOrCreateSystem<eng::RenderSystem>().Stats().drawCalls;
 }
 BENCHMARK(BM_Frame1000BoxesOneCallEach)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The boxes scene with state.range(0) skinned strips (the sample's quad of
+// 13 rows, two bones, the upper one bent) standing in front of it, shadows
+// on: what each skinned mesh adds (its own draw call and palette in both
+// passes, its bounds from its bones), and that a steady frame still does
+// not allocate.
+void BM_FrameWithSkinnedStrips(benchmark::State& state) {
+    eng::Engine engine;
+    std::string error;
+    auto screen = eng::HeadlessScreen::Create({720, 1280}, 0, &error);
+    if (screen == nullptr || !screen->Attach(&error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    BuildScene(1000, 50);
+    const auto mesh =
+        eng::SkinnedMesh::Create(Samples::MakeSkinnedQuadData(13, 0.4f, 1.0f), eng::WeightSums::Refuse, &error);
+    const auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        auto* strip = eng::SceneObject::Create("Strip");
+        strip->GetTransform().SetLocalPosition(
+            {-5.0f + static_cast<float>(i % 16) * 0.65f, 0.5f, -2.0f + static_cast<float>(i / 16)});
+        auto* lower = eng::SceneObject::Create("Lower", &strip->GetTransform());
+        auto* upper = eng::SceneObject::Create("Upper", &lower->GetTransform());
+        upper->GetTransform().SetLocalPosition({0, 0.5f, 0});
+        upper->GetTransform().SetLocalEulerAngles({0, 0, 40});
+        auto* renderer = strip->AddComponent<eng::SkinnedMeshRenderer>();
+        renderer->SetSharedMesh(mesh);
+        renderer->bones = {lower, upper};
+    }
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
+    glFinish();
+
+    bench::AllocationCounts allocations;
+    for (auto _ : state) {
+        {
+            bench::AllocationScope counting;
+            engine.RunFrame(1.0 / 60.0);
+            allocations += counting.Counted();
+        }
+        glFinish();
+    }
+    const eng::FrameStats& stats = engine.GetOrCreateSystem<eng::RenderSystem>().Stats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["shadowCalls"] = stats.shadowDrawCalls;
+    if (bench::Counting()) {
+        state.counters["engineAllocs/frame"] =
+            static_cast<double>(allocations.cxx) / static_cast<double>(state.iterations());
+    }
+}
+BENCHMARK(BM_FrameWithSkinnedStrips)
+    ->ArgName("strips")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(32)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The same scene with no render output (a logic-only headless run): the
 // frame's own cost and its allocations, none expected.
