@@ -32,7 +32,8 @@ const char* RunnerUsage() {
            "              [--size WxH] [--level-text FILE] [--scene PATH] [--report-first-frame]\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
-           "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] [--count K]\n"
+           "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] "
+           "[--count K]\n"
            "       runner level preview LEVEL.txt -o level.png\n";
 }
 

@@ -186,8 +186,8 @@ void BM_FrameWithSkinnedStrips(benchmark::State& state) {
         return;
     }
     BuildScene(1000, 50);
-    const auto mesh =
-        eng::SkinnedMesh::Create(Samples::MakeSkinnedQuadData(13, 0.4f, 1.0f), eng::WeightSums::Refuse, &error);
+    const auto mesh = eng::SkinnedMesh::Create(Samples::MakeSkinnedQuadData(13, 0.4f, 1.0f),
+                                               eng::WeightSums::Refuse, &error);
     const auto count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
         auto* strip = eng::SceneObject::Create("Strip");

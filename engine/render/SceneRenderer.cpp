@@ -190,8 +190,9 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
     m_items.push_back(item);
 }
 
-void SceneRenderer::SubmitSkinned(const Mesh& mesh, const Material& material, std::span<const glm::mat4> palette,
-                                  const Bounds& worldBounds, const glm::vec4& tint, float glow) {
+void SceneRenderer::SubmitSkinned(const Mesh& mesh, const Material& material,
+                                  std::span<const glm::mat4> palette, const Bounds& worldBounds,
+                                  const glm::vec4& tint, float glow) {
     if (!mesh.IsUploaded() || palette.empty() || palette.size() > static_cast<std::size_t>(kMaxSkinBones))
         return;
     Item item;
@@ -350,8 +351,9 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& pro
             current = program;
         }
         if (skinned)
-            program->SetBonePalette(std::span<const glm::mat4>(m_palettes).subspan(
-                static_cast<std::size_t>(batch.paletteFirst), static_cast<std::size_t>(batch.paletteCount)));
+            program->SetBonePalette(std::span<const glm::mat4>(m_palettes)
+                                        .subspan(static_cast<std::size_t>(batch.paletteFirst),
+                                                 static_cast<std::size_t>(batch.paletteCount)));
         if (withMaterials) program->SetMaterial(*batch.material);
         const Mesh& mesh = *batch.mesh;
         glBindVertexArray(mesh.Vao());
@@ -421,11 +423,13 @@ void SceneRenderer::ShadowPass(const CameraView& camera, const CameraMatrices& m
     stats.shadowDrawCalls += stats.drawCalls - before;
 }
 
-void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& matrices, const Lighting& lighting,
-                             bool shadows, unsigned framebuffer, int width, int height, FrameStats& stats) {
+void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& matrices,
+                             const Lighting& lighting, bool shadows, unsigned framebuffer, int width,
+                             int height, FrameStats& stats) {
     ApplyPassState(kOpaqueState);
     BindTarget(framebuffer, width, height);
-    ClearColorAndDepth(camera.clearMode == ClearMode::Color ? glm::vec3(camera.clearColor) : camera.skyHorizon);
+    ClearColorAndDepth(camera.clearMode == ClearMode::Color ? glm::vec3(camera.clearColor)
+                                                            : camera.skyHorizon);
 
     ChooseDetail(camera, matrices, width, height);
     // Group by mesh, then material, then submission order (stable output).
@@ -443,8 +447,9 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
 
     UploadInstances(m_instanceBuffers[0]);
     const PassPrograms programs{&m_meshProgram, &m_skinnedMeshProgram};
-    SetFrameUniforms(programs, MakeMeshFrameUniforms(camera, matrices, lighting, m_shadowMap.LightViewProjection(),
-                                                     m_shadowMap.Size(), shadows));
+    SetFrameUniforms(programs,
+                     MakeMeshFrameUniforms(camera, matrices, lighting, m_shadowMap.LightViewProjection(),
+                                           m_shadowMap.Size(), shadows));
     BindTexture2D(0, shadows ? m_shadowMap.TextureId() : m_whiteShadowTexture);
     const float pixels = static_cast<float>(width) * static_cast<float>(height);
     DrawBatches(m_instanceBuffers[0], programs, true, kEarlyFlushScreenShare * pixels, stats);
