@@ -1,6 +1,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -18,13 +19,25 @@ void SkinnedMeshRenderer::DeclareFields(FieldList<SkinnedMeshRenderer>& f) {
 
 bool SkinnedMeshRenderer::BoneToWorld(std::vector<glm::mat4>& out) const {
     out.clear();
-    if (!mesh || static_cast<int>(bones.size()) != mesh->BoneCount()) return false;
-    for (const Ref<SceneObject>& bone : bones) {
-        const SceneObject* object = bone.Get();
-        if (object == nullptr) return false;
-        out.push_back(object->GetTransform().LocalToWorld());
+    if (!mesh) return false;
+    std::string problem;
+    if (static_cast<int>(bones.size()) != mesh->BoneCount()) {
+        problem = std::to_string(bones.size()) + " bones for a mesh of " + std::to_string(mesh->BoneCount());
+    } else {
+        for (std::size_t i = 0; i < bones.size() && problem.empty(); ++i) {
+            if (const SceneObject* object = bones[i].Get())
+                out.push_back(object->GetTransform().LocalToWorld());
+            else
+                problem = "bone " + std::to_string(i) + " is missing";
+        }
     }
-    return true;
+    if (problem.empty()) return true;
+    if (!m_poseWarned) {
+        m_poseWarned = true;
+        Log::Warning("SkinnedMeshRenderer on '" + Object().Name() + "': " + problem + "; it is not drawn");
+    }
+    out.clear();
+    return false;
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const {

@@ -42,7 +42,7 @@ public:
 
     // The bones' world matrices now, in the mesh's bone order. False (and
     // nothing drawn) without a mesh, or when a bone is missing or the bone
-    // count differs from the mesh's.
+    // count differs from the mesh's; the first such pose logs a warning.
     [[nodiscard]] bool BoneToWorld(std::vector<glm::mat4>& out) const;
     // The world box around the mesh as the bones pose it now; without a
     // usable pose, the mesh's rest box at this object.
@@ -59,6 +59,7 @@ public:
 private:
     PropertyBlock m_block;
     bool m_registered = false;
+    mutable bool m_poseWarned = false;
 };
 
 } // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/render/Skinning.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SkinnedMesh.h"
@@ -165,14 +166,18 @@ TEST(Skinning, PosedBoundsHoldEveryVertexAndFollowTheBones) {
     EXPECT_NEAR(rig.renderer->WorldBounds().center.z, bent.center.z + 5.0f, 1e-5f);
 }
 
-TEST(Skinning, WithoutItsBonesTheRendererDrawsNothingAndReportsItsRestBoxInPlace) {
+TEST(Skinning, WithoutItsBonesTheRendererDrawsNothingWarnsOnceAndReportsItsRestBox) {
     eng::Engine engine;
     Rig rig;
     rig.root->GetTransform().SetLocalPosition({2, 0, 0});
     rig.upper->GetTransform().SetLocalEulerAngles({0, 0, 90});
     std::vector<glm::mat4> boneToWorld;
     rig.renderer->bones.pop_back();
+    eng::LogCapture log;
     EXPECT_FALSE(rig.renderer->BoneToWorld(boneToWorld)) << "one bone fewer than the mesh has";
+    EXPECT_FALSE(rig.renderer->BoneToWorld(boneToWorld));
+    EXPECT_EQ(log.CountOf(eng::LogLevel::Warning), 1) << "warned once";
+    EXPECT_TRUE(log.Contains("SkinnedMeshRenderer on 'Strip': 1 bones for a mesh of 2; it is not drawn"));
     ExpectNear(rig.renderer->WorldBounds().Max(), {2.5f, 2.0f, 0.0f}, 1e-5f, "rest box");
     rig.renderer->bones.push_back(rig.upper);
     EXPECT_TRUE(rig.renderer->BoneToWorld(boneToWorld));
