@@ -16,6 +16,12 @@
 #include <cmath>
 
 namespace Samples {
+namespace {
+
+// Plenty for a smooth bend, and far within 16-bit vertex numbers.
+constexpr int kMaxRows = 256;
+
+} // namespace
 
 void SkinnedQuad::DeclareFields(eng::FieldList<SkinnedQuad>& f) {
     f.Add("rows", &SkinnedQuad::rows);
@@ -27,7 +33,7 @@ void SkinnedQuad::DeclareFields(eng::FieldList<SkinnedQuad>& f) {
 }
 
 eng::SkinnedMeshData MakeSkinnedQuadData(int rows, float width, float height) {
-    rows = std::max(rows, 3);
+    rows = std::clamp(rows, 3, kMaxRows);
     eng::SkinnedMeshData data;
     for (int r = 0; r < rows; ++r) {
         const float t = static_cast<float>(r) / static_cast<float>(rows - 1);

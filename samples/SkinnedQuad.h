@@ -31,7 +31,7 @@ public:
     void OnCreate() override;
     void Update() override;
 
-    // Rows of vertices from foot to top (at least 3), the quad's size, and
+    // Rows of vertices from foot to top (3 to 256), the quad's size, and
     // the swing: its largest angle in degrees and seconds per back and forth.
     int rows = 5;
     float width = 1.0f;
