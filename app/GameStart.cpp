@@ -63,11 +63,11 @@ bool StartGame(const RunnerOptions& options, std::string* error) {
         return false;
     }
     Game::GameManager* manager = FindGameManager();
-    const bool needsGame = options.bot || options.level || !options.levelTextFile.empty();
+    const bool needsGame = options.bot || options.botLanes || options.level || !options.levelTextFile.empty();
     if (!manager && otherScene && !needsGame) return true;
     if (!manager) {
         *error = "the scene \"" + scene + "\" has no game manager" +
-                 (otherScene ? " (--bot, --level and --level-text need one)" : "");
+                 (otherScene ? " (--bot, --bot-lanes, --level and --level-text need one)" : "");
         return false;
     }
     if (!options.levelTextFile.empty()) {

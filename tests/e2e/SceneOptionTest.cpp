@@ -46,8 +46,9 @@ TEST(SceneOption, RefusesAMissingSceneAndGameOptionsWithoutTheGame) {
 
     const RunResult bot = RunHeadless({"--scene", "Samples/SkinnedQuad", "--bot", "--frames", "5"});
     EXPECT_NE(bot.exitStatus, 0);
-    EXPECT_NE(bot.stderrText.find("has no game manager (--bot, --level and --level-text need one)"),
-              std::string::npos)
+    EXPECT_NE(
+        bot.stderrText.find("has no game manager (--bot, --bot-lanes, --level and --level-text need one)"),
+        std::string::npos)
         << bot.stderrText;
 
     const RunResult empty = RunHeadless({"--scene"});
