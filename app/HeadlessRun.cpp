@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "app/AudioOut.h"
 #include "app/BotInput.h"
 #include "app/GameEventLog.h"
 #include "app/GameStart.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace app {
 namespace {
@@ -45,8 +47,13 @@ int RunHeadless(const RunnerOptions& options) {
         eng::Random::Seed(*options.seed);
     else
         eng::Random::SeedFromEntropy();
-    // Headless runs keep game time exact; real sound would run on the wall clock.
-    eng::AudioSystem::SetBackendOptions({true, "headless run", ""});
+    // Headless runs keep game time exact; real sound would run on the wall
+    // clock. The sound is silent, or mixed in game time into --audio-out.
+    std::optional<AudioOut> audioOut;
+    if (options.audioOutFile.empty())
+        eng::AudioSystem::SetBackendOptions({true, "headless run", ""});
+    else
+        audioOut.emplace(options.audioOutFile);
     eng::Application::ClearQuit();
 
     std::vector<eng::PointerEvent> script;
@@ -59,6 +66,8 @@ int RunHeadless(const RunnerOptions& options) {
     }
 
     eng::Engine engine;
+    // The recording starts with the first frame, not with the first sound.
+    if (audioOut) (void)engine.GetOrCreateSystem<eng::AudioSystem>();
     const glm::ivec2 size{options.width, options.height};
     std::unique_ptr<eng::HeadlessScreen> screen;
     if (!options.screenshots.empty()) {
@@ -122,6 +131,7 @@ int RunHeadless(const RunnerOptions& options) {
         out << recording;
         if (!out) eng::Log::Error("could not write the recording \"" + options.recordFile + "\"");
     }
+    if (audioOut && !audioOut->Write(&error)) eng::Log::Error(error);
     events.WriteSummary(engine.FrameCount());
     return 0;
 }

@@ -29,7 +29,8 @@ const char* RunnerUsage() {
            "       runner --headless [--frames N] [--seconds S] [--seed S] [--level N]\n"
            "              [--input FILE] [--record FILE] [--bot] [--bot-lanes LANES]\n"
            "              [--screenshot-at FRAME:FILE ...]\n"
-           "              [--size WxH] [--level-text FILE] [--scene PATH] [--report-first-frame]\n"
+           "              [--size WxH] [--level-text FILE] [--scene PATH] [--audio-out FILE]\n"
+           "              [--report-first-frame]\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
            "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] "
@@ -105,6 +106,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(o.inputFile)) return fail("--input needs a file");
         } else if (a == "--record") {
             if (!value(o.recordFile)) return fail("--record needs a file");
+        } else if (a == "--audio-out") {
+            if (!value(o.audioOutFile)) return fail("--audio-out needs a file");
         } else if (a == "--level-text") {
             if (!value(o.levelTextFile)) return fail("--level-text needs a file");
         } else if (a == "--scene") {
@@ -123,6 +126,7 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             return fail("unknown option \"" + a + "\"");
         }
     }
+    if (!o.audioOutFile.empty() && !o.headless) return fail("--audio-out records headless runs only");
     result.ok = true;
     return result;
 }

@@ -23,6 +23,8 @@ struct RunnerOptions {
     std::string levelTextFile;
     // A scene to open instead of the game's (a resource path such as "Samples/SkinnedQuad").
     std::string scene;
+    // Headless: the run's sound, mixed in game time, written to this WAV file.
+    std::string audioOutFile;
     bool bot = false;
     // --bot-lanes: the lanes (0-based; kOnAxis for the road's axis) the bot
     // takes on the first level instead of its own plan.

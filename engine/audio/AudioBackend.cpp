@@ -20,6 +20,11 @@ AudioBackendOptions AudioBackendOptionsFromEnvironment() {
 
 OpenedAudioBackend OpenAudioBackend(const AudioBackendOptions& options) {
     OpenedAudioBackend opened;
+    if (options.device) {
+        opened.device = options.device;
+        opened.logLine = "audio: " + options.device->Description();
+        return opened;
+    }
     if (options.forceSilent) {
         opened.device = std::make_shared<SilentAudioDevice>();
         opened.logLine = "audio: silent backend (" +

@@ -1,7 +1,8 @@
 #pragma once
 // Chooses the audio device the engine plays through: OpenAL Soft when it has
 // an output device, else the silent device. RUNNER_AUDIO=silent (or a host
-// that asks for it, such as a test) forces the silent device.
+// that asks for it, such as a test) forces the silent device; a host may
+// also hand over a device of its own (a headless run's MixingAudioDevice).
 
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ struct AudioBackendOptions {
     std::string forcedBy;
     // OpenAL output device to open; empty for the default one.
     std::string deviceName;
+    // When set, used as it is, before any of the choices above.
+    std::shared_ptr<AudioDevice> device;
 };
 
 // Reads RUNNER_AUDIO from the environment: "silent" forces the silent device;
