@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the game's synthesised sounds (assets/Sounds/Se/bone_get.wav,
-# assets/Sounds/Se/bone_broken.wav, assets/Sounds/Bgm/default.ogg, or .wav when
+# assets/Sounds/Se/bone_broken.wav, the jingles assets/Sounds/Se/level_complete.wav
+# and level_failed.wav, assets/Sounds/Bgm/default.ogg, or .wav when
 # the build has no Vorbis encoder) and the Ogg files of the audio decoder
 # tests. The same sources always give the same files.
 # Build directory: $RUNNER_TOOLS_BUILD_DIR, else build-tools in the project.

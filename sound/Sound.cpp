@@ -36,6 +36,10 @@ std::string Sound::FileName(Se self) {
         return "bone_get";
     case Se::bone_broken:
         return "bone_broken";
+    case Se::level_complete:
+        return "level_complete";
+    case Se::level_failed:
+        return "level_failed";
     }
     ThrowOutOfRange("Sound::Se", static_cast<std::int32_t>(self));
 }
@@ -96,6 +100,22 @@ void Sound::Stop(Se self) {
         const std::string path = FilePath(self);
         if (auto service = SoundService()) service->StopSe(path);
     });
+}
+
+void Sound::PlayMusic(Bgm self) {
+    Guarded("PlayMusic", [self] {
+        const std::string path = FilePath(self);
+        if (auto service = SoundService()) service->PlayBgm(path, true);
+    });
+}
+
+void Sound::SetMuted(bool muted) {
+    if (auto service = SoundService()) service->SetMuted(muted);
+}
+
+bool Sound::IsMuted() {
+    auto service = SoundService();
+    return service && service->IsMuted();
 }
 
 std::shared_ptr<eng::Sequence> Sound::Play(Se self, int count, float interval) {

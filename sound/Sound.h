@@ -15,7 +15,7 @@ namespace Game {
 class Sound {
 public:
     enum class Bgm : std::int32_t { Default = 0 };
-    enum class Se : std::int32_t { bone_get = 0, bone_broken = 1 };
+    enum class Se : std::int32_t { bone_get = 0, bone_broken = 1, level_complete = 2, level_failed = 3 };
 
     // The member's file name; throws std::out_of_range (naming "self" and the
     // value) for a value outside the enumeration.
@@ -39,6 +39,14 @@ public:
     // The music file plays as a looping effect on an effect channel.
     static void PlayLoop(Bgm self);
     static void Stop(Se self);
+    // The music on the sound manager's music channels, looped: it has its
+    // own volume (the manager's bgmVolume) and never takes an effect
+    // channel. Asking again for the music that plays changes nothing.
+    static void PlayMusic(Bgm self);
+    // Sound off stops what plays and skips requests until it is on again;
+    // with no service registered sound reads as on and nothing happens.
+    static void SetMuted(bool muted);
+    [[nodiscard]] static bool IsMuted();
     // A sequence that plays the effect `count` times, `interval` seconds
     // apart: the first play when it starts, the end `interval` seconds after
     // the last play. A count of 0 or less gives an empty sequence.

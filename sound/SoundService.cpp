@@ -16,4 +16,16 @@ void SoundService::StopSe(const std::string& name) {
     if (auto* manager = soundManager.Get()) manager->StopSe(name, 0.0f);
 }
 
+void SoundService::SetMuted(bool muted) {
+    auto* manager = soundManager.Get();
+    if (!manager) return;
+    manager->SetMuted(muted);
+    if (muted) manager->StopAll(true);
+}
+
+bool SoundService::IsMuted() const {
+    const auto* manager = soundManager.Get();
+    return manager && manager->Muted();
+}
+
 } // namespace Game

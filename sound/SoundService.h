@@ -17,6 +17,8 @@ public:
     void PlayBgm(const std::string& name, bool loop = false) override;
     void PlaySe(const std::string& name, bool loop = false) override;
     void StopSe(const std::string& name) override;
+    void SetMuted(bool muted) override;
+    [[nodiscard]] bool IsMuted() const override;
 
 private:
     eng::Ref<Velto::SoundManager> soundManager;

@@ -12,6 +12,10 @@ public:
     virtual void PlayBgm(const std::string& name, bool loop = false) = 0;
     virtual void PlaySe(const std::string& name, bool loop = false) = 0;
     virtual void StopSe(const std::string& name) = 0;
+    // Sound switched off: what plays stops and new requests are ignored
+    // until it is switched on again (which restarts nothing by itself).
+    virtual void SetMuted(bool muted) = 0;
+    [[nodiscard]] virtual bool IsMuted() const = 0;
 };
 
 } // namespace Game

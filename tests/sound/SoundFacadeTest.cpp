@@ -23,6 +23,12 @@ struct RecordingService : ISoundService {
         calls.push_back("se " + name + (loop ? " loop" : ""));
     }
     void StopSe(const std::string& name) override { calls.push_back("stop " + name); }
+    void SetMuted(bool value) override {
+        muted = value;
+        calls.push_back(value ? "mute" : "unmute");
+    }
+    bool IsMuted() const override { return muted; }
+    bool muted = false;
 };
 
 class SoundFacadeTest : public ::testing::Test {
@@ -45,6 +51,8 @@ TEST_F(SoundFacadeTest, NamesAndPaths) {
     EXPECT_EQ(Sound::FilePath(Sound::Se::bone_get), "Sounds/Se/bone_get");
     EXPECT_EQ(Sound::FileName(Sound::Se::bone_broken), "bone_broken");
     EXPECT_EQ(Sound::FilePath(Sound::Se::bone_broken), "Sounds/Se/bone_broken");
+    EXPECT_EQ(Sound::FilePath(Sound::Se::level_complete), "Sounds/Se/level_complete");
+    EXPECT_EQ(Sound::FilePath(Sound::Se::level_failed), "Sounds/Se/level_failed");
     EXPECT_EQ(Sound::FileName(Sound::Bgm::Default), "default");
     EXPECT_EQ(Sound::FilePath(Sound::Bgm::Default), "Sounds/Bgm/default");
     EXPECT_EQ(static_cast<int>(Sound::Se::bone_broken), 1);
@@ -56,9 +64,15 @@ TEST_F(SoundFacadeTest, EachCallReachesTheServiceWithItsPath) {
     Sound::PlayLoop(Sound::Se::bone_broken);
     Sound::PlayLoop(Sound::Bgm::Default);
     Sound::Stop(Sound::Se::bone_get);
+    Sound::PlayMusic(Sound::Bgm::Default);
+    EXPECT_FALSE(Sound::IsMuted());
+    Sound::SetMuted(true);
+    EXPECT_TRUE(Sound::IsMuted());
+    Sound::SetMuted(false);
     EXPECT_EQ(service->calls,
               (std::vector<std::string>{"se Sounds/Se/bone_get", "se Sounds/Se/bone_broken loop",
-                                        "se Sounds/Bgm/default loop", "stop Sounds/Se/bone_get"}));
+                                        "se Sounds/Bgm/default loop", "stop Sounds/Se/bone_get",
+                                        "bgm Sounds/Bgm/default loop", "mute", "unmute"}));
     EXPECT_EQ(Sound::SoundService(), service);
 }
 

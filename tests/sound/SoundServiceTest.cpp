@@ -107,6 +107,36 @@ TEST_F(SoundServiceTest, PlayBgmForwardsWithTheServiceArguments) {
     EXPECT_EQ(Access::NextBgmIndex(*manager), next);
 }
 
+TEST_F(SoundServiceTest, MusicPlaysUnderTheEffectsAndSoundOffSilencesBoth) {
+    Game::Sound::PlayMusic(Game::Sound::Bgm::Default);
+    Game::Sound::Play(Game::Sound::Se::bone_get);
+    RunFrames(3);
+    auto& music = Access::Bgm(*manager, 1 - Access::NextBgmIndex(*manager));
+    auto& effect = Access::Se(*manager, 0);
+    ASSERT_TRUE(music.Playing());
+    ASSERT_TRUE(effect.Playing());
+    EXPECT_TRUE(manager->BgmLooping());
+    // The template's music volume keeps the loop well under the effects (-12 dB).
+    EXPECT_NEAR(music.Source()->Volume(), 0.25f, 0.01f);
+    EXPECT_FLOAT_EQ(effect.Source()->Volume(), 1.0f);
+
+    Game::Sound::SetMuted(true);
+    EXPECT_TRUE(Game::Sound::IsMuted());
+    RunFrames(1);
+    EXPECT_FALSE(manager->BgmPlaying());
+    EXPECT_EQ(BusySeChannels(*manager), 0);
+    Game::Sound::Play(Game::Sound::Se::bone_get);
+    Game::Sound::PlayMusic(Game::Sound::Bgm::Default);
+    RunFrames(2);
+    EXPECT_EQ(BusySeChannels(*manager), 0);
+    EXPECT_FALSE(manager->BgmPlaying());
+
+    Game::Sound::SetMuted(false);
+    Game::Sound::PlayMusic(Game::Sound::Bgm::Default);
+    RunFrames(2);
+    EXPECT_TRUE(manager->BgmPlaying());
+}
+
 TEST_F(SoundServiceTest, CallsAfterTheManagerIsGoneDoNothing) {
     eng::Engine::Destroy(&manager->Object());
     RunFrames(1);

@@ -95,11 +95,13 @@ int main(int argc, char** argv) {
     }
     const fs::path sounds = fs::path(argv[1]) / "Sounds";
 
-    std::vector<Output> outputs(3);
+    std::vector<Output> outputs(5);
     bool ok = true;
     ok &= Prepare(sfx::BoneGet(), false, false, sounds / "Se" / "bone_get", outputs[0]);
     ok &= Prepare(sfx::BoneBroken(), false, false, sounds / "Se" / "bone_broken", outputs[1]);
     ok &= Prepare(sfx::DefaultBgm(), true, true, sounds / "Bgm" / "default", outputs[2]);
+    ok &= Prepare(sfx::LevelComplete(), false, false, sounds / "Se" / "level_complete", outputs[3]);
+    ok &= Prepare(sfx::LevelFailed(), false, false, sounds / "Se" / "level_failed", outputs[4]);
     if (!ok) {
         std::fprintf(stderr, "runner_sfx: nothing written\n");
         return 1;

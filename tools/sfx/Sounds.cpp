@@ -1,6 +1,7 @@
 #include "Sounds.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace sfx {
 
@@ -134,6 +135,72 @@ Samples BoneBroken() {
         MixInto(out, knock, SecondsToFrames(0.004), 0.55f, false);
     }
     Normalize(out, 0.89f);
+    return out;
+}
+
+Samples LevelComplete() {
+    constexpr double Seconds = 1.4;
+    Samples out(SecondsToFrames(Seconds));
+    // C5 E5 G5 C6, a sixteenth apart at 150 bpm, then C major held under a
+    // bright top note.
+    const int run[] = {72, 76, 79, 84};
+    for (int n = 0; n < 4; ++n)
+        MixInto(out, Pluck(NoteHz(run[n]), 0.22, 0.08, 6000.0), SecondsToFrames(n * 0.1), 0.7f, false);
+    const double chordStart = 0.4;
+    const double chordLength = Seconds - chordStart;
+    for (int note : {60, 64, 67, 72, 76}) {
+        Samples held(SecondsToFrames(chordLength));
+        LowPass filter(3500.0);
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            const double t = static_cast<double>(i) / SampleRate;
+            // A light vibrato makes the held chord shimmer.
+            const double hz = NoteHz(note) * (1.0 + 0.004 * std::sin(2.0 * std::numbers::pi * 5.5 * t));
+            held[i] = filter.Process(SoftSquare(hz * t, hz)) * Envelope(t, 0.01, 0.45, chordLength);
+        }
+        MixInto(out, held, SecondsToFrames(chordStart), note >= 72 ? 0.35f : 0.28f, false);
+    }
+    Samples sparkle(SecondsToFrames(0.6));
+    for (std::size_t i = 0; i < sparkle.size(); ++i) {
+        const double t = static_cast<double>(i) / SampleRate;
+        sparkle[i] = Sine(NoteHz(96) * t) * Envelope(t, 0.003, 0.12, 0.6);
+    }
+    MixInto(out, sparkle, SecondsToFrames(chordStart), 0.25f, false);
+    Normalize(out, 0.89f);
+    return out;
+}
+
+Samples LevelFailed() {
+    constexpr double Seconds = 1.6;
+    Samples out(SecondsToFrames(Seconds));
+    // G4, F#4, F4, then E4 held with a slow wobble that sags in pitch.
+    const int notes[] = {67, 66, 65};
+    for (int n = 0; n < 3; ++n) {
+        Samples note(SecondsToFrames(0.3));
+        LowPass filter(1800.0);
+        const double hz = NoteHz(notes[n]);
+        for (std::size_t i = 0; i < note.size(); ++i) {
+            const double t = static_cast<double>(i) / SampleRate;
+            note[i] = filter.Process(SoftSquare(hz * t, hz)) * Envelope(t, 0.01, 0.2, 0.3);
+        }
+        MixInto(out, note, SecondsToFrames(n * 0.3), 0.8f, false);
+    }
+    {
+        constexpr double Length = 0.7;
+        Samples last(SecondsToFrames(Length));
+        LowPass filter(1500.0);
+        double phase = 0.0;
+        for (std::size_t i = 0; i < last.size(); ++i) {
+            const double t = static_cast<double>(i) / SampleRate;
+            const double sag = 1.0 - 0.05 * t / Length;
+            const double hz = NoteHz(64) * sag * (1.0 + 0.02 * std::sin(2.0 * std::numbers::pi * 6.0 * t));
+            last[i] = filter.Process(SoftSquare(phase, hz)) * Envelope(t, 0.01, 0.5, Length);
+            phase += hz / SampleRate;
+        }
+        MixInto(out, last, SecondsToFrames(0.9), 0.9f, false);
+    }
+    // Square tones carry more energy than the plucks: a lower peak keeps it
+    // about as loud as the other effects.
+    Normalize(out, 0.6f);
     return out;
 }
 

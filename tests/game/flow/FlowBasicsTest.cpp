@@ -38,6 +38,8 @@ struct Sounds : Game::ISoundService {
     void PlayBgm(const std::string&, bool) override {}
     void PlaySe(const std::string&, bool) override {}
     void StopSe(const std::string&) override {}
+    void SetMuted(bool) override {}
+    bool IsMuted() const override { return false; }
 };
 
 class Registry : public ::testing::Test {
