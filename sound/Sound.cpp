@@ -114,8 +114,9 @@ void Sound::SetMuted(bool muted) {
 }
 
 bool Sound::IsMuted() {
-    auto service = SoundService();
-    return service && service->IsMuted();
+    // A question, not a request: no service is not reported here.
+    if (!soundService) soundService = ServiceLocator::Resolve<ISoundService>();
+    return soundService && soundService->IsMuted();
 }
 
 std::shared_ptr<eng::Sequence> Sound::Play(Se self, int count, float interval) {

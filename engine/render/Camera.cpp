@@ -33,6 +33,15 @@ CameraView Camera::View() const {
     return v;
 }
 
+std::optional<glm::vec2> Camera::WorldToScreenPoint(const Vec3& world, glm::vec2 screenSize) const {
+    if (!(screenSize.x > 0.0f) || !(screenSize.y > 0.0f)) return std::nullopt;
+    const CameraMatrices m = ComputeCameraMatrices(View(), screenSize.x / screenSize.y);
+    const glm::vec4 clip = m.viewProjection * glm::vec4(world, 1.0f);
+    if (!(clip.w > 0.0f)) return std::nullopt;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return (ndc * 0.5f + 0.5f) * screenSize;
+}
+
 Camera* Camera::Main() {
     if (!Engine::Exists()) return nullptr;
     auto* system = Engine::Get().FindSystem<RenderSystem>();

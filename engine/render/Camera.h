@@ -7,6 +7,10 @@
 #include "engine/core/MathUtil.h"
 #include "engine/render/RenderView.h"
 
+#include <glm/vec2.hpp>
+
+#include <optional>
+
 namespace eng {
 
 class Camera : public Component {
@@ -27,6 +31,10 @@ public:
 
     // The view this camera gives from where its object is now.
     [[nodiscard]] CameraView View() const;
+    // Where `world` appears on a screen of `screenSize` pixels, in pixels
+    // from the bottom-left corner (y up); nothing for a point behind the
+    // camera or a screen of no size.
+    [[nodiscard]] std::optional<glm::vec2> WorldToScreenPoint(const Vec3& world, glm::vec2 screenSize) const;
     // The camera frames are drawn through; null when none is enabled.
     [[nodiscard]] static Camera* Main();
 

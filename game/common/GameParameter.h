@@ -51,6 +51,22 @@ public:
     // Smoothing time (seconds) of the player's yaw, and the yaw while moving sideways (degrees).
     float RotateTime = 0.25f;
     float RotateAngle = 30.0f;
+    // Extras beyond the design, off in a new asset (the shipped one switches
+    // them on): the "hold and drag" hint on the first level until the first
+    // drag; the progress bar; a pop and "+1" where a bone is eaten; stars on
+    // the complete screen earned by the segments kept at the end, two from
+    // TwoStarFoodShare and three from ThreeStarFoodShare of the level's food
+    // (off: all three lit); the jingles at a level's end; the background
+    // music; the sound on/off button.
+    bool ShowDragHint = false;
+    bool ShowProgressBar = false;
+    bool ShowBonePop = false;
+    bool EarnStars = false;
+    float TwoStarFoodShare = 0.25f;
+    float ThreeStarFoodShare = 0.45f;
+    bool PlayJingles = false;
+    bool PlayMusic = false;
+    bool ShowSoundButton = false;
 
     static void DeclareFields(eng::FieldList<GameParameter>& f) {
         f.Add("RunSpeed", &GameParameter::RunSpeed);
@@ -74,6 +90,15 @@ public:
         f.Add("BlockSize", &GameParameter::BlockSize);
         f.Add("RotateTime", &GameParameter::RotateTime);
         f.Add("RotateAngle", &GameParameter::RotateAngle);
+        f.Add("ShowDragHint", &GameParameter::ShowDragHint);
+        f.Add("ShowProgressBar", &GameParameter::ShowProgressBar);
+        f.Add("ShowBonePop", &GameParameter::ShowBonePop);
+        f.Add("EarnStars", &GameParameter::EarnStars);
+        f.Add("TwoStarFoodShare", &GameParameter::TwoStarFoodShare);
+        f.Add("ThreeStarFoodShare", &GameParameter::ThreeStarFoodShare);
+        f.Add("PlayJingles", &GameParameter::PlayJingles);
+        f.Add("PlayMusic", &GameParameter::PlayMusic);
+        f.Add("ShowSoundButton", &GameParameter::ShowSoundButton);
     }
 };
 

@@ -155,6 +155,7 @@ void Player::EatFood(eng::Collider& food) {
     CharacterSpline& legs = Legs();
     legs.AddSegment();
     foodEatenSubject.OnNext(legs.SegmentCount());
+    foodEatenAtSubject.OnNext(food.GetTransform().TransformPoint(food.LocalCenter()));
 }
 
 void Player::ClimbStep(eng::Collider& step) {

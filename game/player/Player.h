@@ -86,6 +86,11 @@ public:
     [[nodiscard]] const eng::rx::Observable<int>& FoodEatenStream() const {
         return foodEatenSubject.AsObservable();
     }
+    // where the food eaten was (its collider's centre, world space), right
+    // after the segments above,
+    [[nodiscard]] const eng::rx::Observable<eng::Vec3>& FoodEatenAtStream() const {
+        return foodEatenAtSubject.AsObservable();
+    }
     // the segments per leg after running into a bystander (published before
     // the crash when the hit crashes the character: the segments it had),
     [[nodiscard]] const eng::rx::Observable<int>& BystanderHitStream() const {
@@ -143,6 +148,7 @@ private:
     eng::rx::Subject<float> traveledDistanceSubject;
     eng::rx::Subject<eng::rx::Unit> deadSubject;
     eng::rx::Subject<int> foodEatenSubject;
+    eng::rx::Subject<eng::Vec3> foodEatenAtSubject;
     eng::rx::Subject<int> bystanderHitSubject;
     eng::rx::Subject<std::pair<int, int>> stepClimbedSubject;
     float dragStartPos = 0.0f;

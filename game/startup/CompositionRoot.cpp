@@ -2,6 +2,8 @@
 
 #include "engine/core/EngineError.h"
 #include "game/flow/GameManager.h"
+#include "game/common/ServiceLocator.h"
+#include "input/ITouchInputStreamService.h"
 #include "game/ui/GameUI.h"
 
 namespace Game {
@@ -12,6 +14,16 @@ void CompositionRoot::OnCreate() {
     if (!ui || !manager) throw eng::EngineError("the composition root needs its gameUI and gameManager");
     ui->InitializeStream(manager->LoadLevelStream(), manager->LevelEndStream(), manager->LevelFailedStream());
     manager->InitializeStream(ui->LevelCompleteAnimationEndStream(), ui->LevelFailedAnimationEndStream());
+
+    // The screens' extras follow each level's player and the pointer.
+    GameUI::PlayStreams play;
+    play.playerLoadStream =
+        manager->LoadLevelStream().Select([manager](const LevelLoad&) { return manager->CurrentPlayer(); });
+    if (auto input = ServiceLocator::Resolve<Zu::Reactive::Input::ITouchInputStreamService>()) {
+        play.touchStartStream = input->TouchStartStream();
+        play.touchPositionStream = input->TouchPositionStream();
+    }
+    ui->InitializePlayStreams(play);
 }
 
 void CompositionRoot::DeclareFields(eng::FieldList<CompositionRoot>& f) {

@@ -4,9 +4,23 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
+#include "game/level/Level.h"
+#include "game/player/CharacterSpline.h"
+#include "game/player/Player.h"
+#include "game/ui/BonePop.h"
+#include "game/ui/DragHint.h"
+#include "game/ui/ProgressBar.h"
+#include "game/ui/SoundToggle.h"
+#include "game/ui/StarRating.h"
 #include "game/ui/UiParticles.h"
+#include "sound/Sound.h"
+
+#include <cmath>
 
 namespace Game {
 
@@ -25,6 +39,29 @@ void GameUI::DeclareFields(eng::FieldList<GameUI>& f) {
     f.Add("levelCompleteText", &GameUI::levelCompleteText);
     f.Add("levelCompleteParticle", &GameUI::levelCompleteParticle);
     f.Add("levelNumber", &GameUI::levelNumber);
+    f.Add("gameParameter", &GameUI::gameParameter);
+    f.Add("progressBar", &GameUI::progressBar);
+    f.Add("dragHint", &GameUI::dragHint);
+    f.Add("bonePop", &GameUI::bonePop);
+    f.Add("soundToggle", &GameUI::soundToggle);
+    f.Add("stars", &GameUI::stars);
+    f.Add("unearnedStarColor", &GameUI::unearnedStarColor);
+}
+
+void GameUI::OnCreate() {
+    // The extras stay hidden until a load asks for them.
+    SetShown(progressBar, false);
+    SetShown(dragHint, false);
+    SetShown(soundToggle, Extra(&GameParameter::ShowSoundButton));
+    if (SoundToggle* toggle = soundToggle.Get()) {
+        Own(toggle->ToggledStream().Subscribe([this](bool soundOn) {
+            if (soundOn && Extra(&GameParameter::PlayMusic)) Sound::PlayMusic(Sound::Bgm::Default);
+        }));
+    }
+}
+
+bool GameUI::Extra(bool GameParameter::*flag) const {
+    return gameParameter && (*gameParameter).*flag;
 }
 
 void GameUI::InitializeStream(const eng::rx::Observable<LevelLoad>& levelLoadStream,
@@ -35,6 +72,12 @@ void GameUI::InitializeStream(const eng::rx::Observable<LevelLoad>& levelLoadStr
     Own(levelFailedStream.Subscribe([this] { StartRoutine(ShowFailedScreenCo()); }));
 }
 
+void GameUI::InitializePlayStreams(const PlayStreams& streams) {
+    Own(streams.playerLoadStream.Subscribe([this](Player* player) { OnPlayerLoad(player); }));
+    Own(streams.touchStartStream.Subscribe([this](glm::vec2 position) { dragStartX = position.x; }));
+    Own(streams.touchPositionStream.Subscribe([this](glm::vec2 position) { OnTouchPosition(position); }));
+}
+
 void GameUI::OnLoadLevel(const LevelLoad& load) {
     SetShown(levelCompleteText, false);
     SetShown(levelNumber, true);
@@ -43,10 +86,83 @@ void GameUI::OnLoadLevel(const LevelLoad& load) {
         // does not overflow.
         text->SetText(eng::Format("Level {0}", static_cast<std::int64_t>(load.second) + 1));
     }
+
+    levelSubscriptions.Clear();
+    Level* level = load.first;
+    foodInLevel = level ? CountFood(*level) : 0;
+    ProgressBar* bar = progressBar.Get();
+    const bool showBar = bar && Extra(&GameParameter::ShowProgressBar);
+    SetShown(progressBar, showBar);
+    if (showBar) {
+        bar->SetRatio(0.0f);
+        if (level) {
+            eng::Ref<ProgressBar> target(bar);
+            levelSubscriptions.Add(level->CompletePercentageStream().Subscribe([target](float ratio) {
+                if (target) target->SetRatio(ratio);
+            }));
+        }
+    }
+    if (DragHint* hint = dragHint.Get()) {
+        if (load.second == 0 && !dragSeen && Extra(&GameParameter::ShowDragHint))
+            hint->Show();
+        else
+            hint->Hide();
+    }
+    SetShown(soundToggle, Extra(&GameParameter::ShowSoundButton));
+    if (Extra(&GameParameter::PlayMusic)) Sound::PlayMusic(Sound::Bgm::Default);
+}
+
+void GameUI::OnPlayerLoad(Player* player) {
+    playerSubscriptions.Clear();
+    currentPlayer.Reset(player);
+    if (!player) return;
+    playerSubscriptions.Add(
+        player->FoodEatenAtStream().Subscribe([this](const eng::Vec3& world) { OnFoodEatenAt(world); }));
+}
+
+void GameUI::OnTouchPosition(glm::vec2 position) {
+    DragHint* hint = dragHint.Get();
+    if (dragSeen || !hint || !hint->IsShown() || !gameParameter) return;
+    // A drag as the player counts one: farther from the press start than
+    // the steering threshold, in screen widths.
+    const int width = eng::Screen::Width();
+    if (width <= 0 || std::abs(position.x - dragStartX) / static_cast<float>(width) <= gameParameter->MoveThreshold)
+        return;
+    dragSeen = true;
+    hint->Hide();
+}
+
+void GameUI::OnFoodEatenAt(const eng::Vec3& world) {
+    BonePop* pop = bonePop.Get();
+    const eng::Camera* camera = eng::Camera::Main();
+    if (!pop || !camera || !Extra(&GameParameter::ShowBonePop)) return;
+    const glm::ivec2 screen = eng::Screen::Size();
+    if (auto pixel = camera->WorldToScreenPoint(world, glm::vec2(screen))) pop->Pop(*pixel);
+}
+
+void GameUI::HidePlayElements() {
+    SetShown(levelNumber, false);
+    SetShown(progressBar, false);
+    if (DragHint* hint = dragHint.Get()) hint->Hide();
+}
+
+void GameUI::ShowStars() {
+    int earned = MaxStars;
+    const Player* player = currentPlayer.Get();
+    if (Extra(&GameParameter::EarnStars) && player && player->characterSpline) {
+        earned = StarsEarned(player->characterSpline->SegmentCount(), foodInLevel, gameParameter->TwoStarFoodShare,
+                             gameParameter->ThreeStarFoodShare);
+    }
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        if (eng::UiImage* star = stars[i].Get())
+            star->color = static_cast<int>(i) < earned ? eng::Color{1.0f, 1.0f, 1.0f, 1.0f} : unearnedStarColor;
+    }
+    starsShown = std::min(earned, static_cast<int>(stars.size()));
 }
 
 eng::Routine GameUI::ShowLevelCompleteCo() {
-    SetShown(levelNumber, false);
+    HidePlayElements();
+    ShowStars();
     SetShown(levelCompleteText, true);
     // The text is shown now but pops in only after this frame has been
     // drawn: it starts at the pop's first size, so that this frame does not
@@ -59,6 +175,7 @@ eng::Routine GameUI::ShowLevelCompleteCo() {
     co_await eng::WaitEndOfFrame();
 
     if (UiParticles* particles = levelCompleteParticle.Get()) particles->Play();
+    if (Extra(&GameParameter::PlayJingles)) Sound::Play(Sound::Se::level_complete);
     if (eng::CanvasGroup* text = levelCompleteText.Get()) {
         auto pop = eng::TweenScale(text->GetTransform(), restScale, CompletePopDuration);
         pop->From(eng::Vec3(CompletePopStartScale)).SetEase(eng::Ease::OutBack);
@@ -73,10 +190,11 @@ eng::Routine GameUI::ShowLevelCompleteCo() {
 }
 
 eng::Routine GameUI::ShowFailedScreenCo() {
-    SetShown(levelNumber, false);
+    HidePlayElements();
     co_await eng::WaitEndOfFrame();
 
     SetShown(levelFailOverlay, true);
+    if (Extra(&GameParameter::PlayJingles)) Sound::Play(Sound::Se::level_failed);
     if (eng::CanvasGroup* overlay = levelFailOverlay.Get()) {
         eng::Ref<eng::CanvasGroup> target(overlay);
         auto fade = eng::TweenFade([target] { return target ? target->alpha : 0.0f; },

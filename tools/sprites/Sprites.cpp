@@ -162,6 +162,34 @@ Raster Panel() {
     return r;
 }
 
+// A white ring with a soft glow, the burst of the pop where a bone is eaten.
+Raster PopRing() {
+    Raster r(128, 128);
+    r.Fill(Ring({64, 64}, 50, 6), Hex(0xffffff, 0.5f), 8.0f);
+    r.Fill(Ring({64, 64}, 50, 5), Hex(0xffffff));
+    return r;
+}
+
+// A loudspeaker on a round button, with sound waves (on) or a cross (off).
+Raster Speaker(bool on) {
+    Raster r(160, 160);
+    const Shape button = Circle({80, 80}, 74);
+    r.Fill(Offset(button, {0, 5}), Hex(0x1c2240, 0.45f), 4.0f);
+    r.Fill(button, Hex(on ? 0x4a3cc4 : 0x6b6f86));
+    r.Fill(Ring({80, 80}, 71, 3), Hex(0xffffff, 0.35f));
+    const Shape speaker =
+        Union({RoundedBox({52, 80}, {12, 16}, 3), Polygon({{50, 66}, {82, 40}, {82, 120}, {50, 94}})});
+    r.Fill(speaker, Hex(0xffffff));
+    if (on) {
+        // Two arcs of about 100 degrees to the right of the cone.
+        const Shape wedge = Polygon({{80, 80}, {160, 10}, {160, 150}});
+        r.Fill(Intersect(Union({Ring({80, 80}, 22, 4.5f), Ring({80, 80}, 40, 4.5f)}), wedge), Hex(0xffffff));
+    } else {
+        r.Fill(Union({Capsule({96, 62}, {128, 98}, 6), Capsule({96, 98}, {128, 62}, 6)}), Hex(0xff5d6e));
+    }
+    return r;
+}
+
 } // namespace
 
 std::vector<SpriteFile> DrawAllSprites() {
@@ -176,6 +204,9 @@ std::vector<SpriteFile> DrawAllSprites() {
     files.push_back({"Sprites/UI/Vignette.png", Vignette()});
     files.push_back({"Sprites/UI/Pill.png", Pill()});
     files.push_back({"Sprites/UI/Panel.png", Panel()});
+    files.push_back({"Sprites/UI/PopRing.png", PopRing()});
+    files.push_back({"Sprites/UI/SoundOn.png", Speaker(true)});
+    files.push_back({"Sprites/UI/SoundOff.png", Speaker(false)});
     return files;
 }
 

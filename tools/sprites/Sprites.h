@@ -17,7 +17,8 @@ struct SpriteFile {
 };
 
 // The cursor overlay's hand at rest and pressed, its centre marker, and the
-// game screens' art (level badge, stars, rays, confetti, sparkle, vignette, panel).
+// game screens' art (level badge, stars, rays, confetti, sparkle, vignette, panel,
+// the pop's ring, the sound on/off button).
 [[nodiscard]] std::vector<SpriteFile> DrawAllSprites();
 
 // The hot spot of both hands (the fingertip) in fractions of the picture,

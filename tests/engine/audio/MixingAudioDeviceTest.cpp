@@ -39,9 +39,9 @@ double MeanLevel(const PcmData& mix, double fromSeconds, double toSeconds) {
     return to > from ? sum / static_cast<double>(to - from) : 0.0;
 }
 
-
 // Plays `pcm` on a new voice with the given settings.
-AudioVoiceId Start(AudioDevice& device, const PcmData& pcm, float gain, bool loop = false, float pitch = 1.0f) {
+AudioVoiceId Start(AudioDevice& device, const PcmData& pcm, float gain, bool loop = false,
+                   float pitch = 1.0f) {
     const AudioVoiceId voice = device.CreateVoice();
     device.SetBuffer(voice, device.CreateBuffer(pcm));
     device.SetGain(voice, gain);
@@ -130,33 +130,42 @@ TEST(MixingAudioDevice, VoicesBehaveAsOnTheSilentDevice) {
              for (std::size_t i = 0; i < v.size(); ++i)
                  d.SetBuffer(v[i], b[i]);
          }},
-        {"play all", [](AudioDevice& d, auto& v, auto&) { for (auto id : v) d.Play(id); }},
+        {"play all",
+         [](AudioDevice& d, auto& v, auto&) {
+             for (auto id : v)
+                 d.Play(id);
+         }},
         {"advance", [](AudioDevice& d, auto&, auto&) { Advance(d, 0.05); }},
         {"one-shot ends", [](AudioDevice& d, auto&, auto&) { Advance(d, 0.1); }},
-        {"loop and pitch", [](AudioDevice& d, auto& v, auto&) {
+        {"loop and pitch",
+         [](AudioDevice& d, auto& v, auto&) {
              d.SetLoop(v[1], true);
              d.SetPitch(v[1], 1.5f);
              d.SetPitch(v[0], -1.0f); // ignored
              d.Play(v[0]);
              Advance(d, 0.5);
          }},
-        {"pause", [](AudioDevice& d, auto&, auto&) {
+        {"pause",
+         [](AudioDevice& d, auto&, auto&) {
              d.SetPaused(true);
              Advance(d, 0.2);
              d.SetPaused(false);
          }},
-        {"stop and replay", [](AudioDevice& d, auto& v, auto&) {
+        {"stop and replay",
+         [](AudioDevice& d, auto& v, auto&) {
              d.Stop(v[1]);
              d.Play(v[0]);
              Advance(d, 0.02);
          }},
-        {"buffer destroyed", [](AudioDevice& d, auto& v, auto& b) {
+        {"buffer destroyed",
+         [](AudioDevice& d, auto& v, auto& b) {
              d.DestroyBuffer(b[0]);
              d.Play(v[0]);
              d.Play(v[1]);
              Advance(d, 0.3);
          }},
-        {"voice destroyed", [](AudioDevice& d, auto& v, auto&) {
+        {"voice destroyed",
+         [](AudioDevice& d, auto& v, auto&) {
              d.DestroyVoice(v[1]);
              Advance(d, 0.1);
          }},
@@ -168,7 +177,8 @@ TEST(MixingAudioDevice, VoicesBehaveAsOnTheSilentDevice) {
         ASSERT_EQ(voices[0].size(), voices[1].size());
         for (std::size_t v = 0; v < voices[0].size(); ++v) {
             EXPECT_EQ(silent.IsPlaying(voices[0][v]), mixing.IsPlaying(voices[1][v])) << "voice " << v;
-            EXPECT_DOUBLE_EQ(silent.PlayPosition(voices[0][v]), mixing.PlayPosition(voices[1][v])) << "voice " << v;
+            EXPECT_DOUBLE_EQ(silent.PlayPosition(voices[0][v]), mixing.PlayPosition(voices[1][v]))
+                << "voice " << v;
         }
     }
 }

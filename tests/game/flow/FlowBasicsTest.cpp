@@ -169,17 +169,21 @@ TEST(GameParameterAsset, FreshAssetHoldsTheDefaults) {
     EXPECT_EQ(p.BlockSize, 1.6f);
     EXPECT_EQ(p.RotateTime, 0.25f);
     EXPECT_EQ(p.RotateAngle, 30.0f);
+    // The extras beyond the design are off.
+    for (bool extra : {p.ShowDragHint, p.ShowProgressBar, p.ShowBonePop, p.EarnStars, p.PlayJingles, p.PlayMusic,
+                       p.ShowSoundButton})
+        EXPECT_FALSE(extra);
     EXPECT_EQ(Game::Constants::BlockStep, 2);
 }
 
 TEST(GameParameterAsset, LoadsAsADataAssetOverTheDefaults) {
     Game::RegisterGameFlowTypes();
     eng::Engine engine;
-    // All 21 fields are saved under their names.
+    // All 21 fields of the design and the 9 of the extras are saved under their names.
     Game::GameParameter fresh;
     const eng::Json saved = eng::SaveDataAsset(fresh);
     EXPECT_EQ(saved["type"], "Game::GameParameter");
-    EXPECT_EQ(saved["fields"].size(), 21u);
+    EXPECT_EQ(saved["fields"].size(), 30u);
     EXPECT_EQ(saved["fields"]["SegmentLengthRange"], (eng::Json{{"x", 5}, {"y", 15}}));
 
     // The shipped asset loads; fields it leaves out keep their defaults.
