@@ -52,8 +52,9 @@ void GameEventLog::Attach(Game::GameManager& manager, Game::GameUI* ui) {
         Write("level_completed");
     }));
     if (ui) {
-        m_subscriptions.Add(ui->LevelCompleteAnimationEndStream().Subscribe(
-            [this] { Write("screen_ended", "\"screen\":\"complete\""); }));
+        m_subscriptions.Add(ui->LevelCompleteAnimationEndStream().Subscribe([this, ui] {
+            Write("screen_ended", "\"screen\":\"complete\",\"stars\":" + std::to_string(ui->StarsShown()));
+        }));
         m_subscriptions.Add(ui->LevelFailedAnimationEndStream().Subscribe(
             [this] { Write("screen_ended", "\"screen\":\"failed\""); }));
     }

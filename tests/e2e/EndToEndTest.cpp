@@ -82,6 +82,32 @@ TEST(EndToEnd, ACrashShowsTheFailedScreenAndRetriesTheSameLevel) {
     EXPECT_NEAR(endFrame - crashFrame, 60 + 120, 6);
 }
 
+// The character runs straight down the axis, touching the two middle lanes:
+// the food there is eaten, food in the outer lanes is missed.
+TEST(EndToEnd, TheCompleteScreenLightsTheStarsEarnedByTheSegmentsKept) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int stars;
+    };
+    const Case cases[] = {
+        {"none of 2 kept", "....\nH...\n....\n...H\n....\n....\n0\n", 1},
+        {"2 of 6 kept", "....\n.H..\nH...\n..H.\nH...\n...H\n...H\n....\n0\n", 2},
+        {"4 of 4 kept", "....\n.H..\n..H.\n.H..\n..H.\n....\n0\n", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string level = e2e::TempFile("stars.txt");
+        e2e::WriteFile(level, c.text);
+        const RunResult run = RunHeadless({"--level-text", level, "--frames", "300"});
+        ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+        const auto ended = run.Named("screen_ended");
+        ASSERT_FALSE(ended.empty());
+        EXPECT_EQ(ended[0]["screen"], "complete");
+        EXPECT_EQ(ended[0]["stars"], c.stars);
+    }
+}
+
 TEST(EndToEnd, ALevelNumberFromTheCommandLineIsGeneratedAndPlayable) {
     const RunResult run = RunHeadless({"--level", "3", "--seed", "11", "--frames", "120"});
     ASSERT_EQ(run.exitStatus, 0) << run.stderrText;

@@ -48,13 +48,14 @@ const std::set<std::string> kBuildsTheScene = {
     "Prefabs/GameUI.json",
     "Prefabs/CursorOverlay.json",
 };
-// Files the game does not read while playing: the music is not played yet,
-// the camera rig is built from the scene, and the level text is the source
-// the shipped Level0 was authored from.
+// Files the game does not read in these runs: the camera rig is built from
+// the scene, the level text is the source the shipped Level0 was authored
+// from, and the end screens' jingles play after the runs here have ended.
 const std::set<std::string> kNotUsedInPlay = {
-    "Sounds/Bgm/default.ogg",
     "Prefabs/CameraRig.json",
     "Levels/Texts/Level0.txt",
+    "Sounds/Se/level_complete.wav",
+    "Sounds/Se/level_failed.wav",
 };
 // The cursor overlay is a development aid: without its settings it stays
 // off, and its centre marker is drawn without a picture.
@@ -123,8 +124,10 @@ Outcome ExpectedOutcome(const FaultCase& c) {
         return c.file == "Samples/SkinnedQuad.json" ? Outcome::RefuseAtStart : Outcome::ErrorAndSampleRunsOn;
     if (kNotUsedInPlay.count(c.file)) return Outcome::PlayOnSilently;
     if (c.fault == AssetFault::Missing && kOptionalWhenMissing.count(c.file)) return Outcome::PlayOnSilently;
-    // A WAV cut short still decodes, as far as its whole frames go.
-    if (c.fault == AssetFault::Truncated && c.file.ends_with(".wav")) return Outcome::PlayOnSilently;
+    // A WAV cut short still decodes, as far as its whole frames go, and an
+    // Ogg file as far as its whole pages go.
+    if (c.fault == AssetFault::Truncated && (c.file.ends_with(".wav") || c.file.ends_with(".ogg")))
+        return Outcome::PlayOnSilently;
     if (kBuildsTheScene.count(c.file)) return Outcome::RefuseAtStart;
     if (c.scenario == Scenario::EventsLevel && kBuildsTheLevelText.count(c.file))
         return Outcome::RefuseAtStart;

@@ -54,12 +54,15 @@ public:
     void PlayBgm(const std::string& name, bool) override { played.push_back(name); }
     void PlaySe(const std::string& name, bool) override { played.push_back(name); }
     void StopSe(const std::string&) override {}
+    void SetMuted(bool value) override { muted = value; }
+    bool IsMuted() const override { return muted; }
 
     [[nodiscard]] int Count(Game::Sound::Se se) const {
         const std::string path = Game::Sound::FilePath(se);
         return static_cast<int>(std::count(played.begin(), played.end(), path));
     }
     std::vector<std::string> played;
+    bool muted = false;
 };
 
 // The three press streams the player uses, published by the test.
