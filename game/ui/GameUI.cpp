@@ -20,6 +20,7 @@
 #include "game/ui/UiParticles.h"
 #include "sound/Sound.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Game {
@@ -146,23 +147,24 @@ void GameUI::HidePlayElements() {
     if (DragHint* hint = dragHint.Get()) hint->Hide();
 }
 
-void GameUI::ShowStars() {
-    int earned = MaxStars;
+int GameUI::StarsEarnedNow() const {
     const Player* player = currentPlayer.Get();
-    if (Extra(&GameParameter::EarnStars) && player && player->characterSpline) {
-        earned = StarsEarned(player->characterSpline->SegmentCount(), foodInLevel, gameParameter->TwoStarFoodShare,
-                             gameParameter->ThreeStarFoodShare);
-    }
+    if (!Extra(&GameParameter::EarnStars) || !player || !player->characterSpline) return MaxStars;
+    return StarsEarned(player->characterSpline->SegmentCount(), foodInLevel, gameParameter->TwoStarFoodShare,
+                       gameParameter->ThreeStarFoodShare);
+}
+
+void GameUI::LightStars(int earned) {
     for (std::size_t i = 0; i < stars.size(); ++i) {
         if (eng::UiImage* star = stars[i].Get())
             star->color = static_cast<int>(i) < earned ? eng::Color{1.0f, 1.0f, 1.0f, 1.0f} : unearnedStarColor;
     }
-    starsShown = std::min(earned, static_cast<int>(stars.size()));
+    starsShown = std::clamp(earned, 0, static_cast<int>(stars.size()));
 }
 
 eng::Routine GameUI::ShowLevelCompleteCo() {
     HidePlayElements();
-    ShowStars();
+    LightStars(StarsEarnedNow());
     SetShown(levelCompleteText, true);
     // The text is shown now but pops in only after this frame has been
     // drawn: it starts at the pop's first size, so that this frame does not

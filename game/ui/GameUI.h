@@ -90,6 +90,9 @@ public:
     // Subscribes to the play streams; the subscriptions end with this component.
     void InitializePlayStreams(const PlayStreams& streams);
 
+    // Lights the first `earned` stars of the complete screen and dims the
+    // rest (the level end does this with the stars the level earned).
+    void LightStars(int earned);
     // The stars lit on the last complete screen (0 before the first).
     [[nodiscard]] int StarsShown() const { return starsShown; }
 
@@ -123,7 +126,8 @@ private:
     [[nodiscard]] bool Extra(bool GameParameter::*flag) const;
     // Hides the elements shown during play (the end screens cover them).
     void HidePlayElements();
-    void ShowStars();
+    // The stars the level just ended has earned.
+    [[nodiscard]] int StarsEarnedNow() const;
     eng::Routine ShowLevelCompleteCo();
     eng::Routine ShowFailedScreenCo();
 
