@@ -61,6 +61,12 @@ void GameUI::OnCreate() {
     }
 }
 
+void GameUI::OnDestroy() {
+    // What follows the level and the player outlives nothing of this component.
+    levelSubscriptions.Dispose();
+    playerSubscriptions.Dispose();
+}
+
 bool GameUI::Extra(bool GameParameter::*flag) const {
     return gameParameter && (*gameParameter).*flag;
 }
@@ -127,8 +133,8 @@ void GameUI::OnTouchPosition(glm::vec2 position) {
     // A drag as the player counts one: farther from the press start than
     // the steering threshold, in screen widths.
     const int width = eng::Screen::Width();
-    if (width <= 0 || std::abs(position.x - dragStartX) / static_cast<float>(width) <= gameParameter->MoveThreshold)
-        return;
+    if (width <= 0) return;
+    if (std::abs(position.x - dragStartX) / static_cast<float>(width) <= gameParameter->MoveThreshold) return;
     dragSeen = true;
     hint->Hide();
 }
@@ -155,9 +161,10 @@ int GameUI::StarsEarnedNow() const {
 }
 
 void GameUI::LightStars(int earned) {
+    const eng::Color earnedColor{1.0f, 1.0f, 1.0f, 1.0f};
     for (std::size_t i = 0; i < stars.size(); ++i) {
-        if (eng::UiImage* star = stars[i].Get())
-            star->color = static_cast<int>(i) < earned ? eng::Color{1.0f, 1.0f, 1.0f, 1.0f} : unearnedStarColor;
+        eng::UiImage* star = stars[i].Get();
+        if (star) star->color = static_cast<int>(i) < earned ? earnedColor : unearnedStarColor;
     }
     starsShown = std::clamp(earned, 0, static_cast<int>(stars.size()));
 }

@@ -116,6 +116,7 @@ public:
     static constexpr float CompletePopStartScale = 0.001f;
 
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     void OnLoadLevel(const LevelLoad& load);

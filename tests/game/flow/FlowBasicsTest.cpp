@@ -170,8 +170,9 @@ TEST(GameParameterAsset, FreshAssetHoldsTheDefaults) {
     EXPECT_EQ(p.RotateTime, 0.25f);
     EXPECT_EQ(p.RotateAngle, 30.0f);
     // The extras beyond the design are off.
-    for (bool extra : {p.ShowDragHint, p.ShowProgressBar, p.ShowBonePop, p.EarnStars, p.PlayJingles, p.PlayMusic,
-                       p.ShowSoundButton})
+    const bool extras[] = {p.ShowDragHint, p.ShowProgressBar, p.ShowBonePop,    p.EarnStars,
+                           p.PlayJingles,  p.PlayMusic,       p.ShowSoundButton};
+    for (bool extra : extras)
         EXPECT_FALSE(extra);
     EXPECT_EQ(Game::Constants::BlockStep, 2);
 }

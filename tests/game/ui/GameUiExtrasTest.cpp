@@ -216,4 +216,12 @@ TEST_F(GameUiExtras, TheSoundButtonSwitchesTheSoundAndBringsTheMusicBack) {
     EXPECT_EQ(sound->calls, (std::vector<std::string>{"off", "on", "music Sounds/Bgm/default"}));
 }
 
+TEST_F(GameUiExtras, ThePlayStreamsEndWithTheComponent) {
+    ASSERT_EQ(players.SubscriberCount(), 1u);
+    eng::Engine::DestroyImmediate(&ui->Object());
+    EXPECT_EQ(players.SubscriberCount(), 0u);
+    EXPECT_EQ(touchStart.SubscriberCount(), 0u);
+    EXPECT_EQ(touchPosition.SubscriberCount(), 0u);
+}
+
 } // namespace
