@@ -9,6 +9,10 @@
 //   BM_ShippedSize         the runner binary (stripped, as shipped, when
 //                          `strip` is there) plus every file under assets/.
 //                          Goal: 10 MB.
+//   BM_RecordedBotRun      a headless bot run of 20,000 frames (5.5 minutes
+//                          of game time), silent (arg 0) and with its sound
+//                          mixed into a WAV through --audio-out (arg 1).
+//                          Goal: seconds, not the minutes the run lasts.
 
 #include "bench/ChildProcess.h"
 #include "bench/FrameTimes.h"
@@ -179,6 +183,30 @@ void BM_ShippedSize(benchmark::State& state) {
     state.counters["shippedMB"] = static_cast<double>(shipped) / kMiB;
 }
 BENCHMARK(BM_ShippedSize)->Iterations(1);
+
+void BM_RecordedBotRun(benchmark::State& state) {
+    const bool record = state.range(0) != 0;
+    const std::string wav = TempPath("recorded-run.wav");
+    std::vector<std::string> args = {"--headless", "--bot", "--seed", "1", "--frames", "20000"};
+    if (record) args.insert(args.end(), {"--audio-out", wav});
+    for (auto _ : state) {
+        std::string error;
+        const Clock::time_point start = Clock::now();
+        auto child = bench::ChildProcess::Start(RUNNER_BINARY, args, bench::ChildProcess::Output::Discard,
+                                                bench::ChildProcess::Output::Discard, &error);
+        if (!child) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const int status = child->Wait();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        if (status != 0) state.SkipWithError("the runner failed");
+    }
+    std::error_code ec;
+    if (record) state.counters["wavMB"] = static_cast<double>(fs::file_size(wav, ec)) / kMiB;
+    fs::remove(wav, ec);
+}
+BENCHMARK(BM_RecordedBotRun)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
 
 } // namespace
 
