@@ -126,4 +126,14 @@ TEST(AudioOut, AJingleMarksTheFailedLevel) {
     EXPECT_GT(jingle, 3.0 * music);
 }
 
+TEST(AudioOut, ARecordingThatCannotBeWrittenIsReportedAsAnError) {
+    const std::string file = e2e::TempFile("no-such-folder") + "/run.wav";
+    const RunResult run = RunHeadless({"--frames", "30", "--audio-out", file});
+    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    EXPECT_EQ(run.Summary()["errors"], 1);
+    const auto errors = run.Named("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0]["message"].get<std::string>().find(file), std::string::npos) << errors[0];
+}
+
 } // namespace
