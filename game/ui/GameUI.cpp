@@ -7,6 +7,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiText.h"
 #include "game/level/Level.h"
@@ -46,7 +47,8 @@ void GameUI::DeclareFields(eng::FieldList<GameUI>& f) {
     f.Add("bonePop", &GameUI::bonePop);
     f.Add("soundToggle", &GameUI::soundToggle);
     f.Add("stars", &GameUI::stars);
-    f.Add("unearnedStarColor", &GameUI::unearnedStarColor);
+    f.Add("earnedStarSprite", &GameUI::earnedStarSprite);
+    f.Add("unearnedStarSprite", &GameUI::unearnedStarSprite);
 }
 
 void GameUI::OnCreate() {
@@ -161,10 +163,9 @@ int GameUI::StarsEarnedNow() const {
 }
 
 void GameUI::LightStars(int earned) {
-    const eng::Color earnedColor{1.0f, 1.0f, 1.0f, 1.0f};
     for (std::size_t i = 0; i < stars.size(); ++i) {
         eng::UiImage* star = stars[i].Get();
-        if (star) star->color = static_cast<int>(i) < earned ? earnedColor : unearnedStarColor;
+        if (star) star->sprite = static_cast<int>(i) < earned ? earnedStarSprite : unearnedStarSprite;
     }
     starsShown = std::clamp(earned, 0, static_cast<int>(stars.size()));
 }

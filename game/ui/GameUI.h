@@ -37,6 +37,7 @@
 
 namespace eng {
 class CanvasGroup;
+class Sprite;
 class UiImage;
 class UiText;
 } // namespace eng
@@ -67,10 +68,11 @@ public:
     eng::Ref<DragHint> dragHint;
     eng::Ref<BonePop> bonePop;
     eng::Ref<SoundToggle> soundToggle;
-    // The complete screen's stars in the order they are earned, and the tint
-    // of one not earned (an earned star shows its sprite's own colours).
+    // The complete screen's stars in the order they are earned, and their
+    // pictures earned and not.
     std::vector<eng::Ref<eng::UiImage>> stars;
-    eng::Color unearnedStarColor{0.33f, 0.35f, 0.5f, 0.8f};
+    std::shared_ptr<eng::Sprite> earnedStarSprite;
+    std::shared_ptr<eng::Sprite> unearnedStarSprite;
 
     // What the extras follow during play, from the composition root: the
     // player of each load (published after the load itself) and the

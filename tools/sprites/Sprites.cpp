@@ -102,6 +102,16 @@ Raster Star() {
     return r;
 }
 
+// A star not earned: the same shape as a hollow, dim slot.
+Raster StarSlot() {
+    Raster r(256, 256);
+    const Shape star = sprites::Star({128, 136}, 116, 52, 5, 14);
+    r.Fill(Grow(star, 10.0f), Hex(0x2b2f4d, 0.85f));
+    r.Fill(star, VerticalGradient(Hex(0x6a7096, 0.9f), Hex(0x4a4f72, 0.9f), 30.0f, 230.0f));
+    r.Fill(Offset(star, {0, 8}), Hex(0x22263f, 0.35f), 10.0f);
+    return r;
+}
+
 Raster Rays() {
     Raster r(512, 512);
     const glm::vec2 c{256, 256};
@@ -198,6 +208,7 @@ std::vector<SpriteFile> DrawAllSprites() {
     files.push_back({"Sprites/Cursor/HandNormal.png", HandNormal()});
     files.push_back({"Sprites/Cursor/HandTapped.png", HandTapped()});
     files.push_back({"Sprites/UI/Star.png", Star()});
+    files.push_back({"Sprites/UI/StarSlot.png", StarSlot()});
     files.push_back({"Sprites/UI/Rays.png", Rays()});
     files.push_back({"Sprites/UI/Confetti.png", Confetti()});
     files.push_back({"Sprites/UI/Sparkle.png", Sparkle()});

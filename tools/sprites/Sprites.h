@@ -17,7 +17,7 @@ struct SpriteFile {
 };
 
 // The cursor overlay's hand at rest and pressed, its centre marker, and the
-// game screens' art (level badge, stars, rays, confetti, sparkle, vignette, panel,
+// game screens' art (level badge, stars earned and not, rays, confetti, sparkle, vignette, panel,
 // the pop's ring, the sound on/off button).
 [[nodiscard]] std::vector<SpriteFile> DrawAllSprites();
 
