@@ -1,10 +1,10 @@
 #include "game/startup/CompositionRoot.h"
 
 #include "engine/core/EngineError.h"
-#include "game/flow/GameManager.h"
 #include "game/common/ServiceLocator.h"
-#include "input/ITouchInputStreamService.h"
+#include "game/flow/GameManager.h"
 #include "game/ui/GameUI.h"
+#include "input/ITouchInputStreamService.h"
 
 namespace Game {
 
