@@ -105,7 +105,7 @@ Raster Star() {
 // A star not earned: the same shape as a hollow, dim slot.
 Raster StarSlot() {
     Raster r(256, 256);
-    const Shape star = sprites::Star({128, 136}, 116, 52, 5, 14);
+    const Shape star = eng::raster::Star({128, 136}, 116, 52, 5, 14);
     r.Fill(Grow(star, 10.0f), Hex(0x2b2f4d, 0.85f));
     r.Fill(star, VerticalGradient(Hex(0x6a7096, 0.9f), Hex(0x4a4f72, 0.9f), 30.0f, 230.0f));
     r.Fill(Offset(star, {0, 8}), Hex(0x22263f, 0.35f), 10.0f);
