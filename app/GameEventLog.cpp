@@ -9,8 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace app {
 
@@ -34,9 +36,9 @@ GameEventLog::~GameEventLog() {
 
 void GameEventLog::Write(const std::string& event, const std::string& fieldsJson) {
     const std::uint64_t frame = eng::Engine::Exists() ? eng::Engine::Get().FrameCount() : 0;
-    std::fprintf(m_out, "{\"frame\":%llu,\"event\":\"%s\"%s%s}\n", static_cast<unsigned long long>(frame),
-                 event.c_str(), fieldsJson.empty() ? "" : ",", fieldsJson.c_str());
-    std::fflush(m_out);
+    CheckOutput(std::fprintf(m_out, "{\"frame\":%llu,\"event\":\"%s\"%s%s}\n",
+                             static_cast<unsigned long long>(frame), event.c_str(), fieldsJson.empty() ? "" : ",",
+                             fieldsJson.c_str()));
 }
 
 void GameEventLog::Attach(Game::GameManager& manager, Game::GameUI* ui) {
@@ -83,9 +85,14 @@ void GameEventLog::FollowPlayer(Game::GameManager& manager) {
 }
 
 void GameEventLog::WriteSummary(std::uint64_t frames) {
-    std::fprintf(m_out, "{\"event\":\"summary\",\"frames\":%llu,\"levels_completed\":%d,\"crashes\":%d,\"errors\":%d}\n",
-                 static_cast<unsigned long long>(frames), m_levelsCompleted, m_crashes, m_errors);
-    std::fflush(m_out);
+    CheckOutput(std::fprintf(
+        m_out, "{\"event\":\"summary\",\"frames\":%llu,\"levels_completed\":%d,\"crashes\":%d,\"errors\":%d}\n",
+        static_cast<unsigned long long>(frames), m_levelsCompleted, m_crashes, m_errors));
+}
+
+void GameEventLog::CheckOutput(int printed) {
+    const bool failed = printed < 0 || std::fflush(m_out) != 0 || std::ferror(m_out);
+    if (failed && m_outputError.empty()) m_outputError = errno != 0 ? std::strerror(errno) : "write error";
 }
 
 } // namespace app

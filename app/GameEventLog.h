@@ -29,12 +29,17 @@ public:
     [[nodiscard]] int LevelsCompleted() const { return m_levelsCompleted; }
     [[nodiscard]] int Crashes() const { return m_crashes; }
     [[nodiscard]] int Errors() const { return m_errors; }
+    // Whether a line could not be written (standard output to a full disk, a
+    // closed pipe); the run ends then, non-zero.
+    [[nodiscard]] bool OutputFailed() const { return !m_outputError.empty(); }
+    [[nodiscard]] const std::string& OutputError() const { return m_outputError; }
     // The last level number loaded (-1 before the first load).
     [[nodiscard]] int CurrentLevel() const { return m_currentLevel; }
 
 private:
     void Write(const std::string& event, const std::string& fieldsJson = "");
     void FollowPlayer(Game::GameManager& manager);
+    void CheckOutput(int printed);
 
     std::FILE* m_out = nullptr;
     int m_sinkId = -1;
@@ -42,6 +47,7 @@ private:
     int m_crashes = 0;
     int m_errors = 0;
     int m_currentLevel = -1;
+    std::string m_outputError;
     eng::rx::CompositeDisposable m_subscriptions;
     eng::rx::CompositeDisposable m_playerSubscriptions;
 };

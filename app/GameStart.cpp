@@ -24,9 +24,10 @@ template <class T> T* FindFirst() {
 
 // Authors the level text into a template held in memory as "Levels/Level0".
 bool UseLevelText(const std::string& file, std::string* error) {
-    auto text = eng::Resources::ReadAbsoluteFile(file);
+    std::string why;
+    auto text = eng::Resources::ReadAbsoluteFile(file, eng::InputFileKind::LevelText, why);
     if (!text) {
-        *error = "cannot read the level text \"" + file + "\"";
+        *error = "cannot read the level text " + why;
         return false;
     }
     eng::SceneObject* scratch = eng::SceneObject::Create("Level Text");

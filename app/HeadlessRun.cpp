@@ -10,7 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
-#include "engine/input/InputRecorder.h"
+#include "engine/core/StopSignals.h"
+#include "engine/input/RecordingFile.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -20,8 +21,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,11 @@ constexpr std::uint64_t kScriptTailFrames = 240;
 int Fail(const std::string& message) {
     std::fprintf(stderr, "runner: %s\n", message.c_str());
     return 1;
+}
+
+int FailUsage(const std::string& message) {
+    std::fprintf(stderr, "runner: %s\n", message.c_str());
+    return 2;
 }
 
 } // namespace
@@ -58,8 +64,9 @@ int RunHeadless(const RunnerOptions& options) {
 
     std::vector<eng::PointerEvent> script;
     if (!options.inputFile.empty()) {
-        auto text = eng::Resources::ReadAbsoluteFile(options.inputFile);
-        if (!text) return Fail("cannot read the input script \"" + options.inputFile + "\"");
+        std::string why;
+        auto text = eng::Resources::ReadAbsoluteFile(options.inputFile, eng::InputFileKind::InputScript, why);
+        if (!text) return Fail("cannot read the input script " + why);
         auto parsed = eng::ParseInputScript(*text, options.inputFile);
         if (!parsed.ok) return Fail(parsed.error);
         script = std::move(parsed.events);
@@ -93,17 +100,26 @@ int RunHeadless(const RunnerOptions& options) {
     else if (!script.empty())
         input.SetSource(std::make_shared<eng::ScriptedInput>(script, size));
 
+    // --frames and --seconds were checked to give 1 to kMaxFrameNumber frames.
     std::uint64_t frames = options.frames;
-    if (frames == 0 && options.seconds > 0) frames = static_cast<std::uint64_t>(options.seconds * 60.0 + 0.5);
+    if (frames == 0 && options.seconds > 0) frames = static_cast<std::uint64_t>(std::llround(options.seconds * 60.0));
     if (frames == 0) frames = script.empty() ? kDefaultFrames : script.back().frame + kScriptTailFrames;
+    for (const auto& shot : options.screenshots)
+        if (shot.frame > frames)
+            return FailUsage("--screenshot-at " + std::to_string(shot.frame) + ":" + shot.file +
+                             " is past the end of the run (" + std::to_string(frames) + " frames)");
 
-    std::string recording;
-    eng::InputRecorder recorder;
+    eng::RecordingFile recording;
+    if (!options.recordFile.empty() && !recording.Open(options.recordFile, error))
+        return Fail("cannot record: " + error);
+    // From here a stop signal ends the run after its frame, files closed.
+    eng::InstallStopSignalHandlers();
+    int status = 0;
     auto wantsShot = [&](std::uint64_t frame) {
         return std::any_of(options.screenshots.begin(), options.screenshots.end(),
                            [frame](const eng::ScreenshotRequest& r) { return r.frame == frame; });
     };
-    for (std::uint64_t i = 0; i < frames && !eng::Application::QuitRequested(); ++i) {
+    for (std::uint64_t i = 0; i < frames && !eng::Application::QuitRequested() && !eng::StopSignalReceived(); ++i) {
         // Draw only the frames that are saved: software rendering is slow.
         if (screen) {
             if (wantsShot(engine.FrameCount() + 1)) {
@@ -120,20 +136,34 @@ int RunHeadless(const RunnerOptions& options) {
             std::fprintf(stderr, "first_frame_ns %lld\n",
                          static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         }
-        if (!options.recordFile.empty()) recorder.Capture(frame, input.State(), size, recording);
+        if (recording.IsOpen() &&
+            !recording.Capture(frame, input.State(), size, static_cast<double>(frame) * kFrameTime, error)) {
+            std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
+            status = 1;
+            break;
+        }
         for (const auto& shot : options.screenshots) {
             if (shot.frame != frame || !screen) continue;
-            if (!screen->SavePng(shot.file, &error)) eng::Log::Error("screenshot failed: " + error);
+            if (!screen->SavePng(shot.file, &error)) {
+                eng::Log::Error("screenshot failed: " + error);
+                status = 1;
+            }
         }
+        if (events.OutputFailed()) break;
     }
-    if (!options.recordFile.empty()) {
-        std::ofstream out(options.recordFile, std::ios::binary);
-        out << recording;
-        if (!out) eng::Log::Error("could not write the recording \"" + options.recordFile + "\"");
+    if (recording.IsOpen() && !recording.Close(error)) {
+        std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
+        status = 1;
     }
     if (audioOut && !audioOut->Write(&error)) eng::Log::Error(error);
     events.WriteSummary(engine.FrameCount());
-    return 0;
+    if (events.OutputFailed()) {
+        std::fprintf(stderr, "runner: the event log could not be written to standard output: %s\n",
+                     events.OutputError().c_str());
+        status = 1;
+    }
+    if (eng::StopSignalReceived()) return eng::StopSignalExitStatus();
+    return status;
 }
 
 } // namespace app

@@ -1,9 +1,12 @@
 #include "app/RunnerOptions.h"
 
+#include "engine/core/QuotedText.h"
+#include "engine/input/InputScript.h"
 #include "game/designer/Winnability.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace app {
 namespace {
@@ -84,15 +87,23 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
         } else if (a == "--report-first-frame") {
             o.reportFirstFrame = true;
         } else if (a == "--frames") {
-            if (!value(v) || !ParseNumber(v, o.frames)) return fail("--frames needs a whole number of frames");
+            if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1 || o.frames > eng::kMaxFrameNumber)
+                return fail("--frames needs a whole number of frames from 1 to " +
+                            std::to_string(eng::kMaxFrameNumber) + " (a day)");
         } else if (a == "--seconds") {
-            if (!value(v)) return fail("--seconds needs a number of seconds");
+            // Finite, and at least one frame and at most a day of them, so
+            // that the frame count it gives is a number in range.
+            const std::string range = "--seconds needs a number of seconds from 1/60 to " +
+                                      std::to_string(eng::kMaxFrameNumber / 60) + " (a day)";
+            if (!value(v)) return fail(range);
             try {
                 std::size_t used = 0;
                 o.seconds = std::stod(v, &used);
-                if (used != v.size() || !(o.seconds >= 0)) return fail("--seconds needs a number of seconds");
+                if (used != v.size() || !std::isfinite(o.seconds) || std::llround(o.seconds * 60.0) < 1 ||
+                    o.seconds > static_cast<double>(eng::kMaxFrameNumber / 60))
+                    return fail(range);
             } catch (const std::exception&) {
-                return fail("--seconds needs a number of seconds");
+                return fail(range);
             }
         } else if (a == "--seed") {
             std::uint64_t s = 0;
@@ -123,10 +134,11 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WxH, for example 720x1280");
             o.sizeGiven = true;
         } else {
-            return fail("unknown option \"" + a + "\"");
+            return fail("unknown option \"" + eng::Quote(a) + "\"");
         }
     }
     if (!o.audioOutFile.empty() && !o.headless) return fail("--audio-out records headless runs only");
+    if (o.bot && !o.inputFile.empty()) return fail("--bot and --input both give the input; use one of them");
     result.ok = true;
     return result;
 }

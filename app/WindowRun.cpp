@@ -5,7 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/input/InputRecorder.h"
+#include "engine/core/StopSignals.h"
+#include "engine/core/Time.h"
+#include "engine/input/RecordingFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/WindowHost.h"
@@ -14,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace app {
 namespace {
@@ -65,11 +66,18 @@ int RunWindow(const RunnerOptions& options) {
         return 1;
     }
 
-    std::string recording;
-    eng::InputRecorder recorder;
+    eng::RecordingFile recording;
+    if (!options.recordFile.empty() && !recording.Open(options.recordFile, error)) {
+        SDL_DelEventWatch(WatchFocus, &engine);
+        std::fprintf(stderr, "runner: cannot record: %s\n", error.c_str());
+        return 1;
+    }
+    // After the window: SDL turns these signals into a quit event of its own.
+    eng::InstallStopSignalHandlers();
+    int status = 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    while (!eng::Application::QuitRequested()) {
+    while (!eng::Application::QuitRequested() && !eng::StopSignalReceived()) {
         host->PrepareFrame();
         const Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
@@ -80,9 +88,14 @@ int RunWindow(const RunnerOptions& options) {
         }
         dt = std::clamp(dt, 0.0, kMaxFrameTime);
         engine.RunFrame(dt);
-        if (!options.recordFile.empty())
+        if (recording.IsOpen())
             if (auto* input = engine.FindSystem<eng::InputSystem>())
-                recorder.Capture(engine.FrameCount(), input->State(), eng::Screen::Size(), recording);
+                if (!recording.Capture(engine.FrameCount(), input->State(), eng::Screen::Size(),
+                                       eng::Time::UnscaledNow(), error)) {
+                    std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
+                    status = 1;
+                    break;
+                }
         host->PresentFrame();
         if (!host->GetWindow().VsyncActive()) {
             // No vsync: hold the target frame rate ourselves.
@@ -93,11 +106,12 @@ int RunWindow(const RunnerOptions& options) {
         }
     }
     SDL_DelEventWatch(WatchFocus, &engine);
-    if (!options.recordFile.empty()) {
-        std::ofstream out(options.recordFile, std::ios::binary);
-        out << recording;
+    if (recording.IsOpen() && !recording.Close(error)) {
+        std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
+        status = 1;
     }
-    return 0;
+    if (eng::StopSignalReceived()) return eng::StopSignalExitStatus();
+    return status;
 }
 
 } // namespace app

@@ -6,15 +6,20 @@
 #include "app/RunnerOptions.h"
 #include "app/WindowRun.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StandardOutput.h"
 #include "game/designer/LevelCommand.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/startup/GameTypes.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     eng::Resources::SetRootFromExecutable(argc > 0 ? argv[0] : nullptr);
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "author") {
@@ -37,4 +42,24 @@ int main(int argc, char** argv) {
         return 2;
     }
     return parsed.options.headless ? app::RunHeadless(parsed.options) : app::RunWindow(parsed.options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int status = 1;
+    // Anything that escapes a command is reported, never an abort.
+    try {
+        status = Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("runner: out of memory\n", stderr);
+        status = 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "runner: %s\n", e.what());
+        status = 1;
+    } catch (...) {
+        std::fputs("runner: stopped by an unknown error\n", stderr);
+        status = 1;
+    }
+    return eng::FinishStandardOutput(status);
 }

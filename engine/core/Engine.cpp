@@ -376,6 +376,10 @@ void Engine::RunDelayedDestructions() {
     std::erase_if(m_delayed, due);
 }
 
+void Engine::ReleaseDestroyed() {
+    if (m_walkDepth == 0) FlushDeferredDestruction();
+}
+
 void Engine::FlushDeferredDestruction() {
     for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
         if (m_deferredObjects.empty() && m_deferredComponents.empty()) break;

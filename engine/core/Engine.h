@@ -44,6 +44,10 @@ public:
     static void DestroyImmediate(SceneObject* object);
     static void DestroyImmediate(Component* component);
     static void Destroy(SceneObject* object, double seconds);
+    // Frees what was destroyed, as the end of a frame does; for work done
+    // between frames (a command that builds many levels without running
+    // any frame). Does nothing while a frame or a walk is running.
+    void ReleaseDestroyed();
 
     // Systems, created on first use and kept for the engine's life.
     template <class T> T& GetOrCreateSystem() {

@@ -1,6 +1,7 @@
 #include "engine/core/JsonDocument.h"
 
 #include "engine/core/EngineError.h"
+#include "engine/core/QuotedText.h"
 
 namespace eng {
 
@@ -26,7 +27,9 @@ JsonDocument ParseJson(const std::string& file, const std::string& text) {
         std::string what = e.what();
         auto colon = what.find("syntax error");
         if (colon != std::string::npos) what = what.substr(colon);
-        throw EngineError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
+        // The message quotes the bad token, which may be long or hold any byte.
+        throw EngineError(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                          Quote(what, 2 * kQuotedTextLength));
     }
     return doc;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/Resources.h"
 
 #include "engine/core/EngineError.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/JsonDocument.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -33,22 +34,35 @@ ResourceState& SharedResourceState() {
     return state;
 }
 
-std::optional<std::string> ReadWithSdl(const std::string& file) {
+// Not on the file system: a phone package's asset, which only SDL's file
+// layer reads (a relative path under the package's assets). Capped like a file.
+std::optional<std::string> ReadPackagedFile(const std::string& file) {
     SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
     if (!rw) return std::nullopt;
+    const std::uint64_t cap = MaxInputFileSize(InputFileKindOf(file));
     std::string bytes;
-    Sint64 size = SDL_RWsize(rw);
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        std::size_t got = SDL_RWread(rw, bytes.data(), 1, bytes.size());
-        bytes.resize(got);
-    } else {
-        // Size unknown: read in chunks.
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0) bytes.append(buffer, got);
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0) {
+        if (bytes.size() + got > cap) {
+            SDL_RWclose(rw);
+            Log::Error("could not load " + file + ": larger than " + InputFileKindName(InputFileKindOf(file)) +
+                       " may be (" + std::to_string(cap) + " bytes)");
+            return std::nullopt;
+        }
+        bytes.append(buffer, got);
     }
     SDL_RWclose(rw);
+    return bytes;
+}
+
+// A missing file is nothing; a file that exists but is refused (a directory,
+// a FIFO, too large) or cannot be read is reported.
+std::optional<std::string> ReadResourceFile(const std::string& file) {
+    if (InputFileMissing(file)) return ReadPackagedFile(file);
+    std::string error;
+    auto bytes = ReadInputFile(file, InputFileKindOf(file), error);
+    if (!bytes) Log::Error("could not load " + error);
     return bytes;
 }
 
@@ -117,10 +131,18 @@ void Resources::SetRootFromExecutable(const char* argv0) {
 
 std::optional<std::string> Resources::ReadFile(const std::string& fileName) {
     if (!IsSafeResourcePath(fileName)) return std::nullopt;
-    return ReadWithSdl(SharedResourceState().root + "/" + fileName);
+    return ReadResourceFile(SharedResourceState().root + "/" + fileName);
 }
 
-std::optional<std::string> Resources::ReadAbsoluteFile(const std::string& filePath) { return ReadWithSdl(filePath); }
+std::optional<std::string> Resources::ReadAbsoluteFile(const std::string& filePath) {
+    std::string error;
+    return ReadInputFile(filePath, InputFileKindOf(filePath), error);
+}
+
+std::optional<std::string> Resources::ReadAbsoluteFile(const std::string& filePath, InputFileKind kind,
+                                                       std::string& error) {
+    return ReadInputFile(filePath, kind, error);
+}
 
 std::shared_ptr<Asset> Resources::Load(const std::string& path) {
     EnsureBuiltins();
@@ -134,8 +156,13 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
     }
     for (const auto& [extension, loader] : s.loaders) {
         const std::string fileName = path + extension;
-        auto bytes = ReadWithSdl(s.root + "/" + fileName);
-        if (!bytes) continue;
+        const std::string file = s.root + "/" + fileName;
+        const bool onDisk = !InputFileMissing(file);
+        auto bytes = ReadResourceFile(file);
+        if (!bytes) {
+            if (onDisk) break; // there, but refused: reported
+            continue;
+        }
         try {
             auto asset = loader(path, fileName, *bytes);
             if (!asset) break;

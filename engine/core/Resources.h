@@ -1,10 +1,11 @@
 #pragma once
 // Resources by path relative to the assets folder, without extension
-// ("Levels/Level0", "Sounds/Se/bone_get"). Files are read through SDL's file
-// layer so that phone packages work. Loaded assets are cached by path and
+// ("Levels/Level0", "Sounds/Se/bone_get"). Files are read with ReadInputFile:
+// regular files only, each kind within its size cap. Loaded assets are cached by path and
 // shared; Unload drops the cache entry.
 
 #include "engine/core/Asset.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Routine.h"
 
 #include <functional>
@@ -43,8 +44,12 @@ public:
 
     // The bytes of a file under the root, by its name with extension.
     [[nodiscard]] static std::optional<std::string> ReadFile(const std::string& fileName);
-    // Reads any file on disk (for designer files given on the command line).
+    // Reads any file on disk (for designer files given on the command line),
+    // of the kind its extension says.
     [[nodiscard]] static std::optional<std::string> ReadAbsoluteFile(const std::string& filePath);
+    // The same, of a stated kind, with the reason it was refused in `error`.
+    [[nodiscard]] static std::optional<std::string> ReadAbsoluteFile(const std::string& filePath,
+                                                                     InputFileKind kind, std::string& error);
 
     // Loads (or returns the cached) asset at `path`; null when there is none.
     // Errors in a file that exists are logged with the file name.

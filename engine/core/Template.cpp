@@ -15,6 +15,9 @@ namespace eng {
 namespace {
 
 constexpr int kMaxTemplateDepth = 32;
+// Objects one instantiation makes at most: a template that includes another
+// twice, which includes the next twice, and so on, grows as 2^depth.
+constexpr std::size_t kMaxTemplateObjects = 500000;
 
 // The plan of a template: kept with a template known by resource path,
 // made anew for one made in code.
@@ -62,6 +65,7 @@ std::unique_ptr<BuildLists> TakeLists() {
 // remove everything again.
 class Builder {
     std::unique_ptr<BuildLists> m_lists = TakeLists();
+    std::size_t m_objectCount = 0;
 
 public:
     std::vector<RefFixup>& fixups = m_lists->fixups;
@@ -100,6 +104,9 @@ public:
             return object;
         }
 
+        if (++m_objectCount > kMaxTemplateObjects)
+            throw EngineError(file + ": the template makes more than " + std::to_string(kMaxTemplateObjects) +
+                              " objects (templates included too many times?)");
         SceneObject* object = SceneObject::Create(node.name, parent);
         if (!first) first = object;
         SceneObject* root = refRootIsScene ? nullptr : (refRoot ? refRoot : object);

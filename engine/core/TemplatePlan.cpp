@@ -58,7 +58,18 @@ PlannedPlacement PlanPlacement(const Json& node, const std::string& file, const 
     }
 }
 
-PlannedNode PlanNode(const Json& node, const std::string& file) {
+namespace {
+PlannedNode PlanNodeAt(const Json& node, const std::string& file, int depth);
+}
+
+PlannedNode PlanNode(const Json& node, const std::string& file) { return PlanNodeAt(node, file, 0); }
+
+namespace {
+
+PlannedNode PlanNodeAt(const Json& node, const std::string& file, int depth) {
+    if (depth > kMaxNestedChildren)
+        throw EngineError(file + ": \"children\" nested more than " + std::to_string(kMaxNestedChildren) +
+                          " deep");
     if (!node.is_object()) throw EngineError(file + ": an object node must be a JSON object");
     PlannedNode planned;
     planned.json = &node;
@@ -79,10 +90,12 @@ PlannedNode PlanNode(const Json& node, const std::string& file) {
             planned.childrenNotArray = true;
         } else {
             planned.children.reserve(childrenIt->size());
-            for (const Json& child : *childrenIt) planned.children.push_back(PlanNode(child, file));
+            for (const Json& child : *childrenIt) planned.children.push_back(PlanNodeAt(child, file, depth + 1));
         }
     }
     return planned;
 }
+
+} // namespace
 
 } // namespace eng

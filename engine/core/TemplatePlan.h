@@ -55,8 +55,11 @@ struct PlannedNode {
 [[nodiscard]] PlannedPlacement PlanPlacement(const Json& node, const std::string& file,
                                              const std::string& objectName);
 
+// Objects nested in objects of one file, at most.
+inline constexpr int kMaxNestedChildren = 256;
+
 // Parses `node` (a template's root or a scene's object) and everything
-// below it. Throws EngineError naming `file` for a malformed node, with the
+// below it; deeper nesting than kMaxNestedChildren is refused. Throws EngineError naming `file` for a malformed node, with the
 // messages instantiation has always given.
 [[nodiscard]] PlannedNode PlanNode(const Json& node, const std::string& file);
 

@@ -1,5 +1,7 @@
 #include "engine/input/InputScript.h"
 
+#include "engine/core/QuotedText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -50,6 +52,8 @@ bool ParseFloat(std::string_view s, float& out) {
 } // namespace
 
 InputScriptResult ParseInputScript(std::string_view text, std::string_view sourceName) {
+    // Accepted as level texts accept it: editors on some systems start a file with one.
+    text = WithoutByteOrderMark(text);
     InputScriptResult result;
     std::size_t lineNumber = 0;
     std::size_t pos = 0;
@@ -69,12 +73,15 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view sourc
         };
         std::string_view words[5];
         const int count = Split(line, words);
-        if (count != 4) return fail("expected 'FRAME down|move|up X Y', got '" + std::string(line) + "'");
+        if (count != 4) return fail("expected 'FRAME down|move|up X Y', got '" + Quote(line) + "'");
         PointerEvent e;
         const auto [end, ec] = std::from_chars(words[0].data(), words[0].data() + words[0].size(), e.frame);
         if (ec != std::errc() || end != words[0].data() + words[0].size()) {
-            return fail("bad frame number '" + std::string(words[0]) + "'");
+            return fail("bad frame number '" + Quote(words[0]) + "'");
         }
+        if (e.frame > kMaxFrameNumber)
+            return fail("frame " + std::string(words[0]) + " is past the last frame a script may name (" +
+                        std::to_string(kMaxFrameNumber) + ", a day at 60 frames a second)");
         if (words[1] == "down") {
             e.action = PointerAction::Down;
         } else if (words[1] == "move") {
@@ -82,10 +89,10 @@ InputScriptResult ParseInputScript(std::string_view text, std::string_view sourc
         } else if (words[1] == "up") {
             e.action = PointerAction::Up;
         } else {
-            return fail("unknown action '" + std::string(words[1]) + "' (down, move or up)");
+            return fail("unknown action '" + Quote(words[1]) + "' (down, move or up)");
         }
-        if (!ParseFloat(words[2], e.x)) return fail("bad x '" + std::string(words[2]) + "'");
-        if (!ParseFloat(words[3], e.y)) return fail("bad y '" + std::string(words[3]) + "'");
+        if (!ParseFloat(words[2], e.x)) return fail("bad x '" + Quote(words[2]) + "'");
+        if (!ParseFloat(words[3], e.y)) return fail("bad y '" + Quote(words[3]) + "'");
         result.events.push_back(e);
     }
     std::stable_sort(result.events.begin(), result.events.end(),

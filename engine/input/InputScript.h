@@ -6,7 +6,8 @@
 //
 // FRAME is the frame number the event arrives in; X and Y are fractions
 // of the screen width and height from the bottom-left corner. Blank lines
-// and lines starting with '#' are skipped.
+// and lines starting with '#' are skipped, and so is a UTF-8 byte order mark
+// at the start. Frame numbers go up to kMaxFrameNumber.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,10 @@
 namespace eng {
 
 enum class PointerAction { Down, Move, Up };
+
+// The largest frame number a script may name, and the longest headless run:
+// a day at 60 frames a second.
+inline constexpr std::uint64_t kMaxFrameNumber = 60ull * 60 * 60 * 24;
 
 struct PointerEvent {
     std::uint64_t frame = 0;

@@ -65,6 +65,10 @@ bool ParseScreenshotRequest(const std::string& text, ScreenshotRequest& out, std
         if (error != nullptr) *error = "bad frame number in '" + text + "'";
         return false;
     }
+    if (frame == 0) {
+        if (error != nullptr) *error = "frames count from 1; frame 0 is before the first frame is drawn";
+        return false;
+    }
     out.frame = frame;
     out.file = text.substr(colon + 1);
     return true;

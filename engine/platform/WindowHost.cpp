@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,12 @@ bool WindowHost::SaveScreenshot(const std::string& path, std::string* error) {
 
 void WindowHost::PresentFrame() {
     if (Input::GetKeyDown(Key::F12)) {
-        const std::string path = m_prefix + std::to_string(++m_shots) + ".png";
+        // The next number with no file yet: pictures of earlier runs stay.
+        std::string path;
+        std::error_code ec;
+        do {
+            path = m_prefix + std::to_string(++m_shots) + ".png";
+        } while (std::filesystem::exists(path, ec));
         std::string error;
         if (SaveScreenshot(path, &error)) {
             Log::Info("screenshot saved to " + path);

@@ -26,7 +26,8 @@ public:
 
     [[nodiscard]] Window& GetWindow() { return *m_window; }
     // Where F12 screenshots go ("screenshot-<n>.png" in the working folder
-    // by default).
+    // by default, n the first number with no such file yet, so that no
+    // picture replaces another).
     void SetScreenshotPrefix(std::string prefix) { m_prefix = std::move(prefix); }
     // Saves what the window shows now.
     [[nodiscard]] bool SaveScreenshot(const std::string& path, std::string* error);

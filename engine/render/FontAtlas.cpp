@@ -1,5 +1,7 @@
 #include "engine/render/FontAtlas.h"
 
+#include "engine/core/InputFile.h"
+
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -40,13 +42,13 @@ template <class F> void RunOnWorkers(F& work) {
 } // namespace
 
 bool FontAtlas::BakeFile(const std::string& path, float bakePixelHeight, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
+    std::string why;
+    const std::optional<std::string> file = ReadInputFile(path, InputFileKind::Font, why);
     if (!file) {
-        if (error != nullptr) *error = "cannot open font " + path;
+        if (error != nullptr) *error = "cannot open font " + why;
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes(file->begin(), file->end());
     return Bake(bytes, bakePixelHeight, error);
 }
 

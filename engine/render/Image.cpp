@@ -1,15 +1,23 @@
 #include "engine/render/Image.h"
 
+#include "engine/core/InputFile.h"
+#include "engine/core/OutputFile.h"
+
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+// The library builds it (its PNG writer uses it) without declaring it.
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int strideBytes, int x, int y, int n,
+                                                 int* outLength);
 
 namespace eng {
 namespace {
@@ -109,14 +117,13 @@ bool DecodeImage(const std::uint8_t* data, std::size_t size, Image& out, std::st
 }
 
 bool LoadImageFile(const std::string& path, Image& out, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error != nullptr) *error = "cannot open " + path;
+    std::string why;
+    const std::optional<std::string> bytes = ReadInputFile(path, InputFileKind::Image, why);
+    if (!bytes) {
+        if (error != nullptr) *error = why;
         return false;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    if (!DecodeImage(bytes.data(), bytes.size(), out, error)) {
+    if (!DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), out, error)) {
         if (error != nullptr) *error = path + ": " + *error;
         return false;
     }
@@ -128,8 +135,21 @@ bool SavePng(const std::string& path, int width, int height, const std::uint8_t*
         if (error != nullptr) *error = "empty image";
         return false;
     }
-    if (stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4) == 0) {
-        if (error != nullptr) *error = "cannot write " + path;
+    // Encoded in memory, then written by the one checked path: the encoder's
+    // own file writing ignores write errors.
+    int length = 0;
+    unsigned char* png = stbi_write_png_to_mem(rgba, width * 4, width, height, 4, &length);
+    if (png == nullptr || length <= 0) {
+        if (error != nullptr) *error = "cannot encode the picture for " + path;
+        std::free(png);
+        return false;
+    }
+    std::string why;
+    const bool written =
+        WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(png), static_cast<std::size_t>(length)), why);
+    std::free(png);
+    if (!written) {
+        if (error != nullptr) *error = why;
         return false;
     }
     return true;

@@ -293,9 +293,11 @@ bool Verify(const LevelOptions& o, const LevelPlan& plan, const PlayerRules& rul
 // --- check ----------------------------------------------------------------
 
 int CheckText(const LevelOptions& o, const PlayLevel& play) {
-    const std::optional<std::string> text = eng::Resources::ReadAbsoluteFile(o.textFile);
+    std::string why;
+    const std::optional<std::string> text =
+        eng::Resources::ReadAbsoluteFile(o.textFile, eng::InputFileKind::LevelText, why);
     if (!text) {
-        std::cerr << "level: cannot read the level text " << o.textFile << '\n';
+        std::cerr << "level: cannot read the level text " << why << '\n';
         return 2;
     }
     const std::shared_ptr<GameParameter> tuning = Tuning(o, o.baseTemplate);
@@ -380,6 +382,8 @@ int CheckGeneratedCount(const LevelOptions& o) {
         r.deadRow = w.deadRow;
         if (w.notAnalysed) r.why = *w.notAnalysed;
         results.push_back(r);
+        // No frame runs here: without this, every destroyed level would wait for its end.
+        eng::Engine::Get().ReleaseDestroyed();
     }
 
     std::ostream& out = std::cout;
@@ -487,9 +491,11 @@ int Preview(const LevelOptions& o) {
         plan = std::move(read.plan);
         caption.title = eng::Format("Level {0} ({1}), seed {2}", o.levelNumber, path, seed);
     } else {
-        const std::optional<std::string> text = eng::Resources::ReadAbsoluteFile(o.textFile);
+        std::string why;
+        const std::optional<std::string> text =
+            eng::Resources::ReadAbsoluteFile(o.textFile, eng::InputFileKind::LevelText, why);
         if (!text) {
-            std::cerr << "level: cannot read the level text " << o.textFile << '\n';
+            std::cerr << "level: cannot read the level text " << why << '\n';
             return 2;
         }
         if (!(tuning = Tuning(o, o.baseTemplate))) return 2;
@@ -510,7 +516,7 @@ int Preview(const LevelOptions& o) {
         return 1;
     }
     if (!picture->SavePng(o.outputFile, &error)) {
-        std::cerr << "level: cannot write " << o.outputFile << ": " << error << '\n';
+        std::cerr << "level: " << error << '\n';
         return 1;
     }
     std::cout << "wrote " << o.outputFile << " (" << picture->Width() << " x " << picture->Height() << ")\n";

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutputFile.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace Game {
@@ -178,9 +180,11 @@ bool TypesRegistered() {
 }
 
 int AuthorText(const AuthorOptions& options) {
-    const std::optional<std::string> text = eng::Resources::ReadAbsoluteFile(options.textFile);
+    std::string error;
+    const std::optional<std::string> text =
+        eng::Resources::ReadAbsoluteFile(options.textFile, eng::InputFileKind::LevelText, error);
     if (!text) {
-        eng::Log::Error("author: cannot read the level text " + options.textFile);
+        eng::Log::Error("author: cannot read the level text " + error);
         return 1;
     }
     Level* level = BuildLevelFromText(*text, options.textFile, nullptr, options.baseTemplate);
@@ -192,12 +196,11 @@ int AuthorText(const AuthorOptions& options) {
         if (!resourcePath.empty()) level->textAsset = eng::Resources::Load<eng::TextAsset>(resourcePath);
         // Saved as the editor would: the level switches itself off when instantiated.
         level->SetEnabled(true);
-        std::ofstream out(options.outputFile, std::ios::binary | std::ios::trunc);
+        std::ostringstream out;
         WriteJson(eng::SaveTemplate(level->Object()), out, 0);
         out << "\n";
-        out.close();
-        if (!out) {
-            eng::Log::Error("author: cannot write " + options.outputFile);
+        if (!eng::WriteFileSafely(options.outputFile, out.str(), error)) {
+            eng::Log::Error("author: " + error);
             return 1;
         }
         eng::Log::Info("author: wrote " + options.outputFile);

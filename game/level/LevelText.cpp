@@ -1,6 +1,7 @@
 #include "game/level/LevelText.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/QuotedText.h"
 #include "game/level/Lanes.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 namespace Game {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsContinuation(unsigned char byte) {
@@ -76,7 +76,7 @@ bool IsLevelTextSpace(char c) {
 }
 
 std::string_view TrimLevelText(std::string_view text) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    text = eng::WithoutByteOrderMark(text);
     while (!text.empty() && IsLevelTextSpace(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && IsLevelTextSpace(text.back()))
@@ -141,8 +141,9 @@ LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizo
     const int firstLine =
         1 + CountLines(text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data())));
     const std::vector<std::string_view> lines = SplitLevelLines(trimmed);
-    if (lines.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 1))
-        return Fail("the level text has too many lines");
+    if (lines.size() > static_cast<std::size_t>(kMaxLevelTextLines))
+        return Fail(eng::Format("the level text has {0} lines; a level text may have at most {1}", lines.size(),
+                                kMaxLevelTextLines));
     const int lineCount = static_cast<int>(lines.size());
 
     LevelTextResult result;
@@ -164,6 +165,10 @@ LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizo
     int start = 0;
     for (int i = 0; i < lineCount; ++i) {
         characters[static_cast<std::size_t>(i)] = DecodeCharacters(lines[static_cast<std::size_t>(i)]);
+        if (characters[static_cast<std::size_t>(i)].size() > static_cast<std::size_t>(kMaxLevelTextLanes))
+            return Fail(eng::Format("the line has {0} characters; a line may have at most {1} (one a lane)",
+                                    characters[static_cast<std::size_t>(i)].size(), kMaxLevelTextLanes),
+                        firstLine + i);
         const std::optional<int> value = ParseIntegerLine(lines[static_cast<std::size_t>(i)]);
         if (!value) continue;
         layout.segments.push_back(RoadSegment{start, i + 1, static_cast<int>(height)});
@@ -186,6 +191,9 @@ LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizo
         const float h = static_cast<float>(layout.segments[b].Height);
         for (std::size_t k = 0; k < line.size(); ++k) {
             const float x = GetXPosByIndex(static_cast<std::int64_t>(k), horizontalBlockCount);
+            if ((line[k] == U'T' || line[k] == U'H') && layout.objects.size() >= kMaxLevelTextObjects)
+                return Fail(eng::Format("the level text places more than {0} objects", kMaxLevelTextObjects),
+                            firstLine + i);
             if (line[k] == U'T')
                 layout.objects.push_back(
                     {LevelObjectKind::Person, eng::Vec3(x, h, static_cast<float>(i)) * blockSize});

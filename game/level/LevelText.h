@@ -18,6 +18,10 @@
 //     moves on (up to the last segment) after a line of two or more
 //     characters whose row equals segment b's end.
 //
+//   - A text has at most kMaxLevelTextLines lines of at most
+//     kMaxLevelTextLanes characters, and places at most
+//     kMaxLevelTextObjects objects; a larger one is refused.
+//
 // ReadLevelText turns a text into a layout without touching any scene
 // object, so a rejected text changes nothing.
 
@@ -30,6 +34,10 @@
 #include <vector>
 
 namespace Game {
+
+inline constexpr int kMaxLevelTextLines = 50000;
+inline constexpr int kMaxLevelTextLanes = 1000;
+inline constexpr std::size_t kMaxLevelTextObjects = 100000;
 
 enum class LevelObjectKind { Person, Food };
 
