@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 
-std::string Megabytes(std::uint64_t bytes) {
-    const std::uint64_t tenths = (bytes * 10 + kMiB / 2) / kMiB;
-    return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " MB";
+// "8 MB (8388608 bytes)"; the caps are whole megabytes.
+std::string CapText(std::uint64_t bytes) {
+    return std::to_string(bytes / kMiB) + " MB (" + std::to_string(bytes) + " bytes)";
 }
 
 const char* SpecialFileKind(mode_t mode) {
@@ -92,8 +92,8 @@ std::optional<std::string> ReadInputFile(const std::string& path, InputFileKind 
     if (!S_ISREG(info.st_mode))
         return refuse(std::string("is ") + SpecialFileKind(info.st_mode) + ", not a regular file");
     const auto tooLarge = [&](std::uint64_t size) {
-        return refuse("is " + Megabytes(size) + "; " + InputFileKindName(kind) + " may be at most " +
-                      Megabytes(cap));
+        return refuse("is " + std::to_string(size) + " bytes or more; " + InputFileKindName(kind) +
+                      " may be at most " + CapText(cap));
     };
     if (static_cast<std::uint64_t>(info.st_size) > cap) return tooLarge(static_cast<std::uint64_t>(info.st_size));
 

@@ -12,11 +12,12 @@ int FinishStandardOutput(int status) {
     std::cout.flush();
     const bool streamFailed = !std::cout.good();
     const bool fileFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-    if (!streamFailed && !fileFailed) return status;
+    // A command that failed has said why; lost output changes nothing then.
+    if ((!streamFailed && !fileFailed) || status != 0) return status;
     const int code = errno;
     std::fprintf(stderr, "runner: standard output could not be written%s%s\n", code != 0 ? ": " : "",
                  code != 0 ? std::strerror(code) : "");
-    return status == 0 ? 1 : status;
+    return 1;
 }
 
 } // namespace eng

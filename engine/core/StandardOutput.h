@@ -5,7 +5,8 @@
 namespace eng {
 
 // Flushes standard output (C and C++ streams). Returns `status`, or 1 with a
-// message on standard error when output was lost and `status` was 0.
+// message on standard error when output was lost and `status` was 0 (a
+// command that failed has reported its own error).
 [[nodiscard]] int FinishStandardOutput(int status);
 
 } // namespace eng

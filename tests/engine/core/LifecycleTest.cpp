@@ -222,3 +222,24 @@ TEST_F(LifecycleTest, DelayedDestructionHappensAfterItsTime) {
 }
 
 } // namespace
+
+// Work done between frames (a command that builds thousands of levels and
+// runs no frame) frees what it destroys: the memory does not wait for the
+// end of a frame that never comes.
+struct CountsItsLife : Component {
+    static inline int alive = 0;
+    CountsItsLife() { ++alive; }
+    ~CountsItsLife() override { --alive; }
+};
+
+TEST(ReleaseDestroyed, FreesDestroyedObjectsWithoutAFrame) {
+    Engine engine;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* level = SceneObject::Create("Level");
+        SceneObject::Create("Row", &level->GetTransform())->AddComponent<CountsItsLife>();
+        Engine::DestroyImmediate(level);
+    }
+    EXPECT_EQ(CountsItsLife::alive, 3) << "kept until the end of a frame";
+    engine.ReleaseDestroyed();
+    EXPECT_EQ(CountsItsLife::alive, 0);
+}

@@ -188,3 +188,39 @@ TEST_F(TemplateTest, AsyncLoadCompletesAtTheNextFrame) {
 }
 
 } // namespace
+
+// Trees that would overflow the stack or fill memory are refused with a
+// message before anything is built.
+TEST_F(TemplateTest, TooDeepOrTooManyObjectsAreRefusedAndLeaveNothingBehind) {
+    // 20,000 objects, each the only child of the one before.
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += R"({"name": "N", "children": [)";
+    deep += R"({"name": "Leaf"})";
+    for (int i = 0; i < 20000; ++i) deep += "]}";
+    Write("Prefabs/Deep.json", deep);
+    // Each template includes the next one twice: 2^22 leaves from 22 small files.
+    for (int i = 0; i < 22; ++i)
+        Write("Prefabs/Fan" + std::to_string(i) + ".json",
+              R"({"name": "F", "children": [{"template": "Prefabs/Fan)" + std::to_string(i + 1) +
+                  R"("}, {"template": "Prefabs/Fan)" + std::to_string(i + 1) + R"("}]})");
+    Write("Prefabs/Fan22.json", R"({"name": "Leaf"})");
+
+    struct Case {
+        const char* path;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"Prefabs/Deep", "\"children\" nested more than 256 deep"},
+        {"Prefabs/Fan0", "makes more than 500000 objects"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = engine.Roots().size();
+        try {
+            Instantiate(c.path);
+            ADD_FAILURE() << c.path << " was built";
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(engine.Roots().size(), before) << c.path;
+    }
+}
