@@ -200,15 +200,21 @@ void Engine::MergePendingComponents() {
     auto less = [](const Component* a, const Component* b) {
         return a->m_updateOrder != b->m_updateOrder ? a->m_updateOrder < b->m_updateOrder : a->m_id < b->m_id;
     };
-    auto insert = [&less](std::vector<Component*>& list, Component* c) {
-        list.insert(std::upper_bound(list.begin(), list.end(), c, less), c);
+    // The newcomers sorted, then merged in: one pass over each list, where
+    // inserting them one by one moved the list's tail for each (a level of
+    // thousands of components took seconds).
+    std::erase_if(m_pendingAdd, [](const Component* c) { return c->m_destroyed; });
+    std::stable_sort(m_pendingAdd.begin(), m_pendingAdd.end(), less);
+    auto merge = [this, &less](std::vector<Component*>& list, auto&& wanted) {
+        const auto middle = static_cast<std::ptrdiff_t>(list.size());
+        for (Component* c : m_pendingAdd)
+            if (wanted(c)) list.push_back(c);
+        // Equal keys keep the old entries first, as upper_bound placed them.
+        std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
     };
-    for (Component* c : m_pendingAdd) {
-        if (c->m_destroyed) continue;
-        insert(m_updateList, c);
-        if (c->m_hasUpdate) insert(m_updateCalls, c);
-        if (c->m_hasLateUpdate) insert(m_lateUpdateCalls, c);
-    }
+    merge(m_updateList, [](const Component*) { return true; });
+    merge(m_updateCalls, [](const Component* c) { return c->m_hasUpdate; });
+    merge(m_lateUpdateCalls, [](const Component* c) { return c->m_hasLateUpdate; });
     m_pendingAdd.clear();
 }
 

@@ -13,7 +13,12 @@ struct JsonDocument {
     nlohmann::json root;
 };
 
-// Throws EngineError with the file, line and column of a syntax error.
+// Arrays and objects nested in each other, at most (a template's deepest
+// tree is far below this; copying and reading a document recurse into it).
+inline constexpr int kMaxJsonDepth = 1000;
+
+// Throws EngineError with the file, line and column of a syntax error or of
+// nesting deeper than kMaxJsonDepth.
 JsonDocument ParseJson(const std::string& file, const std::string& text);
 
 } // namespace eng

@@ -244,13 +244,14 @@ void PhysicsWorld::SyncBodyShape(RigidBody& body) {
 }
 
 void PhysicsWorld::SyncColliders() {
+    m_rebuilds.clear();
     for (Collider* colliderPtr : m_colliders) {
         Collider& collider = *colliderPtr;
         if (collider.m_body) continue; // the body's sync keeps its shape
         if (!collider.m_needsRebuild && collider.isTrigger != collider.m_appliedTrigger)
             collider.m_needsRebuild = true;
         if (collider.m_needsRebuild) {
-            RebuildOwnObject(collider);
+            m_rebuilds.push_back(&collider);
             continue;
         }
         btCollisionObject& object = *collider.m_ownObject;
@@ -277,6 +278,26 @@ void PhysicsWorld::SyncColliders() {
         AabbOf(object, newMin, newMax);
         WakeBodiesNear(glm::min(oldMin, newMin), glm::max(oldMax, newMax));
     }
+    RebuildInSpreadOrder();
+}
+
+void PhysicsWorld::RebuildInSpreadOrder() {
+    // Bullet's bounding-volume tree takes each new box down the branch
+    // nearest to it: boxes added in the order a level lays them out (along
+    // the road) grow one branch ever deeper, and each insert costs the whole
+    // depth, so a long level took a second. A large batch goes in a fixed
+    // scrambled order instead, which keeps the tree about log n deep.
+    if (m_rebuilds.size() >= kSpreadBatch) {
+        std::vector<std::pair<std::uint32_t, Collider*>> order;
+        order.reserve(m_rebuilds.size());
+        for (std::size_t i = 0; i < m_rebuilds.size(); ++i)
+            order.emplace_back(static_cast<std::uint32_t>(i) * 0x9E3779B1u, m_rebuilds[i]);
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < order.size(); ++i) m_rebuilds[i] = order[i].second;
+    }
+    for (Collider* collider : m_rebuilds) RebuildOwnObject(*collider);
+    m_rebuilds.clear();
 }
 
 void PhysicsWorld::WriteBackBodies() {

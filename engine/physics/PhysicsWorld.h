@@ -80,6 +80,7 @@ private:
     // Step phases.
     void SyncBodies(float dt);
     void SyncColliders();
+    void RebuildInSpreadOrder();
     void WriteBackBodies();
     void FindTriggerContacts();
     void DeliverTriggerEvents();
@@ -107,6 +108,10 @@ private:
     std::unique_ptr<Bullet> m_bullet;
     Vec3 m_gravity{0.0f, -9.81f, 0.0f};
     std::vector<Collider*> m_colliders;
+    // Colliders of this step that build their Bullet object anew; batches of
+    // kSpreadBatch and more are added in a scrambled order.
+    static constexpr std::size_t kSpreadBatch = 64;
+    std::vector<Collider*> m_rebuilds;
     std::vector<RigidBody*> m_bodies;
     TriggerTracker m_tracker;
     std::vector<TriggerEvent> m_events;

@@ -192,12 +192,15 @@ TEST_F(TemplateTest, AsyncLoadCompletesAtTheNextFrame) {
 // Trees that would overflow the stack or fill memory are refused with a
 // message before anything is built.
 TEST_F(TemplateTest, TooDeepOrTooManyObjectsAreRefusedAndLeaveNothingBehind) {
-    // 20,000 objects, each the only child of the one before.
-    std::string deep;
-    for (int i = 0; i < 20000; ++i) deep += R"({"name": "N", "children": [)";
-    deep += R"({"name": "Leaf"})";
-    for (int i = 0; i < 20000; ++i) deep += "]}";
-    Write("Prefabs/Deep.json", deep);
+    // Objects each the only child of the one before: 20,000 of them (deeper
+    // than any JSON is read), and 300 (deeper than a tree is built).
+    for (const int depth : {20000, 300}) {
+        std::string deep;
+        for (int i = 0; i < depth; ++i) deep += R"({"name": "N", "children": [)";
+        deep += R"({"name": "Leaf"})";
+        for (int i = 0; i < depth; ++i) deep += "]}";
+        Write("Prefabs/Deep" + std::to_string(depth) + ".json", deep);
+    }
     // Each template includes the next one twice: 2^22 leaves from 22 small files.
     for (int i = 0; i < 22; ++i)
         Write("Prefabs/Fan" + std::to_string(i) + ".json",
@@ -210,16 +213,19 @@ TEST_F(TemplateTest, TooDeepOrTooManyObjectsAreRefusedAndLeaveNothingBehind) {
         const char* fragment;
     };
     const Case cases[] = {
-        {"Prefabs/Deep", "\"children\" nested more than 256 deep"},
+        {"Prefabs/Deep20000", "Deep20000.json:1:13501: arrays and objects nested more than 1000 deep"},
+        {"Prefabs/Deep300", "\"children\" nested more than 256 deep"},
         {"Prefabs/Fan0", "makes more than 500000 objects"},
     };
     for (const Case& c : cases) {
         const std::size_t before = engine.Roots().size();
+        LogCapture log;
         try {
             Instantiate(c.path);
             ADD_FAILURE() << c.path << " was built";
         } catch (const EngineError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+            const std::string all = std::string(e.what()) + (log.Lines().empty() ? "" : log.Lines().back().text);
+            EXPECT_NE(all.find(c.fragment), std::string::npos) << all;
         }
         EXPECT_EQ(engine.Roots().size(), before) << c.path;
     }
