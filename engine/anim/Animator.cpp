@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -64,6 +65,9 @@ void Animator::Update() {
     if (!m_clip) return;
     const double advance = static_cast<double>(Time::DeltaTime()) * speed * m_stateSpeed;
     if (std::isfinite(advance)) m_time += advance;
+    // Beyond what the camera sees the pose waits (the time runs on): on a
+    // long level most bystanders are far down the road.
+    if (!Engine::Get().MayBeSeen(GetTransform().Position(), kViewMargin)) return;
     ApplyPose();
 }
 

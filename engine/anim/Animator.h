@@ -8,7 +8,8 @@
 // `speed` times the state's speed, and writes the pose: the local position,
 // rotation and scale keyed for each track's object. Values a clip does not
 // key are left alone. Disabled, the animator does not advance or write, so
-// the pose freezes; Play while disabled only selects the state.
+// the pose freezes; Play while disabled only selects the state. Out of the
+// camera's reach it advances without writing, and poses again on return.
 //
 // It updates early (update order -100) so that the components reading the
 // animated bones in their Update see this frame's pose. At creation it plays
@@ -40,6 +41,9 @@ struct AnimatorState {
 class Animator : public Component {
 public:
     static constexpr int kUpdateOrder = -100;
+    // An animator farther than this beyond the camera's far plane (see
+    // Engine::MayBeSeen) advances its time without writing its pose.
+    static constexpr float kViewMargin = 20.0f;
 
     std::vector<AnimatorState> states;
     std::string defaultState;

@@ -10,6 +10,7 @@
 #include "engine/rx/ErrorHandler.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 namespace {
@@ -380,6 +381,19 @@ void Engine::RunDelayedDestructions() {
     for (auto& d : m_delayed)
         if (due(d) && d.object) Destroy(d.object.Get());
     std::erase_if(m_delayed, due);
+}
+
+void Engine::SetViewRange(const Vec3& eye, float distance) {
+    m_viewKnown = std::isfinite(distance) && distance > 0;
+    m_viewEye = eye;
+    m_viewDistance = distance;
+}
+
+bool Engine::MayBeSeen(const Vec3& point, float margin) const {
+    if (!m_viewKnown) return true;
+    const float reach = m_viewDistance + margin;
+    const Vec3 d = point - m_viewEye;
+    return glm::dot(d, d) <= reach * reach;
 }
 
 void Engine::ReleaseDestroyed() {

@@ -4,6 +4,7 @@
 // each test create their own.
 
 #include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
@@ -68,6 +69,15 @@ public:
     void SetPaused(bool paused);
     [[nodiscard]] bool IsPaused() const { return m_paused; }
 
+    // Where the main camera is and how far it sees, set each frame after the
+    // late updates. Work whose result nobody can see (an animator posing a
+    // bystander far down a long road) may be skipped beyond it.
+    void SetViewRange(const Vec3& eye, float distance);
+    void ClearViewRange() { m_viewKnown = false; }
+    // Whether `point` is within the view range plus `margin` (true while no
+    // view range is known).
+    [[nodiscard]] bool MayBeSeen(const Vec3& point, float margin) const;
+
     [[nodiscard]] TimeState& Clock() { return m_time; }
     [[nodiscard]] RoutineScheduler& Routines() { return *m_routines; }
     [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return m_roots; }
@@ -124,6 +134,9 @@ private:
     void EraseDestroyedFromUpdateLists();
 
     TimeState m_time;
+    bool m_viewKnown = false;
+    Vec3 m_viewEye{0.0f};
+    float m_viewDistance = 0;
     bool m_paused = false;
     double m_fixedAccumulator = 0;
     std::uint64_t m_nextId = 1;

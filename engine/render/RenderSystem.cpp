@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -118,6 +119,15 @@ void RenderSystem::SubmitSkinned(const SkinnedMeshRenderer& r) {
     const glm::vec4 tint = r.color.ToVec4() * block.GetColor(ShaderProperty::ColorId(), glm::vec4(1.0f));
     const float glow = block.GetFloat(ShaderProperty::OverrideId(), 0.0f);
     m_scene.SubmitSkinned(*gpu, material, m_palette, SkinnedBounds(mesh->Reach(), m_palette), tint, glow);
+}
+
+void RenderSystem::AfterLateUpdate() {
+    // The camera has moved for this frame: what it can see is known.
+    Camera* camera = MainCamera();
+    if (camera != nullptr && camera->IsActiveAndEnabled())
+        Engine::Get().SetViewRange(camera->GetTransform().Position(), camera->farClip);
+    else
+        Engine::Get().ClearViewRange();
 }
 
 void RenderSystem::Render() {

@@ -35,6 +35,7 @@ public:
     ~RenderSystem() override;
 
     [[nodiscard]] int Priority() const override { return 100; }
+    void AfterLateUpdate() override;
     void Render() override;
 
     // Where frames go: a framebuffer of the current GL context (0 = the
