@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/OutputFile.h"
 #include "OggWriter.h"
 #include "SoundCheck.h"
 #include "Sounds.h"
@@ -73,11 +74,11 @@ bool Prepare(const sfx::Samples& samples, bool loops, bool asOgg, const fs::path
 
 bool Write(const Output& output) {
     fs::create_directories(output.file.parent_path());
-    std::ofstream out(output.file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(output.bytes.data()),
-              static_cast<std::streamsize>(output.bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "%s: cannot write\n", output.file.c_str());
+    std::string error;
+    if (!eng::WriteFileSafely(output.file.string(),
+                              std::string_view(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size()),
+                              error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     return true;

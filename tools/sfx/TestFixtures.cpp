@@ -1,3 +1,4 @@
+#include "engine/core/OutputFile.h"
 #include "TestFixtures.h"
 
 #include <algorithm>
@@ -26,10 +27,14 @@ bool WriteOgg(const std::filesystem::path& file, const std::vector<Samples>& cha
 #ifdef RUNNER_SFX_HAS_VORBIS
     const auto bytes = EncodeOggVorbis(channels, 0.3f, serialNumber);
     if (!bytes) return false;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    std::string error;
+    if (!eng::WriteFileSafely(file.string(),
+                              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
     std::printf("%s: %zu bytes\n", file.filename().c_str(), bytes->size());
-    return static_cast<bool>(out);
+    return true;
 #else
     (void)channels;
     (void)serialNumber;
