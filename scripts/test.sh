@@ -19,5 +19,9 @@ cmake --build "$BUILD" -j "$JOBS"
 # named in scripts/lsan.supp.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+# Mesa's software rasteriser draws in the calling thread: with its worker
+# threads, LeakSanitizer's check at exit crashed now and then ("Tracer
+# caught signal 11", 6 of 48 parallel runs of a drawing test; 0 of 48 so).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$BUILD" -j "$JOBS" --output-on-failure --timeout 300
