@@ -155,7 +155,10 @@ int RunHeadless(const RunnerOptions& options) {
         std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
         status = 1;
     }
-    if (audioOut && !audioOut->Write(&error)) eng::Log::Error(error);
+    if (audioOut && !audioOut->Write(&error)) {
+        eng::Log::Error(error);
+        status = 1;
+    }
     events.WriteSummary(engine.FrameCount());
     if (events.OutputFailed()) {
         std::fprintf(stderr, "runner: the event log could not be written to standard output: %s\n",

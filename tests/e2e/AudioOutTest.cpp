@@ -129,7 +129,7 @@ TEST(AudioOut, AJingleMarksTheFailedLevel) {
 TEST(AudioOut, ARecordingThatCannotBeWrittenIsReportedAsAnError) {
     const std::string file = e2e::TempFile("no-such-folder") + "/run.wav";
     const RunResult run = RunHeadless({"--frames", "30", "--audio-out", file});
-    ASSERT_EQ(run.exitStatus, 0) << run.stderrText;
+    ASSERT_EQ(run.exitStatus, 1) << run.stderrText;
     EXPECT_EQ(run.Summary()["errors"], 1);
     const auto errors = run.Named("error");
     ASSERT_EQ(errors.size(), 1u);
