@@ -68,6 +68,31 @@ public:
     bool PlayMusic = false;
     bool ShowSoundButton = false;
 
+    // The difficulty curve: how the generation values above move with the
+    // level number. Each value starts at its field above on level 1 and moves
+    // by its step per level after that (level N is N - 1 steps on), never
+    // past its cap; a cap on the far side of the step holds the value where
+    // it is. A step of 0 (the default) keeps the value the same on every level.
+    // Integer pairs move both ends by the step, counted in whole units (a
+    // step of 0.25 adds 1 every fourth level), each end stopping at its cap.
+    //
+    // Change of FoodRate per level, and the value it stops at.
+    float FoodRatePerLevel = 0.0f;
+    float FoodRateCap = 0.75f;
+    // Change of EnemyRate per level, and the value it stops at.
+    float EnemyRatePerLevel = 0.0f;
+    float EnemyRateCap = 0.75f;
+    // Change of ElevatePercentage per level, and the value it stops at.
+    float ElevatePercentagePerLevel = 0.0f;
+    float ElevatePercentageCap = 0.35f;
+    // Change of both ends of ElevationHeightRange per level (blocks), and the ends they stop at.
+    float ElevationHeightRangePerLevel = 0.0f;
+    IntPair ElevationHeightRangeCap{1, 5};
+    // Change of both ends of SegmentLengthRange per level (tens of rows; negative
+    // shortens the segments, so more steps fit a road), and the ends they stop at.
+    float SegmentLengthRangePerLevel = 0.0f;
+    IntPair SegmentLengthRangeCap{5, 15};
+
     static void DeclareFields(eng::FieldList<GameParameter>& f) {
         f.Add("RunSpeed", &GameParameter::RunSpeed);
         f.Add("AnimationSpeedReductionModifier", &GameParameter::AnimationSpeedReductionModifier);
@@ -99,6 +124,16 @@ public:
         f.Add("PlayJingles", &GameParameter::PlayJingles);
         f.Add("PlayMusic", &GameParameter::PlayMusic);
         f.Add("ShowSoundButton", &GameParameter::ShowSoundButton);
+        f.Add("FoodRatePerLevel", &GameParameter::FoodRatePerLevel);
+        f.Add("FoodRateCap", &GameParameter::FoodRateCap);
+        f.Add("EnemyRatePerLevel", &GameParameter::EnemyRatePerLevel);
+        f.Add("EnemyRateCap", &GameParameter::EnemyRateCap);
+        f.Add("ElevatePercentagePerLevel", &GameParameter::ElevatePercentagePerLevel);
+        f.Add("ElevatePercentageCap", &GameParameter::ElevatePercentageCap);
+        f.Add("ElevationHeightRangePerLevel", &GameParameter::ElevationHeightRangePerLevel);
+        f.Add("ElevationHeightRangeCap", &GameParameter::ElevationHeightRangeCap);
+        f.Add("SegmentLengthRangePerLevel", &GameParameter::SegmentLengthRangePerLevel);
+        f.Add("SegmentLengthRangeCap", &GameParameter::SegmentLengthRangeCap);
     }
 };
 

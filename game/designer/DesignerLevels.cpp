@@ -106,14 +106,14 @@ bool SetParameter(GameParameter& parameters, std::string_view assignment, std::s
 }
 
 LevelPlanResult GenerateLevelPlan(std::uint64_t seed, const std::string& templatePath,
-                                  const std::shared_ptr<GameParameter>& parameters) {
+                                  const std::shared_ptr<GameParameter>& parameters, int levelNumber) {
     LevelPlanResult result;
     try {
         eng::Random::Seed(seed);
         LevelInstance instance(templatePath);
         Level& level = instance.Get();
         if (parameters) level.gameParameter = parameters;
-        if (!level.GenerateLevel()) {
+        if (!level.GenerateLevel(levelNumber)) {
             result.error = "the level could not be generated (see the log above)";
             return result;
         }

@@ -35,10 +35,13 @@ inline constexpr const char* kCharacterTemplate = "Prefabs/Player";
 [[nodiscard]] bool SetParameter(GameParameter& parameters, std::string_view assignment, std::string& error);
 
 // Seeds the shared random generator with `seed`, instantiates the level
-// template, generates it (with `parameters` instead of the template's own
-// when given) and reads back the plan; the level is destroyed again. The
-// same seed and template give the level `runner author --generate` dumps.
+// template, generates it as level `levelNumber` of the difficulty curve
+// (with `parameters` instead of the template's own when given) and reads
+// back the plan; the level is destroyed again. The same seed and template
+// give the level `runner author --generate` dumps for level 1, and the game
+// builds with --seed for the first level it generates.
 [[nodiscard]] LevelPlanResult GenerateLevelPlan(std::uint64_t seed, const std::string& templatePath,
-                                                const std::shared_ptr<GameParameter>& parameters);
+                                                const std::shared_ptr<GameParameter>& parameters,
+                                                int levelNumber = 1);
 
 } // namespace Game

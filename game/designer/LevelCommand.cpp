@@ -19,6 +19,7 @@
 #include <iomanip>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -30,6 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: runner level check [--verify] LEVEL.txt\n"
     "       runner level check --generated [--seed S] [--level N] [--count K]\n"
+    "       runner level check --generated --levels A-B --count K [--band W] [--seed S]\n"
     "       runner level preview LEVEL.txt -o level.png\n"
     "       runner level preview --generated [--seed S] [--level N] -o level.png\n"
     "options: --set Name=value (a tuning value, repeatable), --lane-change-rows N,\n"
@@ -46,6 +48,9 @@ struct LevelOptions {
     bool verify = false;
     std::optional<std::uint64_t> seed;
     int levelNumber = 1;
+    // --levels A-B: the difficulty curve over levels A to B, in bands of `band` levels.
+    std::optional<std::pair<int, int>> levels;
+    int band = 5;
     std::optional<int> count;
     std::vector<std::string> settings;
     std::optional<int> laneChangeRows;
@@ -102,6 +107,23 @@ std::optional<LevelOptions> ParseOptions(int argc, char** argv, std::string& err
                     "--level needs a level number of 1 or more (level 0 is played from its text; check that)";
                 return std::nullopt;
             }
+        } else if (arg == "--levels") {
+            if (!value(v)) return std::nullopt;
+            const std::size_t dash = v.find('-');
+            int low = 0, high = 0;
+            if (dash == std::string::npos || !ParseWhole(v.substr(0, dash), low) ||
+                !ParseWhole(v.substr(dash + 1), high) || low < 1 || high < low) {
+                error = "--levels needs a range of level numbers like 1-50 (from 1 up, low to high), not \"" +
+                        v + "\"";
+                return std::nullopt;
+            }
+            o.levels = std::make_pair(low, high);
+        } else if (arg == "--band") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseWhole(v, o.band) || o.band < 1) {
+                error = "--band needs a number of levels from 1 up, not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (arg == "--count") {
             int count = 0;
             if (!value(v)) return std::nullopt;
@@ -144,6 +166,8 @@ std::optional<LevelOptions> ParseOptions(int argc, char** argv, std::string& err
         error = "give a level text, or --generated";
     else if (o.count && (!o.generated || o.action != "check"))
         error = "--count goes with check --generated";
+    else if (o.levels && (!o.count || !o.generateTemplate.empty()))
+        error = "--levels goes with check --generated --count K (K seeds a band) and no --template";
     else if (o.action == "preview" && o.outputFile.empty())
         error = "say where to write the picture (-o FILE.png)";
     else if (o.action == "check" && !o.outputFile.empty())
@@ -323,7 +347,7 @@ int CheckGenerated(const LevelOptions& o) {
     const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
     if (!tuning) return 2;
     const std::uint64_t seed = SeedOf(o);
-    const LevelPlanResult read = GenerateLevelPlan(seed, path, tuning);
+    const LevelPlanResult read = GenerateLevelPlan(seed, path, tuning, o.levelNumber);
     if (!read.plan) {
         std::cerr << "level: " << path << ": " << read.error << '\n';
         return 2;
@@ -368,7 +392,7 @@ int CheckGeneratedCount(const LevelOptions& o) {
     for (std::uint64_t i = 0; i < count; ++i) {
         SeedResult r;
         r.seed = first + i;
-        const LevelPlanResult read = GenerateLevelPlan(r.seed, path, tuning);
+        const LevelPlanResult read = GenerateLevelPlan(r.seed, path, tuning, o.levelNumber);
         if (!read.plan) {
             std::cerr << "level: " << path << ", seed " << r.seed << ": " << read.error << '\n';
             return 2;
@@ -473,6 +497,111 @@ int CheckGeneratedCount(const LevelOptions& o) {
     return lost.empty() ? 0 : 2;
 }
 
+// --- the difficulty curve ---------------------------------------------------
+
+struct BandResult {
+    int low = 0, high = 0;
+    std::size_t checked = 0, winnable = 0, playsItself = 0, payingNothing = 0;
+    std::vector<std::int64_t> margins, finals;
+    std::vector<std::string> lost;
+};
+
+std::string Share(std::size_t part, std::size_t whole) {
+    return eng::Format("{0}%", whole ? static_cast<int>(std::lround(100.0 * static_cast<double>(part) /
+                                                                     static_cast<double>(whole)))
+                                     : 0);
+}
+
+template <class T> std::string MedianText(std::vector<T> values) {
+    if (values.empty()) return "-";
+    std::sort(values.begin(), values.end());
+    return std::to_string(Percentile(values, 0.5));
+}
+
+// K seeds a band of levels; seed i plays the band's level low + i % width, so
+// every level of the band is played about equally often.
+int CheckGeneratedCurve(const LevelOptions& o) {
+    const auto [low, high] = *o.levels;
+    const std::string firstPath = TemplateForLevelNumber(low);
+    const std::shared_ptr<GameParameter> tuning = Tuning(o, firstPath);
+    if (!tuning) return 2;
+    const PlayerRules rules = RulesFor(o, *tuning, firstPath);
+    const std::uint64_t first = o.seed.value_or(1);
+    const auto count = static_cast<std::uint64_t>(*o.count);
+    if (first > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
+        std::cerr << "level: the seeds would run past the largest seed\n";
+        return 2;
+    }
+    std::map<int, std::string> templates;
+    std::vector<BandResult> bands;
+    for (std::int64_t bandLow = low; bandLow <= high; bandLow += o.band) {
+        BandResult b;
+        b.low = static_cast<int>(bandLow);
+        b.high = static_cast<int>(std::min<std::int64_t>(high, bandLow + o.band - 1));
+        const auto width = static_cast<std::uint64_t>(b.high - b.low + 1);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t seed = first + i;
+            const int level = b.low + static_cast<int>(i % width);
+            auto known = templates.find(level);
+            if (known == templates.end()) known = templates.emplace(level, TemplateForLevelNumber(level)).first;
+            const std::string& path = known->second;
+            const LevelPlanResult read = GenerateLevelPlan(seed, path, tuning, level);
+            if (!read.plan) {
+                std::cerr << "level: level " << level << " (" << path << "), seed " << seed << ": " << read.error
+                          << '\n';
+                return 2;
+            }
+            const LevelVerdict verdict = JudgeLevel(*read.plan, rules);
+            const Winnability& w = verdict.best;
+            ++b.checked;
+            if (verdict.PlaysItself()) ++b.playsItself;
+            if (!w.winnable) {
+                b.lost.push_back(eng::Format("level {0} seed {1}", level, seed));
+                continue;
+            }
+            ++b.winnable;
+            b.finals.push_back(w.finalSegments);
+            if (w.tightestMargin)
+                b.margins.push_back(*w.tightestMargin);
+            else
+                ++b.payingNothing;
+        }
+        bands.push_back(std::move(b));
+    }
+
+    std::ostream& out = std::cout;
+    out << "generated levels " << low << " to " << high << ", " << count << " seeds a band of " << o.band
+        << " level" << (o.band == 1 ? "" : "s") << " (seeds " << first << " to " << first + count - 1 << ")\n";
+    PrintSettings(o, out);
+    out << "steering: " << rules.SteeringSummary() << '\n';
+    out << "tightest margin: the best run's spare segments at its hardest contact (winnable levels that pay "
+           "something)\n\n";
+    out << std::left << std::setw(10) << "levels" << std::right << std::setw(10) << "winnable" << std::setw(10)
+        << "no input" << std::setw(10) << "margin" << std::setw(10) << "at end" << std::setw(14)
+        << "pay nothing" << '\n';
+    bool allWinnable = true;
+    for (const BandResult& b : bands) {
+        const std::string name =
+            b.low == b.high ? std::to_string(b.low) : eng::Format("{0}-{1}", b.low, b.high);
+        out << std::left << std::setw(10) << name << std::right << std::setw(10) << Share(b.winnable, b.checked)
+            << std::setw(10) << Share(b.playsItself, b.checked) << std::setw(10) << MedianText(b.margins)
+            << std::setw(10) << MedianText(b.finals) << std::setw(14) << Share(b.payingNothing, b.winnable)
+            << '\n';
+        allWinnable = allWinnable && b.lost.empty();
+    }
+    out << "\n(winnable and no input: share of the checked levels won by the best run and with no input; "
+           "margin and at end: medians of the best run over the winnable levels)\n";
+    for (const BandResult& b : bands) {
+        if (b.lost.empty()) continue;
+        out << "not winnable in " << b.low << "-" << b.high << ":";
+        for (std::size_t i = 0; i < b.lost.size() && i < 10; ++i)
+            out << (i ? ", " : " ") << b.lost[i];
+        if (b.lost.size() > 10) out << " and " << b.lost.size() - 10 << " more";
+        out << '\n';
+    }
+    return allWinnable ? 0 : 2;
+}
+
 // --- preview --------------------------------------------------------------
 
 int Preview(const LevelOptions& o) {
@@ -483,7 +612,7 @@ int Preview(const LevelOptions& o) {
         const std::string path = GeneratedTemplate(o);
         if (!(tuning = Tuning(o, path))) return 2;
         const std::uint64_t seed = SeedOf(o);
-        LevelPlanResult read = GenerateLevelPlan(seed, path, tuning);
+        LevelPlanResult read = GenerateLevelPlan(seed, path, tuning, o.levelNumber);
         if (!read.plan) {
             std::cerr << "level: " << path << ": " << read.error << '\n';
             return 2;
@@ -545,6 +674,7 @@ int RunLevelCommand(int argc, char** argv, const PlayLevel& play) {
     eng::Engine engine;
     if (options->action == "preview") return Preview(*options);
     if (!options->generated) return CheckText(*options, play);
+    if (options->levels) return CheckGeneratedCurve(*options);
     return options->count ? CheckGeneratedCount(*options) : CheckGenerated(*options);
 }
 

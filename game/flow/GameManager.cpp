@@ -10,6 +10,7 @@
 #include "game/common/IAdService.h"
 #include "game/common/ServiceLocator.h"
 #include "game/level/Level.h"
+#include "game/level/LevelTemplates.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerFollower.h"
 
@@ -90,18 +91,14 @@ void GameManager::LoadLevel(int number) {
     if (PlayerFollower* follower = playerFollower.Get()) follower->SetPlayer(player);
 
     // The level template of this number.
-    const std::string path = eng::Format("Levels/Level{0}", number % totalLevelCount);
-    eng::SceneObject* levelObject = eng::Instantiate(path, &root->GetTransform());
-    Level* level = levelObject->GetComponent<Level>();
-    if (!level) {
-        eng::Engine::DestroyImmediate(levelObject);
-        throw eng::EngineError("the level template \"" + path + "\" has no Game::Level");
-    }
+    const LevelTemplateInstance chosen = InstantiateLevelTemplate(number, totalLevelCount, &root->GetTransform());
+    const std::string& path = chosen.path;
+    Level* level = chosen.level;
     currentLevel.Reset(level);
     if (std::optional<std::string> error = level->LengthError())
         throw eng::EngineError("the level \"" + path + "\" cannot be played: " + *error);
     level->InitializeStream(GameStartStream(), player->TraveledDistanceStream());
-    if (number >= 1 && !level->GenerateLevel())
+    if (number >= 1 && !level->GenerateLevel(number))
         throw eng::EngineError(eng::Format("level {0} could not be generated", number));
 
     levelSubscriptions.Add(level->CompletePercentageStream()

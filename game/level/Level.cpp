@@ -7,6 +7,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "game/level/Lanes.h"
+#include "game/level/LevelDifficulty.h"
 #include "game/level/LevelGeneration.h"
 #include "game/level/LevelText.h"
 
@@ -104,8 +105,8 @@ bool Level::LoadLevelText(std::string_view text, const std::string& fileName) {
     return true;
 }
 
-bool Level::GenerateLevel() {
-    const GameParameter& p = Parameters();
+bool Level::GenerateLevel(int levelNumber) {
+    const GameParameter p = ParametersForLevel(Parameters(), levelNumber);
     std::optional<std::string> error = GenerationParameterError(p, totalDistance);
     if (!roadRoot || !objectRoot) error = "the level needs a roadRoot and an objectRoot";
     if (error) {
@@ -116,8 +117,15 @@ bool Level::GenerateLevel() {
         eng::Vec3(static_cast<float>(p.HorizontalBlockCount), 1.0f, 1.0f) * p.BlockSize);
     Segments = CreateSegments(totalDistance, p);
     InstantiateRoad(Segments);
-    InstantiateObject(Segments);
+    InstantiateObject(Segments, p);
     return true;
+}
+
+bool Level::HoldsAuthoredContent() const {
+    const eng::SceneObject* road = roadRoot.Get();
+    const eng::SceneObject* objects = objectRoot.Get();
+    return (road && road->GetTransform().ChildCount() > 0) ||
+           (objects && objects->GetTransform().ChildCount() > 0);
 }
 
 void Level::InstantiateRoad(const std::vector<RoadSegment>& segments) {
@@ -139,9 +147,8 @@ void Level::InstantiateRoad(const std::vector<RoadSegment>& segments) {
     finish->GetTransform().SetLocalPosition({0.0f, static_cast<float>(last.Height) + kFinishLift, end});
 }
 
-void Level::InstantiateObject(const std::vector<RoadSegment>& segments) {
+void Level::InstantiateObject(const std::vector<RoadSegment>& segments, const GameParameter& p) {
     if (segments.empty()) return;
-    const GameParameter& p = Parameters();
     int z = p.ObjectStartMargin;
     for (const RoadSegment& s : segments) {
         for (; z < s.EndDistance; ++z) {

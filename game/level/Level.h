@@ -72,10 +72,17 @@ public:
     // The same from a text given directly; `fileName` names it in messages.
     [[nodiscard]] bool LoadLevelText(std::string_view text, const std::string& fileName);
 
-    // Adds a generated road and its objects to this level (see LevelGeneration.h).
+    // Adds a generated road and its objects to this level (see LevelGeneration.h),
+    // with the generation values of level `levelNumber` on the difficulty
+    // curve (LevelDifficulty.h); without a number, those of level 1.
     // Parameters that cannot make a road are reported as one error, and
     // nothing is generated. Returns whether it generated.
-    [[nodiscard]] bool GenerateLevel();
+    [[nodiscard]] bool GenerateLevel(int levelNumber = 1);
+
+    // Whether the level already holds a road or objects, built from a text
+    // and saved with the template: generating onto it would lay a second
+    // road over the first.
+    [[nodiscard]] bool HoldsAuthoredContent() const;
 
     // Builds the run-in, a road piece and a step per segment, the run-out and
     // the finish line under roadRoot. Throws EngineError for an empty list.
@@ -94,7 +101,7 @@ public:
     static void DeclareFields(eng::FieldList<Level>& f);
 
 private:
-    void InstantiateObject(const std::vector<RoadSegment>& segments);
+    void InstantiateObject(const std::vector<RoadSegment>& segments, const GameParameter& parameters);
     [[nodiscard]] const GameParameter& Parameters() const;
     [[nodiscard]] eng::SceneObject& RoadRoot() const;
     [[nodiscard]] eng::SceneObject& ObjectRoot() const;

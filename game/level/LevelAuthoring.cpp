@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/level/Level.h"
+#include "game/level/LevelTemplates.h"
 
 #include <algorithm>
 #include <charconv>
@@ -248,7 +249,15 @@ std::string TemplateForLevelNumber(int number) {
         }
     }
     if (count < 1) count = 1;
-    return "Levels/Level" + std::to_string(number % count);
+    // The game's own choice, made on a throwaway instance; a template that
+    // cannot be built is named as the modulo rule has it, for the caller to report.
+    try {
+        const LevelTemplateInstance chosen = InstantiateLevelTemplate(number, count, nullptr);
+        eng::Engine::DestroyImmediate(chosen.root);
+        return chosen.path;
+    } catch (const std::exception&) {
+        return LevelTemplatePath(number % count);
+    }
 }
 
 Level* BuildLevelFromText(std::string_view text, const std::string& fileName, eng::Transform* parent,

@@ -46,8 +46,10 @@ Level* BuildLevelFromText(std::string_view text, const std::string& fileName, en
 // "<kind> position <x> <y> <z> scale <x> <y> <z>".
 void DumpLevel(const Level& level, std::ostream& out);
 
-// The template that level number `number` loads: "Levels/LevelK" with K the
-// number modulo the game scene's totalLevelCount.
+// The template that level number `number` loads by the game scene's
+// totalLevelCount (LevelTemplates.h: the number modulo the count, passing
+// over a template that holds a road for a generated level). Needs a running
+// engine: the templates are instantiated to see what they hold.
 [[nodiscard]] std::string TemplateForLevelNumber(int number);
 
 } // namespace Game

@@ -174,17 +174,29 @@ TEST(GameParameterAsset, FreshAssetHoldsTheDefaults) {
                            p.PlayJingles,  p.PlayMusic,       p.ShowSoundButton};
     for (bool extra : extras)
         EXPECT_FALSE(extra);
+    // The difficulty curve is off: no step moves a generation value, each cap is its value.
+    EXPECT_EQ(p.FoodRatePerLevel, 0.0f);
+    EXPECT_EQ(p.FoodRateCap, p.FoodRate);
+    EXPECT_EQ(p.EnemyRatePerLevel, 0.0f);
+    EXPECT_EQ(p.EnemyRateCap, p.EnemyRate);
+    EXPECT_EQ(p.ElevatePercentagePerLevel, 0.0f);
+    EXPECT_EQ(p.ElevatePercentageCap, p.ElevatePercentage);
+    EXPECT_EQ(p.ElevationHeightRangePerLevel, 0.0f);
+    EXPECT_EQ(p.ElevationHeightRangeCap, p.ElevationHeightRange);
+    EXPECT_EQ(p.SegmentLengthRangePerLevel, 0.0f);
+    EXPECT_EQ(p.SegmentLengthRangeCap, p.SegmentLengthRange);
     EXPECT_EQ(Game::Constants::BlockStep, 2);
 }
 
 TEST(GameParameterAsset, LoadsAsADataAssetOverTheDefaults) {
     Game::RegisterGameFlowTypes();
     eng::Engine engine;
-    // All 21 fields of the design and the 9 of the extras are saved under their names.
+    // All 21 fields of the design, the 9 of the extras and the 10 of the difficulty curve are saved
+    // under their names.
     Game::GameParameter fresh;
     const eng::Json saved = eng::SaveDataAsset(fresh);
     EXPECT_EQ(saved["type"], "Game::GameParameter");
-    EXPECT_EQ(saved["fields"].size(), 30u);
+    EXPECT_EQ(saved["fields"].size(), 40u);
     EXPECT_EQ(saved["fields"]["SegmentLengthRange"], (eng::Json{{"x", 5}, {"y", 15}}));
 
     // The shipped asset loads; fields it leaves out keep their defaults.

@@ -18,6 +18,7 @@
 #include "game/common/ServiceLocator.h"
 #include "game/level/GameLevelTypes.h"
 #include "game/level/Level.h"
+#include "game/level/LevelDifficulty.h"
 #include "game/player/GamePlayerTypes.h"
 #include "game/player/Player.h"
 #include "game/startup/GameTypes.h"
@@ -285,6 +286,59 @@ TEST_F(ShippedFlow, ThePlayersDeathFailsTheLevelOneSecondLater) {
     EXPECT_EQ(failed.frame, deathFrame + 60);
     EXPECT_NEAR(failed.time - deathTime, 1.0, 1e-9);
     EXPECT_EQ(Count("end"), 0);
+}
+
+// Levels 100, 200, ... come back to the hand-made Level0 by the modulo rule;
+// they are generated onto the next empty template instead, one road each,
+// while level 0 keeps its authored road.
+TEST_F(ShippedFlow, MultiplesOfTheTemplateCountBuildOneRoad) {
+    GameManager* manager = MakeManager(100, 0);
+    RunUntil("start");
+    auto finishLines = [&] {
+        int finishes = 0;
+        for (const eng::Transform* t : manager->currentLevel->roadRoot->GetTransform().Children())
+            finishes += t->Object().SourceTemplate() == manager->currentLevel->checkerTemplate.Path() ? 1 : 0;
+        return finishes;
+    };
+    EXPECT_EQ(Nth("load", 1).level, "Level0");
+    EXPECT_EQ(finishLines(), 1);
+    EXPECT_TRUE(manager->currentLevel->Segments.empty());
+    for (const int number : {100, 200, 1000}) {
+        SCOPED_TRACE(number);
+        manager->LoadLevel(number);
+        const Game::Level& level = *manager->currentLevel;
+        EXPECT_EQ(Count("load"), 1 + (number == 100 ? 1 : number == 200 ? 2 : 3));
+        EXPECT_EQ(level.Object().Name(), "Level1");
+        EXPECT_EQ(finishLines(), 1);
+        // Run-in, a piece and a step per segment, run-out, finish: nothing else.
+        EXPECT_EQ(level.roadRoot->GetTransform().ChildCount(), static_cast<int>(level.Segments.size()) * 2 + 3);
+        RunFrames(1);
+    }
+}
+
+// The game generates each level with the values of its own level number.
+TEST_F(ShippedFlow, LaterLevelsAreGeneratedWithTheirPlaceOnTheCurve) {
+    GameManager* manager = MakeManager(100, 1);
+    RunUntil("start");
+    const Game::GameParameter shipped = *manager->currentLevel->gameParameter;
+    const Game::GameParameter late = Game::ParametersForLevel(shipped, 40);
+    // The shipped tuning draws other segments on level 40 than on level 1.
+    ASSERT_NE(late.SegmentLengthRange, shipped.SegmentLengthRange);
+    int checked = 0;
+    for (int load = 0; load < 6; ++load) {
+        manager->LoadLevel(40);
+        const std::vector<Game::RoadSegment>& segments = manager->currentLevel->Segments;
+        ASSERT_FALSE(segments.empty());
+        for (std::size_t i = 0; i + 1 < segments.size(); ++i, ++checked) {
+            EXPECT_GE(segments[i].Length(), late.SegmentLengthRange.x * 10);
+            EXPECT_LT(segments[i].Length(), late.SegmentLengthRange.y * 10);
+            const int rise = segments[i + 1].Height - segments[i].Height;
+            EXPECT_TRUE(rise == 0 || (rise >= late.ElevationHeightRange.x && rise < late.ElevationHeightRange.y))
+                << rise;
+        }
+        RunFrames(1);
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(Flow, AFailureBetweenCompletionAndLevelEndChangesNothing) {
