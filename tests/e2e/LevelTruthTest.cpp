@@ -1,6 +1,7 @@
 // The level checker, its verification through the game and the game itself
 // agree on small level texts; the bot wins what only steering can win and
-// plays generated levels clearly better than no input.
+// plays generated levels clearly better than no input; later levels are lost
+// with no input and won by the bot.
 
 #include "RunnerProcess.h"
 
@@ -125,6 +126,22 @@ TEST(LevelTruth, TheBotPlaysGeneratedLevelsBetterThanNoInput) {
     const int botFood = Count(bot, "food_eaten"), stillFood = Count(still, "food_eaten");
     EXPECT_GT(botFood, stillFood + stillFood / 4) << botFood << " bones against " << stillFood;
     EXPECT_LT(Count(bot, "bystander_hit"), Count(still, "bystander_hit"));
+}
+
+// From level 5 on every stretch rises four blocks: no input runs out of
+// segments at a step, the bot pays them from the food it steers to.
+TEST(LevelTruth, LaterLevelsAskForSteering) {
+    for (const char* seed : {"1", "2"}) {
+        SCOPED_TRACE(seed);
+        const std::vector<std::string> args{"--seed", seed, "--level", "6", "--frames", "2800"};
+        const RunResult still = RunHeadless(args);
+        std::vector<std::string> botArgs = args;
+        botArgs.push_back("--bot");
+        const RunResult bot = RunHeadless(botArgs);
+        EXPECT_EQ(FirstOutcome(still), "crashed");
+        EXPECT_EQ(FirstOutcome(bot), "won") << bot.stderrText;
+        EXPECT_GT(Count(bot, "step_climbed"), Count(still, "step_climbed"));
+    }
 }
 
 } // namespace

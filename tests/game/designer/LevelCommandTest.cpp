@@ -19,6 +19,7 @@
 #include "tests/support/LevelLines.h"
 
 #include <array>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -248,6 +249,45 @@ TEST_F(LevelCommand, CountSummarisesManySeeds) {
     EXPECT_TRUE(Contains(won.out, "plays itself (won with no input): 2 of 2 (100.0%)")) << won.out;
     EXPECT_TRUE(Contains(lost.out, "plays itself (won with no input): 0 of 3 (0.0%)")) << lost.out;
     EXPECT_TRUE(Contains(won.out, "2 winnable levels pay nothing on their best run")) << won.out;
+}
+
+TEST_F(LevelCommand, LevelsPrintsTheCurveByBand) {
+    // Flat on level 1, a rise of four blocks at every stretch from level 2 on.
+    const Run curve = Level({"check", "--generated", "--levels", "1-3", "--band", "1", "--count", "4", "--set",
+                             "ElevatePercentage=0", "--set", "ElevatePercentagePerLevel=1", "--set",
+                             "ElevatePercentageCap=1", "--set", "ElevationHeightRange=4,5", "--set",
+                             "ElevationHeightRangeCap=4,5"});
+    EXPECT_TRUE(Contains(curve.out, "generated levels 1 to 3, 4 seeds a band of 1 level (seeds 1 to 4)"))
+        << curve.out;
+    EXPECT_TRUE(Contains(curve.out, "levels      winnable  no input    margin    at end   pay nothing"))
+        << curve.out;
+    // Level 1 pays nothing and plays itself; the steps of levels 2 and 3 cost the best run segments.
+    std::istringstream lines(curve.out);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::vector<std::string> cells{std::istream_iterator<std::string>(in), {}};
+        if (cells.size() == 6 && (cells[0] == "1" || cells[0] == "2" || cells[0] == "3")) rows.push_back(cells);
+    }
+    ASSERT_EQ(rows.size(), 3u) << curve.out;
+    EXPECT_EQ(rows[0][2], "100%");
+    EXPECT_EQ(rows[0][5], "100%");
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(rows[i][5], "0%") << curve.out;
+        EXPECT_LT(std::stoi(rows[i][4]), std::stoi(rows[0][4])) << curve.out;
+    }
+
+    // Level 100 comes back to the hand-made template by the modulo rule and is generated onto the next one.
+    const Run hundred = Level({"check", "--generated", "--level", "100", "--seed", "5"});
+    EXPECT_TRUE(Contains(hundred.out, "generated level 100 from Levels/Level1 with seed 5")) << hundred.out;
+    EXPECT_FALSE(Contains(hundred.err, "matches no cell")) << hundred.err;
+    EXPECT_TRUE(Contains(hundred.out, "winnable: yes")) << hundred.out;
+
+    for (const char* bad : {"0-5", "5-1", "3", "1-x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(Level({"check", "--generated", "--levels", bad, "--count", "2"}).status, 2);
+    }
+    EXPECT_EQ(Level({"check", "--generated", "--levels", "1-2"}).status, 2); // --count says how many seeds
 }
 
 TEST_F(LevelCommand, PreviewDrawsTheRoad) {
