@@ -518,8 +518,10 @@ template <class T> std::string MedianText(std::vector<T> values) {
     return std::to_string(Percentile(values, 0.5));
 }
 
-// K seeds a band of levels; seed i plays the band's level low + i % width, so
-// every level of the band is played about equally often.
+// K seeds a band of levels, each band its own seeds (the first band from the
+// first seed on, the next from K seeds later, ...); the i-th seed of a band
+// plays its level low + i % width, so every level of the band is played
+// about equally often.
 int CheckGeneratedCurve(const LevelOptions& o) {
     const auto [low, high] = *o.levels;
     const std::string firstPath = TemplateForLevelNumber(low);
@@ -528,7 +530,10 @@ int CheckGeneratedCurve(const LevelOptions& o) {
     const PlayerRules rules = RulesFor(o, *tuning, firstPath);
     const std::uint64_t first = o.seed.value_or(1);
     const auto count = static_cast<std::uint64_t>(*o.count);
-    if (first > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
+    const auto bandCount = static_cast<std::uint64_t>((std::int64_t{high} - low) / o.band + 1);
+    // At most 2^31 bands of at most 100,000 seeds: the product fits.
+    const std::uint64_t seeds = bandCount * count;
+    if (first > std::numeric_limits<std::uint64_t>::max() - (seeds - 1)) {
         std::cerr << "level: the seeds would run past the largest seed\n";
         return 2;
     }
@@ -540,7 +545,7 @@ int CheckGeneratedCurve(const LevelOptions& o) {
         b.high = static_cast<int>(std::min<std::int64_t>(high, bandLow + o.band - 1));
         const auto width = static_cast<std::uint64_t>(b.high - b.low + 1);
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t seed = first + i;
+            const std::uint64_t seed = first + bands.size() * count + i;
             const int level = b.low + static_cast<int>(i % width);
             auto known = templates.find(level);
             if (known == templates.end()) known = templates.emplace(level, TemplateForLevelNumber(level)).first;
@@ -571,7 +576,7 @@ int CheckGeneratedCurve(const LevelOptions& o) {
 
     std::ostream& out = std::cout;
     out << "generated levels " << low << " to " << high << ", " << count << " seeds a band of " << o.band
-        << " level" << (o.band == 1 ? "" : "s") << " (seeds " << first << " to " << first + count - 1 << ")\n";
+        << " level" << (o.band == 1 ? "" : "s") << " (seeds " << first << " to " << first + seeds - 1 << ")\n";
     PrintSettings(o, out);
     out << "steering: " << rules.SteeringSummary() << '\n';
     out << "tightest margin: the best run's spare segments at its hardest contact (winnable levels that pay "

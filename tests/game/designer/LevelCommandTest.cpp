@@ -257,7 +257,7 @@ TEST_F(LevelCommand, LevelsPrintsTheCurveByBand) {
                              "ElevatePercentage=0", "--set", "ElevatePercentagePerLevel=1", "--set",
                              "ElevatePercentageCap=1", "--set", "ElevationHeightRange=4,5", "--set",
                              "ElevationHeightRangeCap=4,5"});
-    EXPECT_TRUE(Contains(curve.out, "generated levels 1 to 3, 4 seeds a band of 1 level (seeds 1 to 4)"))
+    EXPECT_TRUE(Contains(curve.out, "generated levels 1 to 3, 4 seeds a band of 1 level (seeds 1 to 12)"))
         << curve.out;
     EXPECT_TRUE(Contains(curve.out, "levels      winnable  no input    margin    at end   pay nothing"))
         << curve.out;
