@@ -38,6 +38,7 @@ const char* RunnerUsage() {
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
            "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] "
            "[--count K]\n"
+           "       runner level check --generated --levels A-B --count K [--band W]\n"
            "       runner level preview LEVEL.txt -o level.png\n";
 }
 

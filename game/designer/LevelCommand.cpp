@@ -508,7 +508,7 @@ struct BandResult {
 
 std::string Share(std::size_t part, std::size_t whole) {
     return eng::Format("{0}%", whole ? static_cast<int>(std::lround(100.0 * static_cast<double>(part) /
-                                                                     static_cast<double>(whole)))
+                                                                    static_cast<double>(whole)))
                                      : 0);
 }
 
@@ -548,12 +548,13 @@ int CheckGeneratedCurve(const LevelOptions& o) {
             const std::uint64_t seed = first + bands.size() * count + i;
             const int level = b.low + static_cast<int>(i % width);
             auto known = templates.find(level);
-            if (known == templates.end()) known = templates.emplace(level, TemplateForLevelNumber(level)).first;
+            if (known == templates.end())
+                known = templates.emplace(level, TemplateForLevelNumber(level)).first;
             const std::string& path = known->second;
             const LevelPlanResult read = GenerateLevelPlan(seed, path, tuning, level);
             if (!read.plan) {
-                std::cerr << "level: level " << level << " (" << path << "), seed " << seed << ": " << read.error
-                          << '\n';
+                std::cerr << "level: level " << level << " (" << path << "), seed " << seed << ": "
+                          << read.error << '\n';
                 return 2;
             }
             const LevelVerdict verdict = JudgeLevel(*read.plan, rules);
@@ -576,22 +577,23 @@ int CheckGeneratedCurve(const LevelOptions& o) {
 
     std::ostream& out = std::cout;
     out << "generated levels " << low << " to " << high << ", " << count << " seeds a band of " << o.band
-        << " level" << (o.band == 1 ? "" : "s") << " (seeds " << first << " to " << first + seeds - 1 << ")\n";
+        << " level" << (o.band == 1 ? "" : "s") << " (seeds " << first << " to " << first + seeds - 1
+        << ")\n";
     PrintSettings(o, out);
     out << "steering: " << rules.SteeringSummary() << '\n';
     out << "tightest margin: the best run's spare segments at its hardest contact (winnable levels that pay "
            "something)\n\n";
-    out << std::left << std::setw(10) << "levels" << std::right << std::setw(10) << "winnable" << std::setw(10)
-        << "no input" << std::setw(10) << "margin" << std::setw(10) << "at end" << std::setw(14)
-        << "pay nothing" << '\n';
+    out << std::left << std::setw(10) << "levels" << std::right << std::setw(10) << "winnable"
+        << std::setw(10) << "no input" << std::setw(10) << "margin" << std::setw(10) << "at end"
+        << std::setw(14) << "pay nothing" << '\n';
     bool allWinnable = true;
     for (const BandResult& b : bands) {
         const std::string name =
             b.low == b.high ? std::to_string(b.low) : eng::Format("{0}-{1}", b.low, b.high);
-        out << std::left << std::setw(10) << name << std::right << std::setw(10) << Share(b.winnable, b.checked)
-            << std::setw(10) << Share(b.playsItself, b.checked) << std::setw(10) << MedianText(b.margins)
-            << std::setw(10) << MedianText(b.finals) << std::setw(14) << Share(b.payingNothing, b.winnable)
-            << '\n';
+        out << std::left << std::setw(10) << name << std::right << std::setw(10)
+            << Share(b.winnable, b.checked) << std::setw(10) << Share(b.playsItself, b.checked)
+            << std::setw(10) << MedianText(b.margins) << std::setw(10) << MedianText(b.finals)
+            << std::setw(14) << Share(b.payingNothing, b.winnable) << '\n';
         allWinnable = allWinnable && b.lost.empty();
     }
     out << "\n(winnable and no input: share of the checked levels won by the best run and with no input; "

@@ -91,7 +91,8 @@ void GameManager::LoadLevel(int number) {
     if (PlayerFollower* follower = playerFollower.Get()) follower->SetPlayer(player);
 
     // The level template of this number.
-    const LevelTemplateInstance chosen = InstantiateLevelTemplate(number, totalLevelCount, &root->GetTransform());
+    const LevelTemplateInstance chosen =
+        InstantiateLevelTemplate(number, totalLevelCount, &root->GetTransform());
     const std::string& path = chosen.path;
     Level* level = chosen.level;
     currentLevel.Reset(level);

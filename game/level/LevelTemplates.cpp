@@ -13,7 +13,8 @@ std::string LevelTemplatePath(int index) {
 }
 
 LevelTemplateInstance InstantiateLevelTemplate(int number, int count, eng::Transform* parent) {
-    if (count < 1) throw eng::EngineError(eng::Format("totalLevelCount is {0}; it must be at least 1", count));
+    if (count < 1)
+        throw eng::EngineError(eng::Format("totalLevelCount is {0}; it must be at least 1", count));
     const int first = number % count;
     for (int tried = 0; tried < count; ++tried) {
         LevelTemplateInstance instance;

@@ -253,8 +253,8 @@ TEST_F(LevelCommand, CountSummarisesManySeeds) {
 
 TEST_F(LevelCommand, LevelsPrintsTheCurveByBand) {
     // Flat on level 1, a rise of four blocks at every stretch from level 2 on.
-    const Run curve = Level({"check", "--generated", "--levels", "1-3", "--band", "1", "--count", "4", "--set",
-                             "ElevatePercentage=0", "--set", "ElevatePercentagePerLevel=1", "--set",
+    const Run curve = Level({"check", "--generated", "--levels", "1-3", "--band", "1", "--count", "4",
+                             "--set", "ElevatePercentage=0", "--set", "ElevatePercentagePerLevel=1", "--set",
                              "ElevatePercentageCap=1", "--set", "ElevationHeightRange=4,5", "--set",
                              "ElevationHeightRangeCap=4,5"});
     EXPECT_TRUE(Contains(curve.out, "generated levels 1 to 3, 4 seeds a band of 1 level (seeds 1 to 12)"))
@@ -267,7 +267,8 @@ TEST_F(LevelCommand, LevelsPrintsTheCurveByBand) {
     for (std::string line; std::getline(lines, line);) {
         std::istringstream in(line);
         std::vector<std::string> cells{std::istream_iterator<std::string>(in), {}};
-        if (cells.size() == 6 && (cells[0] == "1" || cells[0] == "2" || cells[0] == "3")) rows.push_back(cells);
+        if (cells.size() == 6 && (cells[0] == "1" || cells[0] == "2" || cells[0] == "3"))
+            rows.push_back(cells);
     }
     ASSERT_EQ(rows.size(), 3u) << curve.out;
     EXPECT_EQ(rows[0][2], "100%");

@@ -12,10 +12,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
-#include "game/flow/GameFlowTypes.h"
-#include "game/flow/GameManager.h"
 #include "game/common/IAdService.h"
 #include "game/common/ServiceLocator.h"
+#include "game/flow/GameFlowTypes.h"
+#include "game/flow/GameManager.h"
 #include "game/level/GameLevelTypes.h"
 #include "game/level/Level.h"
 #include "game/level/LevelDifficulty.h"
@@ -311,7 +311,8 @@ TEST_F(ShippedFlow, MultiplesOfTheTemplateCountBuildOneRoad) {
         EXPECT_EQ(level.Object().Name(), "Level1");
         EXPECT_EQ(finishLines(), 1);
         // Run-in, a piece and a step per segment, run-out, finish: nothing else.
-        EXPECT_EQ(level.roadRoot->GetTransform().ChildCount(), static_cast<int>(level.Segments.size()) * 2 + 3);
+        EXPECT_EQ(level.roadRoot->GetTransform().ChildCount(),
+                  static_cast<int>(level.Segments.size()) * 2 + 3);
         RunFrames(1);
     }
 }
@@ -333,7 +334,8 @@ TEST_F(ShippedFlow, LaterLevelsAreGeneratedWithTheirPlaceOnTheCurve) {
             EXPECT_GE(segments[i].Length(), late.SegmentLengthRange.x * 10);
             EXPECT_LT(segments[i].Length(), late.SegmentLengthRange.y * 10);
             const int rise = segments[i + 1].Height - segments[i].Height;
-            EXPECT_TRUE(rise == 0 || (rise >= late.ElevationHeightRange.x && rise < late.ElevationHeightRange.y))
+            EXPECT_TRUE(rise == 0 ||
+                        (rise >= late.ElevationHeightRange.x && rise < late.ElevationHeightRange.y))
                 << rise;
         }
         RunFrames(1);

@@ -52,7 +52,7 @@ TEST(Difficulty, ValuesMoveWithTheLevelAndStopAtTheirCaps) {
     };
     const GameParameter defaults;
     GameParameter farCap = Curved();
-    farCap.FoodRateCap = 0.9f;           // the step goes down, the cap is above: no move
+    farCap.FoodRateCap = 0.9f;               // the step goes down, the cap is above: no move
     farCap.ElevationHeightRangeCap = {1, 3}; // the same for a pair
     GameParameter notANumber = Curved();
     notANumber.EnemyRatePerLevel = std::nanf("");
