@@ -20,6 +20,8 @@ public:
     float ShakeStrength = 1.0f;
     float ShakeTime = 0.5f;
     int ShakeCount = 8;
+    // Whether the camera shakes when the character runs into a bystander or crashes.
+    bool CameraShakeOnHit = false;
     // Base forward step of the player per frame, in world units (times RunSpeed).
     float PlayerAnimRunBaseSpeed = 0.04f;
     // Smallest horizontal drag (fraction of the screen width) that steers.
@@ -99,6 +101,7 @@ public:
         f.Add("ShakeStrength", &GameParameter::ShakeStrength);
         f.Add("ShakeTime", &GameParameter::ShakeTime);
         f.Add("ShakeCount", &GameParameter::ShakeCount);
+        f.Add("CameraShakeOnHit", &GameParameter::CameraShakeOnHit);
         f.Add("PlayerAnimRunBaseSpeed", &GameParameter::PlayerAnimRunBaseSpeed);
         f.Add("MoveThreshold", &GameParameter::MoveThreshold);
         f.Add("InputMultiplier", &GameParameter::InputMultiplier);

@@ -4,6 +4,8 @@
 #include "PlayerTestKit.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderView.h"
 #include "engine/spline/BezierSpline.h"
 #include "game/player/BezierBoneAdjuster.h"
 #include "game/player/PlayerFollower.h"
@@ -19,6 +21,28 @@ protected:
         auto* follower = rig->AddComponent<Game::PlayerFollower>();
         follower->gameParameter = parameters;
         return *follower;
+    }
+    // The game's own rig, with its camera.
+    Game::PlayerFollower& FramingRig() {
+        auto* follower = eng::Instantiate("Prefabs/CameraRig")->GetComponent<Game::PlayerFollower>();
+        follower->gameParameter = parameters;
+        follower->SetPlayer(player);
+        return *follower;
+    }
+    // Where a world point shows on the rig's camera, from -1 (bottom) to 1 (top).
+    static float ScreenHeight(const Game::PlayerFollower& rig, const eng::Vec3& point) {
+        const auto* camera = rig.GetTransform().GetChild(0).Object().GetComponent<eng::Camera>();
+        const eng::CameraMatrices m = eng::ComputeCameraMatrices(camera->View(), 0.5f);
+        const glm::vec4 clip = m.viewProjection * glm::vec4(point, 1.0f);
+        return clip.y / clip.w;
+    }
+    float HeadOnScreen(const Game::PlayerFollower& rig) const {
+        const eng::Vec3 at = player->GetTransform().Position();
+        return ScreenHeight(rig, {at.x, player->ModelBounds().Max().y, at.z});
+    }
+    float FeetOnScreen(const Game::PlayerFollower& rig) const {
+        const eng::Vec3 at = player->GetTransform().Position();
+        return ScreenHeight(rig, {at.x, player->ModelBounds().Min().y, at.z});
     }
 };
 
@@ -42,36 +66,91 @@ TEST_F(CameraRigTest, FollowsAlongTheRoadAndRisesOneUnitPerHeightLevel) {
     EXPECT_NEAR(at.z, player->GetTransform().Position().z - 14.0f, 1e-4f);
 }
 
-TEST_F(CameraRigTest, HoldsThePlayerWeaklyAndStaysPutOnceItIsGone) {
-    Game::PlayerFollower& rig = Rig(true);
-    rig.SetPlayer(player);
+TEST_F(CameraRigTest, BacksAwaySoThatTheWholeCharacterStaysBelowTheHeadLine) {
+    Game::PlayerFollower& rig = FramingRig();
     gameStart.OnNext();
-    testkit::RunFrames(engine, 10);
-    eng::Engine::Destroy(&player->Object());
-    engine.RunFrame(1.0 / 60.0);
-    const eng::Vec3 at = rig.GetTransform().Position();
-    testkit::RunFrames(engine, 10);
-    EXPECT_EQ(rig.FollowedPlayer(), nullptr);
-    EXPECT_EQ(rig.GetTransform().Position(), at);
+    testkit::RunFrames(engine, 5);
+    const float startFeet = FeetOnScreen(rig);
+    int grown = 0;
+    for (const int segments : {4, 60, 100, 150}) {
+        Grow(segments - grown);
+        grown = segments;
+        testkit::RunFrames(engine, 120);
+        SCOPED_TRACE(segments);
+        const float head = HeadOnScreen(rig);
+        EXPECT_LE(head, Game::PlayerFollower::HeadScreenHeight + 0.01f);
+        // The picture shrinks about the feet: they keep their place on screen.
+        EXPECT_NEAR(FeetOnScreen(rig), startFeet, 0.03f);
+        if (segments == 4) {
+            EXPECT_EQ(rig.Framing(), 1.0f);
+        } else {
+            EXPECT_GT(rig.Framing(), 1.2f);
+            EXPECT_NEAR(head, Game::PlayerFollower::HeadScreenHeight, 0.02f);
+        }
+    }
+    EXPECT_GT(rig.Framing(), 2.5f) << "150 segments";
 }
 
-TEST_F(CameraRigTest, ShakeCompletesARunningShakeBeforeTheNextAndNeedsACamera) {
-    Game::PlayerFollower& bare = Rig(false);
-    eng::LogCapture capture;
-    bare.Shake();
-    EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 0);
+TEST_F(CameraRigTest, FramingMovesWithoutJumpsAndComesBackAsLegsAreLost) {
+    Game::PlayerFollower& rig = FramingRig();
+    gameStart.OnNext();
+    Grow(80);
+    testkit::RunFrames(engine, 120);
+    ASSERT_GT(rig.Framing(), 1.5f);
 
-    Game::PlayerFollower& rig = Rig(true);
-    eng::Transform& camera = rig.GetTransform().GetChild(0);
-    rig.Shake();
-    testkit::RunFrames(engine, 10);
-    EXPECT_NE(camera.LocalPosition(), eng::Vec3(0.0f));
-    rig.Shake(); // the running shake ends where it started, then a new one begins
-    EXPECT_EQ(camera.LocalPosition(), eng::Vec3(0.0f));
-    testkit::RunFrames(engine, 5);
-    EXPECT_NE(camera.LocalPosition(), eng::Vec3(0.0f));
-    testkit::RunFrames(engine, 30); // past ShakeTime
-    EXPECT_EQ(camera.LocalPosition(), eng::Vec3(0.0f));
+    // A step (pays 5 segments per block) and a bystander (3), then more.
+    player->OnContact(Step(2));
+    legs->RemoveSegments(3);
+    ASSERT_EQ(legs->SegmentCount(), 67);
+    float largestStep = 0.0f;
+    eng::Vec3 last = rig.GetTransform().Position();
+    const float forward = parameters->RunSpeed * parameters->PlayerAnimRunBaseSpeed;
+    for (int frame = 0; frame < 90; ++frame) {
+        testkit::RunFrames(engine, 1);
+        const eng::Vec3 now = rig.GetTransform().Position();
+        // Beside running forward (and the rise of the road level).
+        largestStep = std::max(largestStep, glm::distance(now - eng::Vec3(0, 0, forward), last));
+        last = now;
+    }
+    EXPECT_LT(largestStep, 0.2f);
+    EXPECT_LE(HeadOnScreen(rig), Game::PlayerFollower::HeadScreenHeight + 0.01f);
+
+    const float climbed = rig.Framing();
+    legs->RemoveSegments(30);
+    testkit::RunFrames(engine, 120);
+    EXPECT_LT(rig.Framing(), climbed - 0.2f);
+    legs->RemoveSegments(37);
+    testkit::RunFrames(engine, 120);
+    EXPECT_NEAR(rig.Framing(), 1.0f, 1e-3f);
+}
+
+TEST_F(CameraRigTest, ShakesWhenTheCharacterPaysABystanderOrCrashesIfSwitchedOn) {
+    struct Case {
+        bool switchedOn;
+        int segments; // 10: the bystander costs 3; 0: the character crashes
+        bool shakes;
+    };
+    for (const Case& c : {Case{true, 10, true}, Case{true, 0, true}, Case{false, 10, false},
+                          Case{false, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "on " << c.switchedOn << ", segments " << c.segments);
+        Restart();
+        parameters->CameraShakeOnHit = c.switchedOn;
+        Game::PlayerFollower& rig = FramingRig();
+        eng::Transform& camera = rig.GetTransform().GetChild(0);
+        const eng::Vec3 rest = camera.LocalPosition();
+        gameStart.OnNext();
+        Grow(c.segments);
+        testkit::RunFrames(engine, 2);
+        player->OnContact(ColliderOf(Person()));
+        EXPECT_EQ(deaths, c.segments == 0 ? 1 : 0);
+        float largest = 0.0f;
+        for (int frame = 0; frame < 10; ++frame) {
+            testkit::RunFrames(engine, 1);
+            largest = std::max(largest, glm::distance(camera.LocalPosition(), rest));
+        }
+        EXPECT_EQ(largest > 0.05f, c.shakes) << largest;
+        eng::Engine::DestroyImmediate(&rig.Object());
+    }
 }
 
 TEST_F(CameraRigTest, TheBoneAdjusterMovesPointsOnlyWhenTheCountsMatch) {
