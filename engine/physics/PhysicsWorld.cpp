@@ -7,6 +7,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactRules.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/physics/RigidBody.h"
 
@@ -105,6 +106,14 @@ void AabbOf(const btCollisionObject& object, Vec3& min, Vec3& max) {
     max = ToVec3(hi);
 }
 
+// A rotation whose x-axis is the unit vector `x`.
+btMatrix3x3 FrameAlong(const Vec3& x) {
+    const Vec3 helper = std::abs(x.y) < 0.9f ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(0.0f, 0.0f, 1.0f);
+    const Vec3 z = glm::normalize(glm::cross(x, helper));
+    const Vec3 y = glm::cross(z, x);
+    return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
 } // namespace
 
 // Declared in the order they must be built; torn down in reverse.
@@ -131,6 +140,8 @@ PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
 PhysicsWorld::~PhysicsWorld() {
     // The engine destroys every object before its systems; this only
     // matters for components that outlive the engine's scene.
+    while (!m_joints.empty())
+        RemoveJoint(*m_joints.back());
     while (!m_bodies.empty())
         RemoveBody(*m_bodies.back(), false);
     while (!m_colliders.empty())
@@ -157,6 +168,7 @@ void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0.0f)) return;
     SyncBodies(dt);
     SyncColliders();
+    SyncJoints();
     // No sub-steps: exactly one simulation step of dt.
     m_bullet->world.stepSimulation(dt, 0, dt);
     ++m_stepCount;
@@ -298,6 +310,21 @@ void PhysicsWorld::RebuildInSpreadOrder() {
     }
     for (Collider* collider : m_rebuilds) RebuildOwnObject(*collider);
     m_rebuilds.clear();
+}
+
+void PhysicsWorld::SyncJoints() {
+    for (Joint* jointPtr : m_joints) {
+        Joint& joint = *jointPtr;
+        const RigidBody* ownBody = FirstBodyInWorld(joint.Object());
+        const RigidBody* other = joint.connectedBody.Get();
+        btRigidBody* own = ownBody && ownBody->m_inBulletWorld ? ownBody->m_rigidBody.get() : nullptr;
+        btRigidBody* connected =
+            other && other->m_world == this && other->m_inBulletWorld ? other->m_rigidBody.get() : nullptr;
+        if (own == connected) connected = nullptr; // a joint to its own body holds nothing
+        if (joint.m_constraint && (joint.m_builtOwn != own || joint.m_builtConnected != connected))
+            DestroyJoint(joint);
+        if (!joint.m_constraint && own && connected) BuildJoint(joint, *own, *connected);
+    }
 }
 
 void PhysicsWorld::WriteBackBodies() {
@@ -457,6 +484,23 @@ void PhysicsWorld::RemoveBody(RigidBody& body, bool objectAlive) {
     MarkCollidersForRebuild(body.Object());
 }
 
+void PhysicsWorld::AddJoint(Joint& joint) {
+    if (joint.m_world) return;
+    joint.m_world = this;
+    joint.m_worldIndex = m_joints.size();
+    m_joints.push_back(&joint);
+}
+
+void PhysicsWorld::RemoveJoint(Joint& joint) {
+    if (joint.m_world != this) return;
+    DestroyJoint(joint);
+    const std::size_t index = joint.m_worldIndex;
+    m_joints[index] = m_joints.back();
+    m_joints[index]->m_worldIndex = index;
+    m_joints.pop_back();
+    joint.m_world = nullptr;
+}
+
 Collider* PhysicsWorld::FirstColliderInWorld(const SceneObject& object) const {
     for (const auto& component : object.Components())
         if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->m_world == this)
@@ -577,6 +621,9 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     const btTransform pose =
         BoxPose(collider, collider ? collider->m_scaledCenter : Vec3(0.0f), body.GetTransform());
     rb.setCenterOfMassTransform(pose);
+    // A kinematic body keeps its old pose as the one it moved from (its
+    // velocity is derived from the move): a new body has not moved.
+    rb.setInterpolationWorldTransform(pose);
     body.m_inBulletWorld = collider != nullptr || !body.isKinematic;
     if (body.m_inBulletWorld) m_bullet->world.addRigidBody(&rb);
     if (!body.useGravity) rb.setGravity(btVector3(0, 0, 0));
@@ -593,8 +640,40 @@ void PhysicsWorld::RebuildBody(RigidBody& body) {
     body.m_appliedGravity = body.useGravity;
 }
 
+void PhysicsWorld::BuildJoint(Joint& joint, btRigidBody& own, btRigidBody& connected) {
+    // The joint's frame in the world now: at the anchor, x along the axis.
+    const Transform& transform = joint.GetTransform();
+    Vec3 axis = transform.TransformDirection(joint.axis);
+    const float length = glm::length(axis);
+    axis = std::isfinite(length) && length > 1e-6f ? axis / length : Vec3(0.0f, 1.0f, 0.0f);
+    const btTransform world(FrameAlong(axis), ToBullet(joint.WorldAnchor()));
+    const btTransform ownFrame = own.getCenterOfMassTransform().inverse() * world;
+    const btTransform connectedFrame = connected.getCenterOfMassTransform().inverse() * world;
+    joint.m_constraint = joint.MakeConstraint(own, connected, ownFrame, connectedFrame);
+    joint.m_builtOwn = &own;
+    joint.m_builtConnected = &connected;
+    // Linked parts overlap at their joint; they must not push each other apart.
+    m_bullet->world.addConstraint(joint.m_constraint.get(), true);
+    const RigidBody* other = joint.connectedBody.Get();
+    joint.m_connectedAnchor = other->GetTransform().InverseTransformPoint(joint.WorldAnchor());
+    own.activate(true);
+    connected.activate(true);
+}
+
+void PhysicsWorld::DestroyJoint(Joint& joint) {
+    if (!joint.m_constraint) return;
+    m_bullet->world.removeConstraint(joint.m_constraint.get());
+    joint.m_constraint.reset();
+    joint.m_builtOwn = nullptr;
+    joint.m_builtConnected = nullptr;
+}
+
 void PhysicsWorld::DestroyBodyObject(RigidBody& body) {
     if (!body.m_rigidBody) return;
+    // Bullet's constraints must go before the bodies they hold.
+    for (Joint* joint : m_joints)
+        if (joint->m_builtOwn == body.m_rigidBody.get() || joint->m_builtConnected == body.m_rigidBody.get())
+            DestroyJoint(*joint);
     Vec3 min{0.0f};
     Vec3 max{0.0f};
     AabbOf(*body.m_rigidBody, min, max);

@@ -8,9 +8,11 @@
 //      velocities, forces and impulses; kinematic bodies take their
 //      object's pose; dynamic bodies whose object code moved are teleported.
 //   2. Colliders without a body: build what changed; follow their objects.
-//   3. Simulate one step of exactly `dt`.
-//   4. Dynamic bodies write their pose to their objects (parents first).
-//   5. Trigger pairs are tested exactly on their boxes; the pairs that
+//   3. Joints: built where both bodies are simulated and the joint is not
+//      (or one of its bodies was rebuilt).
+//   4. Simulate one step of exactly `dt`.
+//   5. Dynamic bodies write their pose to their objects (parents first).
+//   6. Trigger pairs are tested exactly on their boxes; the pairs that
 //      began are delivered (order and rules in Collider.h).
 // A steady step allocates nothing (Bullet's broadphase takes a tree node
 // now and then when a body falls asleep or wakes up).
@@ -26,11 +28,13 @@
 #include <vector>
 
 class btCollisionObject;
+class btRigidBody;
 
 namespace eng {
 
 class Collider;
 class Component;
+class Joint;
 class RigidBody;
 class SceneObject;
 
@@ -51,12 +55,14 @@ public:
 
     [[nodiscard]] std::size_t ColliderCount() const { return m_colliders.size(); }
     [[nodiscard]] std::size_t BodyCount() const { return m_bodies.size(); }
+    [[nodiscard]] std::size_t JointCount() const { return m_joints.size(); }
     // Trigger pairs overlapping at the last step.
     [[nodiscard]] std::size_t TriggerContactCount() const { return m_tracker.Overlapping().size(); }
     [[nodiscard]] std::uint64_t StepCount() const { return m_stepCount; }
 
 private:
     friend class Collider;
+    friend class Joint;
     friend class RigidBody;
 
     struct Bullet;
@@ -76,11 +82,14 @@ private:
     void RemoveCollider(Collider& collider);
     void AddBody(RigidBody& body);
     void RemoveBody(RigidBody& body, bool objectAlive = true);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
 
     // Step phases.
     void SyncBodies(float dt);
     void SyncColliders();
     void RebuildInSpreadOrder();
+    void SyncJoints();
     void WriteBackBodies();
     void FindTriggerContacts();
     void DeliverTriggerEvents();
@@ -89,6 +98,8 @@ private:
     // Building and tearing down the Bullet side.
     void RebuildBody(RigidBody& body);
     void DestroyBodyObject(RigidBody& body);
+    void BuildJoint(Joint& joint, btRigidBody& own, btRigidBody& connected);
+    void DestroyJoint(Joint& joint);
     void RebuildOwnObject(Collider& collider);
     void DestroyOwnObject(Collider& collider);
     // Refits the collider's box to its object; true when its size changed.
@@ -113,6 +124,7 @@ private:
     static constexpr std::size_t kSpreadBatch = 64;
     std::vector<Collider*> m_rebuilds;
     std::vector<RigidBody*> m_bodies;
+    std::vector<Joint*> m_joints;
     TriggerTracker m_tracker;
     std::vector<TriggerEvent> m_events;
     std::vector<WriteBack> m_writeOrder;
