@@ -31,6 +31,8 @@ constexpr float kWakeMargin = 0.05f;
 // Bullet's defaults (0.8 units/s, 1 rad/s) stop slow slides and drifts.
 constexpr float kSleepSpeed = 0.15f;
 constexpr float kSleepSpin = 0.2f; // radians per second, about 11 degrees
+// Solver passes for each joint per step (contacts get Bullet's 10).
+constexpr int kJointSolverIterations = 20;
 
 const btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
     return *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -650,6 +652,9 @@ void PhysicsWorld::BuildJoint(Joint& joint, btRigidBody& own, btRigidBody& conne
     const btTransform ownFrame = own.getCenterOfMassTransform().inverse() * world;
     const btTransform connectedFrame = connected.getCenterOfMassTransform().inverse() * world;
     joint.m_constraint = joint.MakeConstraint(own, connected, ownFrame, connectedFrame);
+    // More passes than contacts get: a chain of parts hit hard stretches
+    // visibly at the default.
+    joint.m_constraint->setOverrideNumSolverIterations(kJointSolverIterations);
     joint.m_builtOwn = &own;
     joint.m_builtConnected = &connected;
     // Linked parts overlap at their joint; they must not push each other apart.

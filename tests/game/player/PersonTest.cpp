@@ -6,7 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/level/LiveComponent.h"
@@ -142,6 +144,37 @@ TEST_F(PersonTest, AHitSwapsInTheRagdollAndPushesItAtTheEndOfThatFrame) {
     }
     engine.RunFrame(1.0 / 60.0);
     EXPECT_NE(person.RigidBodies()[0]->GetTransform().Position(), copied[0]);
+}
+
+TEST_F(PersonTest, AHitKnocksTheBodyOverAsOneWithItsPartsHeldAtTheirJoints) {
+    eng::SceneObject* road = eng::SceneObject::Create("Road", &level->GetTransform());
+    road->GetTransform().SetPosition({0.0f, -0.5f, 10.0f});
+    road->AddComponent<eng::BoxCollider>()->size = {8.0f, 1.0f, 40.0f};
+    Person& person = Make();
+    testkit::RunFrames(engine, 3);
+    person.Hit();
+    engine.RunFrame(1.0 / 60.0);
+    const std::vector<eng::Joint*> joints = person.ragdoll->GetComponentsInChildren<eng::Joint>(false);
+    ASSERT_EQ(joints.size(), 6u); // torso, head and arms on ball joints, the legs on hinges
+    const eng::Transform* head = person.ragdoll->GetTransform().Find("Pelvis/Torso/Head");
+    const float headStart = head->Position().y;
+
+    float widestGap = 0.0f;
+    for (int frame = 0; frame < 170; ++frame) { // until just before the bystander goes
+        engine.RunFrame(1.0 / 60.0);
+        for (const eng::Joint* joint : joints) {
+            ASSERT_TRUE(joint->IsBuilt()) << joint->Object().Name();
+            widestGap = std::max(widestGap, glm::distance(joint->WorldAnchor(), joint->ConnectedWorldAnchor()));
+        }
+    }
+    // The solver lets a joint give a few centimetres for a frame or two
+    // under the push; the parts are 0.3 to 0.7 long.
+    EXPECT_LT(widestGap, 0.15f);
+    // Knocked over, and lying together: no part further from the pelvis than a limb reaches.
+    EXPECT_LT(head->Position().y, headStart - 0.5f);
+    const eng::Vec3 pelvis = person.ragdoll->GetTransform().Find("Pelvis")->Position();
+    for (const auto& body : person.RigidBodies())
+        EXPECT_LT(glm::distance(body->GetTransform().Position(), pelvis), 1.0f) << body->Object().Name();
 }
 
 TEST_F(PersonTest, IsRemovedThreeSecondsAfterThePush) {
