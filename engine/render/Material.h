@@ -15,7 +15,8 @@ public:
     Color baseColor{1.0f, 1.0f, 1.0f, 1.0f};
     // Always added on top of the shaded colour.
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};
-    // Added scaled by the renderer's "_Override" value (0 = no glow).
+    // The colour the renderer's "_Override" glow turns the surface toward
+    // and lights its rim with, as far as the value goes (0 = no glow).
     Color glowColor{1.0f, 0.95f, 0.7f, 1.0f};
     // Unlit surfaces show their base colour as is (no light, no shadow).
     bool unlit = false;

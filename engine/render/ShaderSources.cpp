@@ -110,7 +110,16 @@ void main() {
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color = base.rgb * (ambient + uLightColor * diffuse * shadow);
     }
-    color += uEmission + uGlowColor * vGlow;
+    color += uEmission;
+    // The glow turns the surface into the glow colour (keeping its shading,
+    // lifted on dark surfaces) and lights its rim with it: it shows on a
+    // white surface too, where adding light would only clamp to white.
+    if (vGlow > 0.0) {
+        float shade = max(dot(color, vec3(0.299, 0.587, 0.114)), 0.6);
+        vec3 toEye = normalize(uCameraPos - vWorldPos);
+        float rim = 1.0 - abs(dot(normalize(vNormal), toEye));
+        color = mix(color, uGlowColor * shade * 1.1, vGlow) + uGlowColor * (rim * rim * 0.8 * vGlow);
+    }
     float dist = distance(vWorldPos, uCameraPos);
     float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, fog);

@@ -31,6 +31,8 @@ int Segment::Override() {
 void Segment::OnCreate() {
     materialPropertyBlock = eng::PropertyBlock();
     meshRenderer.Reset(Object().GetComponent<eng::MeshRenderer>());
+    for (eng::MeshRenderer* part : Object().GetComponentsInChildren<eng::MeshRenderer>(true))
+        if (part != meshRenderer.Get()) partRenderers.emplace_back(part);
 }
 
 eng::MeshRenderer* Segment::Renderer() const {
@@ -47,11 +49,15 @@ void Segment::SetGlow(float value) {
 }
 
 void Segment::ApplyGlow() {
-    eng::MeshRenderer* renderer = meshRenderer.Get();
-    if (!renderer) return;
-    renderer->GetPropertyBlock(materialPropertyBlock);
+    if (eng::MeshRenderer* renderer = meshRenderer.Get()) ApplyGlow(*renderer);
+    for (const eng::Ref<eng::MeshRenderer>& part : partRenderers)
+        if (eng::MeshRenderer* renderer = part.Get()) ApplyGlow(*renderer);
+}
+
+void Segment::ApplyGlow(eng::MeshRenderer& renderer) {
+    renderer.GetPropertyBlock(materialPropertyBlock);
     materialPropertyBlock.SetFloat(Override(), glowValue);
-    renderer->SetPropertyBlock(materialPropertyBlock);
+    renderer.SetPropertyBlock(materialPropertyBlock);
 }
 
 eng::Routine Segment::SpawnCo() {

@@ -4,7 +4,8 @@
 // 0.5 s (out-back), while its glow (the shader float "_Override", set per
 // renderer so the shared material never changes) rises to 1 in 0.25 s; then
 // its first two particle effects play and the glow falls back to 0 in the
-// next 0.25 s.
+// next 0.25 s. The glow lights the whole piece: its own renderer and
+// those under it (the knobs at its ends).
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -34,7 +35,7 @@ public:
     // The engine's identifier of the shader float "_Override".
     [[nodiscard]] static int Override();
 
-    // Looks up the piece's renderer.
+    // Looks up the piece's renderers.
     void OnCreate() override;
 
     // Starts the spawn routine (see the class comment).
@@ -42,17 +43,21 @@ public:
 
     [[nodiscard]] float GlowValue() const { return glowValue; }
     [[nodiscard]] eng::MeshRenderer* Renderer() const;
+    // The renderers under the piece that glow with it.
+    [[nodiscard]] const std::vector<eng::Ref<eng::MeshRenderer>>& PartRenderers() const { return partRenderers; }
 
     static void DeclareFields(eng::FieldList<Segment>& f);
 
 private:
     eng::Routine SpawnCo();
-    // Writes glowValue into the renderer's overrides.
+    // Writes glowValue into the overrides of the piece's renderers.
     void ApplyGlow();
+    void ApplyGlow(eng::MeshRenderer& renderer);
     void SetGlow(float value);
 
     eng::PropertyBlock materialPropertyBlock;
     eng::Ref<eng::MeshRenderer> meshRenderer;
+    std::vector<eng::Ref<eng::MeshRenderer>> partRenderers;
     float glowValue = 0.0f;
 };
 

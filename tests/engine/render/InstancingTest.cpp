@@ -166,31 +166,42 @@ TEST_F(SceneRendererTest, ObjectsOutsideTheViewAreNotDrawn) {
     EXPECT_EQ(stats.culledInstances, 2);
 }
 
-TEST_F(SceneRendererTest, OverrideGlowBrightensOneRendererWithoutTouchingTheMaterial) {
-    eng::Material material;
-    material.baseColor = eng::Color(0.2f, 0.2f, 0.6f, 1.0f);
-    material.unlit = true;
-    material.glowColor = eng::Color(1.0f, 0.8f, 0.0f, 1.0f);
-    const eng::Material before = material;
+TEST_F(SceneRendererTest, OverrideGlowTintsOneRendererTowardTheGlowColourEvenWhenWhite) {
+    struct Case {
+        const char* what;
+        eng::Color base;
+        float glow;
+    };
+    // A plain add of the glow colour would leave the white box white.
+    for (const Case& c : {Case{"blue, half glow", {0.2f, 0.2f, 0.6f, 1.0f}, 0.5f},
+                          Case{"white, full glow", {1.0f, 1.0f, 1.0f, 1.0f}, 1.0f}}) {
+        SCOPED_TRACE(c.what);
+        eng::Material material;
+        material.baseColor = c.base;
+        material.unlit = true;
+        material.glowColor = eng::Color(1.0f, 0.8f, 0.0f, 1.0f);
+        const eng::Material before = material;
 
-    renderer.BeginFrame();
-    renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 0}));
-    Draw();
-    const glm::ivec4 plain = CentrePixel();
+        renderer.BeginFrame();
+        renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 0}));
+        Draw();
+        const glm::ivec4 plain = CentrePixel();
 
-    eng::PropertyBlock block;
-    block.SetFloat(eng::ShaderProperty::ToId("_Override"), 0.5f);
-    renderer.BeginFrame();
-    renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 0}), &block);
-    Draw();
-    const glm::ivec4 glowing = CentrePixel();
+        eng::PropertyBlock block;
+        block.SetFloat(eng::ShaderProperty::ToId("_Override"), c.glow);
+        renderer.BeginFrame();
+        renderer.Submit(box, material, glm::translate(glm::mat4(1), {0, 0, 0}), &block);
+        Draw();
+        const glm::ivec4 glowing = CentrePixel();
 
-    EXPECT_NEAR(plain.r, 51, 2);
-    EXPECT_NEAR(glowing.r, 51 + 128, 3); // base + glow * 0.5
-    EXPECT_NEAR(glowing.g, 51 + 102, 3);
-    EXPECT_NEAR(glowing.b, plain.b, 2);
-    EXPECT_EQ(material.baseColor, before.baseColor);
-    EXPECT_EQ(material.glowColor, before.glowColor);
+        EXPECT_NEAR(plain.r, static_cast<int>(c.base.r * 255.0f), 2);
+        // Toward the glow colour: the blue gives way, the red leads.
+        EXPECT_LT(glowing.b, plain.b - 60);
+        EXPECT_GT(glowing.r - glowing.b, plain.r - plain.b + 60);
+        EXPECT_GE(glowing.r, glowing.g);
+        EXPECT_EQ(material.baseColor, before.baseColor);
+        EXPECT_EQ(material.glowColor, before.glowColor);
+    }
 }
 
 TEST(PropertyBlock, HoldsFloatsAndColoursByIdUpToItsCapacity) {
