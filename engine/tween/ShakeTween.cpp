@@ -37,7 +37,7 @@ Vec3 FiniteOrZero(const Vec3& v) {
 
 ShakeTween::ShakeTween(Transform& transform, const ShakeSettings& settings)
     : TweenOf<ShakeTween>(settings.duration), m_object(&transform.Object()), m_settings(settings) {
-    m_settings.vibrato = std::max(1, m_settings.vibrato);
+    m_settings.vibrato = std::clamp(m_settings.vibrato, 1, kMaxVibrato);
     m_settings.randomness =
         std::isfinite(m_settings.randomness) ? std::clamp(m_settings.randomness, 0.0f, 180.0f) : 0.0f;
     m_settings.strength = FiniteOrZero(m_settings.strength);

@@ -28,7 +28,7 @@ class Transform;
 struct ShakeSettings {
     float duration = 1;
     Vec3 strength{1, 1, 1};
-    int vibrato = 10;      // number of offsets over the whole shake (at least 1)
+    int vibrato = 10;      // number of offsets over the whole shake, 1 to kMaxVibrato
     float randomness = 90; // degrees, 0..180
     bool snapping = false;
     bool fadeOut = true;
@@ -36,6 +36,10 @@ struct ShakeSettings {
 
 class ShakeTween : public TweenOf<ShakeTween> {
 public:
+    // More offsets than any screen can show in a shake; a larger vibrato
+    // (a typing slip in tuning data) would only cost memory.
+    static constexpr int kMaxVibrato = 1000;
+
     ShakeTween(Transform& transform, const ShakeSettings& settings);
 
     [[nodiscard]] const ShakeSettings& Settings() const { return m_settings; }

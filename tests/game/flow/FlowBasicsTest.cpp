@@ -170,8 +170,8 @@ TEST(GameParameterAsset, FreshAssetHoldsTheDefaults) {
     EXPECT_EQ(p.RotateTime, 0.25f);
     EXPECT_EQ(p.RotateAngle, 30.0f);
     // The extras beyond the design are off.
-    const bool extras[] = {p.ShowDragHint, p.ShowProgressBar, p.ShowBonePop,    p.EarnStars,
-                           p.PlayJingles,  p.PlayMusic,       p.ShowSoundButton};
+    const bool extras[] = {p.CameraShakeOnHit, p.ShowDragHint, p.ShowProgressBar, p.ShowBonePop,
+                           p.EarnStars,        p.PlayJingles,  p.PlayMusic,       p.ShowSoundButton};
     for (bool extra : extras)
         EXPECT_FALSE(extra);
     // The difficulty curve is off: no step moves a generation value, each cap is its value.
@@ -191,12 +191,12 @@ TEST(GameParameterAsset, FreshAssetHoldsTheDefaults) {
 TEST(GameParameterAsset, LoadsAsADataAssetOverTheDefaults) {
     Game::RegisterGameFlowTypes();
     eng::Engine engine;
-    // All 21 fields of the design, the 9 of the extras and the 10 of the difficulty curve are saved
+    // All 21 fields of the design, the 10 of the extras and the 10 of the difficulty curve are saved
     // under their names.
     Game::GameParameter fresh;
     const eng::Json saved = eng::SaveDataAsset(fresh);
     EXPECT_EQ(saved["type"], "Game::GameParameter");
-    EXPECT_EQ(saved["fields"].size(), 40u);
+    EXPECT_EQ(saved["fields"].size(), 41u);
     EXPECT_EQ(saved["fields"]["SegmentLengthRange"], (eng::Json{{"x", 5}, {"y", 15}}));
 
     // The shipped asset loads; fields it leaves out keep their defaults.
