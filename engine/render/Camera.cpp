@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/RenderSystem.h"
 
+#include <cmath>
+
 namespace eng {
 
 void Camera::DeclareFields(FieldList<Camera>& f) {
@@ -25,6 +27,7 @@ CameraView Camera::View() const {
     v.fovYDegrees = fieldOfView;
     v.nearClip = nearClip;
     v.farClip = farClip;
+    v.distanceScale = std::isfinite(distanceScale) && distanceScale > 0.0f ? distanceScale : 1.0f;
     v.clearMode = skyGradient ? ClearMode::Sky : ClearMode::Color;
     v.clearColor = backgroundColor.ToVec4();
     v.skyTop = {skyTop.r, skyTop.g, skyTop.b};

@@ -22,6 +22,11 @@ public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 500.0f;
+    // Scales the light's shadow distance and fog range for this camera: a
+    // camera that backs away to show the same picture smaller keeps its
+    // shadows and haze where they were (1 = as the light says). Set by
+    // code, not saved.
+    float distanceScale = 1.0f;
     // true: the sky gradient behind everything; false: backgroundColor.
     bool skyGradient = true;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};

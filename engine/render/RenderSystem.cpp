@@ -157,7 +157,10 @@ void RenderSystem::Render() {
         view.clearMode = ClearMode::Color;
         m_scene.BeginFrame();
     }
-    const Lighting lighting = m_lights.empty() ? Lighting{} : m_lights.front()->ToLighting();
+    Lighting lighting = m_lights.empty() ? Lighting{} : m_lights.front()->ToLighting();
+    lighting.shadowDistance *= view.distanceScale;
+    lighting.fogStart *= view.distanceScale;
+    lighting.fogEnd *= view.distanceScale;
     m_scene.Render(view, lighting, m_framebuffer, m_size.x, m_size.y, m_stats);
 }
 

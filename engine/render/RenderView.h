@@ -21,6 +21,8 @@ struct CameraView {
     float fovYDegrees = 60.0f;
     float nearClip = 0.3f;
     float farClip = 500.0f;
+    // Applied to the lighting's shadow distance and fog range.
+    float distanceScale = 1.0f;
     ClearMode clearMode = ClearMode::Sky;
     glm::vec4 clearColor{0.19f, 0.30f, 0.47f, 1.0f};
     glm::vec3 skyTop{0.30f, 0.62f, 0.98f};

@@ -32,8 +32,11 @@ void PlayerFollower::OnCreate() {
     const eng::Transform& cameraTransform = rig.GetChild(0);
     cameraPosition = cameraTransform.LocalPosition();
     cameraRotation = cameraTransform.LocalRotation();
-    if (const auto* camera = cameraTransform.Object().GetComponent<eng::Camera>())
-        cameraSlope = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    if (auto* view = cameraTransform.Object().GetComponent<eng::Camera>()) {
+        camera.Reset(view);
+        cameraNearClip = view->nearClip;
+        cameraSlope = std::tan(glm::radians(view->fieldOfView) * 0.5f);
+    }
 }
 
 void PlayerFollower::OnDestroy() {
@@ -48,6 +51,10 @@ void PlayerFollower::SetPlayer(Player* newPlayer) {
     followY = original.y;
     framing = 1.0f;
     framingVelocity = 0.0f;
+    if (eng::Camera* view = camera.Get()) {
+        view->nearClip = cameraNearClip;
+        view->distanceScale = 1.0f;
+    }
     offset = newPlayer ? rig.Position() - newPlayer->GetTransform().Position() : eng::Vec3(0.0f);
     if (newPlayer) ShakeOnHits(*newPlayer);
 }
@@ -98,15 +105,19 @@ void PlayerFollower::LateUpdate() {
     const float pulledY = followY + pull.y;
     const float z = followed->GetTransform().Position().z + offset.z + pull.z;
     rig.SetPosition({rig.Position().x, pulledY, z});
+    if (eng::Camera* view = camera.Get()) {
+        view->nearClip = cameraNearClip * framing;
+        view->distanceScale = framing;
+    }
 }
 
 void PlayerFollower::Shake() {
     eng::Transform& rig = GetTransform();
     if (rig.ChildCount() == 0) return;
     if (!gameParameter) throw eng::EngineError("the camera rig has no gameParameter");
-    eng::Transform& camera = rig.GetChild(0);
-    eng::CompleteTweens(camera);
-    eng::ShakePosition(camera, gameParameter->ShakeTime, gameParameter->ShakeStrength,
+    eng::Transform& cameraTransform = rig.GetChild(0);
+    eng::CompleteTweens(cameraTransform);
+    eng::ShakePosition(cameraTransform, gameParameter->ShakeTime, gameParameter->ShakeStrength,
                        gameParameter->ShakeCount, ShakeRandomness, ShakeSnapping, ShakeFadeOut);
 }
 

@@ -14,8 +14,10 @@
 // feet keep their place on screen and the head stays on that line however
 // long the legs grow. The pull is smoothed (FramingSmoothTime), so that a
 // segment gained or lost, or a step, moves the camera without a jump, and
-// it comes back as the legs shrink. It needs an eng::Camera on the first
-// child (its field of view and angle); without one the rig only follows.
+// it comes back as the legs shrink. The camera's near plane, shadow
+// distance and fog range grow with the pull, so the smaller picture looks
+// the same. It needs an eng::Camera on the first child (its field of view
+// and angle); without one the rig only follows.
 //
 // The player is held through a weak handle: once the player object is
 // destroyed the rig stays where it is until the next SetPlayer.
@@ -28,6 +30,10 @@
 #include "game/common/GameParameter.h"
 
 #include <memory>
+
+namespace eng {
+class Camera;
+}
 
 namespace Game {
 
@@ -83,6 +89,8 @@ private:
     float followY = 0.0f;
     // The camera's local place and angle at rest, and the tangent of half
     // its field of view (0 without a camera).
+    eng::Ref<eng::Camera> camera;
+    float cameraNearClip = 0.0f;
     eng::Vec3 cameraPosition{0.0f};
     eng::Quat cameraRotation{1.0f, 0.0f, 0.0f, 0.0f};
     float cameraSlope = 0.0f;

@@ -89,6 +89,10 @@ TEST_F(CameraRigTest, BacksAwaySoThatTheWholeCharacterStaysBelowTheHeadLine) {
         }
     }
     EXPECT_GT(rig.Framing(), 2.5f) << "150 segments";
+    // The camera's distances grow with it, for the same look from further away.
+    const auto* camera = rig.GetTransform().GetChild(0).Object().GetComponent<eng::Camera>();
+    EXPECT_FLOAT_EQ(camera->distanceScale, rig.Framing());
+    EXPECT_FLOAT_EQ(camera->nearClip, 0.3f * rig.Framing());
 }
 
 TEST_F(CameraRigTest, FramingMovesWithoutJumpsAndComesBackAsLegsAreLost) {
