@@ -22,9 +22,22 @@ protected:
         follower->gameParameter = parameters;
         return *follower;
     }
-    // The game's own rig, with its camera.
-    Game::PlayerFollower& FramingRig() {
-        auto* follower = eng::Instantiate("Prefabs/CameraRig")->GetComponent<Game::PlayerFollower>();
+    // The rig template, with its camera; or (`sceneLike`) a rig standing
+    // at the origin whose camera is placed and turned under it, as the
+    // game's scene has it.
+    Game::PlayerFollower& FramingRig(bool sceneLike = false) {
+        eng::SceneObject* rig = nullptr;
+        if (sceneLike) {
+            rig = eng::SceneObject::Create("SceneRig");
+            eng::SceneObject* eye = eng::SceneObject::Create("Camera", &rig->GetTransform());
+            eye->GetTransform().SetLocalPosition({0.0f, 9.5f, -9.0f});
+            eye->GetTransform().SetLocalEulerAngles({33.0f, 0.0f, 0.0f});
+            eye->AddComponent<eng::Camera>();
+            rig->AddComponent<Game::PlayerFollower>();
+        } else {
+            rig = eng::Instantiate("Prefabs/CameraRig");
+        }
+        auto* follower = rig->GetComponent<Game::PlayerFollower>();
         follower->gameParameter = parameters;
         follower->SetPlayer(player);
         return *follower;
@@ -67,32 +80,37 @@ TEST_F(CameraRigTest, FollowsAlongTheRoadAndRisesOneUnitPerHeightLevel) {
 }
 
 TEST_F(CameraRigTest, BacksAwaySoThatTheWholeCharacterStaysBelowTheHeadLine) {
-    Game::PlayerFollower& rig = FramingRig();
-    gameStart.OnNext();
-    testkit::RunFrames(engine, 5);
-    const float startFeet = FeetOnScreen(rig);
-    int grown = 0;
-    for (const int segments : {4, 60, 100, 150}) {
-        Grow(segments - grown);
-        grown = segments;
-        testkit::RunFrames(engine, 120);
-        SCOPED_TRACE(segments);
-        const float head = HeadOnScreen(rig);
-        EXPECT_LE(head, Game::PlayerFollower::HeadScreenHeight + 0.01f);
-        // The picture shrinks about the feet: they keep their place on screen.
-        EXPECT_NEAR(FeetOnScreen(rig), startFeet, 0.03f);
-        if (segments == 4) {
-            EXPECT_EQ(rig.Framing(), 1.0f);
-        } else {
-            EXPECT_GT(rig.Framing(), 1.2f);
-            EXPECT_NEAR(head, Game::PlayerFollower::HeadScreenHeight, 0.02f);
+    for (const bool sceneLike : {false, true}) {
+        SCOPED_TRACE(sceneLike ? "camera placed under the rig" : "rig template");
+        Restart();
+        Game::PlayerFollower& rig = FramingRig(sceneLike);
+        gameStart.OnNext();
+        testkit::RunFrames(engine, 5);
+        const float startFeet = FeetOnScreen(rig);
+        int grown = 0;
+        for (const int segments : {4, 60, 100, 150}) {
+            Grow(segments - grown);
+            grown = segments;
+            testkit::RunFrames(engine, 120);
+            SCOPED_TRACE(segments);
+            const float head = HeadOnScreen(rig);
+            EXPECT_LE(head, Game::PlayerFollower::HeadScreenHeight + 0.01f);
+            // The picture shrinks about the feet: they keep their place on screen.
+            EXPECT_NEAR(FeetOnScreen(rig), startFeet, 0.03f);
+            if (segments == 4) {
+                EXPECT_EQ(rig.Framing(), 1.0f);
+            } else {
+                EXPECT_GT(rig.Framing(), 1.2f);
+                EXPECT_NEAR(head, Game::PlayerFollower::HeadScreenHeight, 0.02f);
+            }
         }
+        EXPECT_GT(rig.Framing(), 2.5f) << "150 segments";
+        // The camera's distances grow with it, for the same look from further away.
+        const auto* camera = rig.GetTransform().GetChild(0).Object().GetComponent<eng::Camera>();
+        EXPECT_FLOAT_EQ(camera->distanceScale, rig.Framing());
+        EXPECT_FLOAT_EQ(camera->nearClip, 0.3f * rig.Framing());
+        eng::Engine::DestroyImmediate(&rig.Object());
     }
-    EXPECT_GT(rig.Framing(), 2.5f) << "150 segments";
-    // The camera's distances grow with it, for the same look from further away.
-    const auto* camera = rig.GetTransform().GetChild(0).Object().GetComponent<eng::Camera>();
-    EXPECT_FLOAT_EQ(camera->distanceScale, rig.Framing());
-    EXPECT_FLOAT_EQ(camera->nearClip, 0.3f * rig.Framing());
 }
 
 TEST_F(CameraRigTest, FramingMovesWithoutJumpsAndComesBackAsLegsAreLost) {
