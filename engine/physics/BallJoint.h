@@ -18,9 +18,9 @@ public:
     static void DeclareFields(FieldList<BallJoint>& f);
 
 protected:
-    [[nodiscard]] std::unique_ptr<btTypedConstraint> MakeConstraint(btRigidBody& own, btRigidBody& connected,
-                                                                    const btTransform& ownFrame,
-                                                                    const btTransform& connectedFrame) const override;
+    [[nodiscard]] std::unique_ptr<btTypedConstraint>
+    MakeConstraint(btRigidBody& own, btRigidBody& connected, const btTransform& ownFrame,
+                   const btTransform& connectedFrame) const override;
 };
 
 } // namespace eng

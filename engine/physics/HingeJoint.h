@@ -19,9 +19,9 @@ public:
     static void DeclareFields(FieldList<HingeJoint>& f);
 
 protected:
-    [[nodiscard]] std::unique_ptr<btTypedConstraint> MakeConstraint(btRigidBody& own, btRigidBody& connected,
-                                                                    const btTransform& ownFrame,
-                                                                    const btTransform& connectedFrame) const override;
+    [[nodiscard]] std::unique_ptr<btTypedConstraint>
+    MakeConstraint(btRigidBody& own, btRigidBody& connected, const btTransform& ownFrame,
+                   const btTransform& connectedFrame) const override;
 };
 
 } // namespace eng

@@ -63,10 +63,9 @@ protected:
     // The Bullet constraint for two bodies; each frame has its origin at
     // the anchor, its x-axis along the joint's axis, in the body's own
     // centre-of-mass space.
-    [[nodiscard]] virtual std::unique_ptr<btTypedConstraint> MakeConstraint(btRigidBody& own,
-                                                                            btRigidBody& connected,
-                                                                            const btTransform& ownFrame,
-                                                                            const btTransform& connectedFrame) const = 0;
+    [[nodiscard]] virtual std::unique_ptr<btTypedConstraint>
+    MakeConstraint(btRigidBody& own, btRigidBody& connected, const btTransform& ownFrame,
+                   const btTransform& connectedFrame) const = 0;
 
 private:
     friend class PhysicsWorld;

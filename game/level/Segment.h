@@ -44,7 +44,9 @@ public:
     [[nodiscard]] float GlowValue() const { return glowValue; }
     [[nodiscard]] eng::MeshRenderer* Renderer() const;
     // The renderers under the piece that glow with it.
-    [[nodiscard]] const std::vector<eng::Ref<eng::MeshRenderer>>& PartRenderers() const { return partRenderers; }
+    [[nodiscard]] const std::vector<eng::Ref<eng::MeshRenderer>>& PartRenderers() const {
+        return partRenderers;
+    }
 
     static void DeclareFields(eng::FieldList<Segment>& f);
 

@@ -22,10 +22,10 @@ namespace {
 // along +x beside it, its left end at the origin: gravity swings the bar
 // down about the joint at that end.
 struct Pendulum {
-    SceneObject* post = MakeBox({.name = "Post", .position = {-0.1f, 0, 0}, .size = {0.2f, 0.2f, 0.2f},
-                                 .body = Body::Kinematic});
-    SceneObject* bar = MakeBox({.name = "Bar", .position = {0.5f, 0, 0}, .size = {1, 0.2f, 0.2f},
-                                .body = Body::Dynamic});
+    SceneObject* post = MakeBox(
+        {.name = "Post", .position = {-0.1f, 0, 0}, .size = {0.2f, 0.2f, 0.2f}, .body = Body::Kinematic});
+    SceneObject* bar =
+        MakeBox({.name = "Bar", .position = {0.5f, 0, 0}, .size = {1, 0.2f, 0.2f}, .body = Body::Dynamic});
 
     template <class J> J& Join() {
         J& joint = *bar->AddComponent<J>();

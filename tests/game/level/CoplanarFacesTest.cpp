@@ -62,8 +62,8 @@ std::vector<std::string> CoplanarFaces(const std::vector<Box>& boxes) {
                     const float pb = positive ? b.max[axis] : b.min[axis];
                     if (std::abs(pa - pb) > kSamePlane) continue;
                     std::ostringstream text;
-                    text << a.name << " / " << b.name << " " << "xyz"[axis] << (positive ? "+" : "-") << " at "
-                         << pa;
+                    text << a.name << " / " << b.name << " "
+                         << "xyz"[axis] << (positive ? "+" : "-") << " at " << pa;
                     found.push_back(text.str());
                 }
             }
@@ -79,7 +79,8 @@ TEST_F(LevelFaces, NoTwoBoxFacesOfALevelShareAPlane) {
         std::string what;
         std::uint64_t seed; // 0: the authored level as saved
     };
-    for (const Case& c : {Case{"authored level 0", 0}, Case{"generated, seed 2", 2}, Case{"generated, seed 5", 5}}) {
+    for (const Case& c :
+         {Case{"authored level 0", 0}, Case{"generated, seed 2", 2}, Case{"generated, seed 5", 5}}) {
         SCOPED_TRACE(c.what);
         Game::Level* level = nullptr;
         if (c.seed == 0) {
@@ -95,7 +96,8 @@ TEST_F(LevelFaces, NoTwoBoxFacesOfALevelShareAPlane) {
             steps += level_test::KindOf(*level, child->Object()) == "step" ? 1 : 0;
         ASSERT_GE(steps, 2); // the case has steps to look at
         const std::vector<std::string> found = CoplanarFaces(boxes);
-        EXPECT_TRUE(found.empty()) << found.size() << " pairs, the first: " << (found.empty() ? "" : found.front());
+        EXPECT_TRUE(found.empty()) << found.size()
+                                   << " pairs, the first: " << (found.empty() ? "" : found.front());
         eng::Engine::DestroyImmediate(&level->Object());
     }
 }

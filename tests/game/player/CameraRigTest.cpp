@@ -152,8 +152,8 @@ TEST_F(CameraRigTest, ShakesWhenTheCharacterPaysABystanderOrCrashesIfSwitchedOn)
         int segments; // 10: the bystander costs 3; 0: the character crashes
         bool shakes;
     };
-    for (const Case& c : {Case{true, 10, true}, Case{true, 0, true}, Case{false, 10, false},
-                          Case{false, 0, false}}) {
+    for (const Case& c :
+         {Case{true, 10, true}, Case{true, 0, true}, Case{false, 10, false}, Case{false, 0, false}}) {
         SCOPED_TRACE(testing::Message() << "on " << c.switchedOn << ", segments " << c.segments);
         Restart();
         parameters->CameraShakeOnHit = c.switchedOn;

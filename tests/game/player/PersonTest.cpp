@@ -164,7 +164,8 @@ TEST_F(PersonTest, AHitKnocksTheBodyOverAsOneWithItsPartsHeldAtTheirJoints) {
         engine.RunFrame(1.0 / 60.0);
         for (const eng::Joint* joint : joints) {
             ASSERT_TRUE(joint->IsBuilt()) << joint->Object().Name();
-            widestGap = std::max(widestGap, glm::distance(joint->WorldAnchor(), joint->ConnectedWorldAnchor()));
+            widestGap =
+                std::max(widestGap, glm::distance(joint->WorldAnchor(), joint->ConnectedWorldAnchor()));
         }
     }
     // The solver lets a joint give a few centimetres for a frame or two
