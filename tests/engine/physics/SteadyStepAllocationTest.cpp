@@ -1,9 +1,11 @@
 // A steady physics step allocates nothing: contacts beginning and ending,
 // events delivered to components and streams, moving and sleeping bodies,
-// static pieces. Counts operator new (replaced below for this executable) and
+// static pieces, a body swinging on a joint. Counts operator new (replaced below for this executable) and
 // Bullet's allocator.
 
 #include "PhysicsTestKit.h"
+
+#include "engine/physics/HingeJoint.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
@@ -109,6 +111,16 @@ TEST(SteadyPhysicsStep, AllocatesNothingWhileContactsComeAndGo) {
     SceneObject* drifting = MakeBox({.name = "Drifting", .position = {0, 20, 0}, .body = Body::Dynamic});
     drifting->GetComponent<RigidBody>()->useGravity = false;
     drifting->GetComponent<RigidBody>()->SetVelocity({0, 0, 0.5f});
+    // A bar swinging freely on a hinge at the end of a fixed post, away from the road.
+    SceneObject* post = MakeBox(
+        {.name = "Post", .position = {9.9f, 5, 0}, .size = {0.2f, 0.2f, 0.2f}, .body = Body::Kinematic});
+    SceneObject* bar =
+        MakeBox({.name = "Bar", .position = {10.5f, 5, 0}, .size = {1, 0.2f, 0.2f}, .body = Body::Dynamic});
+    auto* hinge = bar->AddComponent<HingeJoint>();
+    hinge->connectedBody.Reset(post->GetComponent<RigidBody>());
+    hinge->anchor = {-0.5f, 0, 0};
+    hinge->axis = {0, 0, 1};
+    hinge->useLimits = false;
     SceneObject* runner =
         MakeBox({.name = "Runner", .position = {0, 0.5f, 0}, .trigger = true, .body = Body::Kinematic});
     int begun = 0;
@@ -137,6 +149,8 @@ TEST(SteadyPhysicsStep, AllocatesNothingWhileContactsComeAndGo) {
     EXPECT_EQ(log.size(), 20u);
     EXPECT_FALSE(drifting->GetComponent<RigidBody>()->IsSleeping());
     EXPECT_NEAR(drifting->GetTransform().Position().z, 0.5f * 480 / 60, 1e-3f);
+    EXPECT_TRUE(hinge->IsBuilt());
+    EXPECT_FALSE(bar->GetComponent<RigidBody>()->IsSleeping());
     EXPECT_EQ(g_allocations, 0u);
     subscription.Dispose();
 }
