@@ -22,6 +22,8 @@ std::unique_ptr<btTypedConstraint> BallJoint::MakeConstraint(btRigidBody& own, b
         return btRadians(std::isfinite(degrees) ? btClamped(degrees, 0.0f, 180.0f) : 0.0f);
     };
     cone->setLimit(span(swingLimit), span(swingLimit), span(twistLimit));
+    for (int linearAxis = 0; linearAxis < 3; ++linearAxis)
+        cone->setParam(BT_CONSTRAINT_ERP, kAnchorErp, linearAxis);
     return cone;
 }
 

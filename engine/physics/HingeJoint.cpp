@@ -21,6 +21,8 @@ std::unique_ptr<btTypedConstraint> HingeJoint::MakeConstraint(btRigidBody& own, 
     auto hinge = std::make_unique<btHingeConstraint>(own, connected, ownFrame * xToZ, connectedFrame * xToZ);
     if (useLimits && std::isfinite(lowerLimit) && std::isfinite(upperLimit) && lowerLimit <= upperLimit)
         hinge->setLimit(btRadians(lowerLimit), btRadians(upperLimit));
+    // Bullet's hinge takes one value for its anchor and its axis rows.
+    hinge->setParam(BT_CONSTRAINT_ERP, kAnchorErp, -1);
     return hinge;
 }
 

@@ -60,6 +60,10 @@ public:
     }
 
 protected:
+    // Share of the gap between the two anchors closed in one step (Bullet's
+    // default, 0.2, lets a ragdoll hit hard come visibly apart for a while).
+    static constexpr float kAnchorErp = 0.8f;
+
     // The Bullet constraint for two bodies; each frame has its origin at
     // the anchor, its x-axis along the joint's axis, in the body's own
     // centre-of-mass space.

@@ -148,8 +148,10 @@ TEST_F(PersonTest, AHitSwapsInTheRagdollAndPushesItAtTheEndOfThatFrame) {
 
 TEST_F(PersonTest, AHitKnocksTheBodyOverAsOneWithItsPartsHeldAtTheirJoints) {
     eng::SceneObject* road = eng::SceneObject::Create("Road", &level->GetTransform());
-    road->GetTransform().SetPosition({0.0f, -0.5f, 10.0f});
-    road->AddComponent<eng::BoxCollider>()->size = {8.0f, 1.0f, 40.0f};
+    road->GetTransform().SetPosition({0.0f, -0.5f, 40.0f});
+    road->AddComponent<eng::BoxCollider>()->size = {8.0f, 1.0f, 100.0f};
+    // The pose the ragdoll starts in depends on the idle phase: one phase, for a repeatable fall.
+    eng::Random::Seed(1);
     Person& person = Make();
     testkit::RunFrames(engine, 3);
     person.Hit();
@@ -169,8 +171,9 @@ TEST_F(PersonTest, AHitKnocksTheBodyOverAsOneWithItsPartsHeldAtTheirJoints) {
         }
     }
     // The solver lets a joint give a few centimetres for a frame or two
-    // under the push; the parts are 0.3 to 0.7 long.
-    EXPECT_LT(widestGap, 0.15f);
+    // (under the push, or an arm caught under the body as it lands); the
+    // parts are 0.3 to 0.7 long.
+    EXPECT_LT(widestGap, 0.1f);
     // Knocked over, and lying together: no part further from the pelvis than a limb reaches.
     EXPECT_LT(head->Position().y, headStart - 0.5f);
     const eng::Vec3 pelvis = person.ragdoll->GetTransform().Find("Pelvis")->Position();
