@@ -35,10 +35,13 @@ GameEventLog::~GameEventLog() {
 }
 
 void GameEventLog::Write(const std::string& event, const std::string& fieldsJson) {
-    const std::uint64_t frame = eng::Engine::Exists() ? eng::Engine::Get().FrameCount() : 0;
-    CheckOutput(std::fprintf(m_out, "{\"frame\":%llu,\"event\":\"%s\"%s%s}\n",
-                             static_cast<unsigned long long>(frame), event.c_str(), fieldsJson.empty() ? "" : ",",
-                             fieldsJson.c_str()));
+    const bool running = eng::Engine::Exists();
+    const std::uint64_t frame = running ? eng::Engine::Get().FrameCount() : 0;
+    const double time = running ? eng::Engine::Get().Clock().time : 0.0;
+    // Milliseconds are enough to line events up, and print the same at any display rate.
+    CheckOutput(std::fprintf(m_out, "{\"frame\":%llu,\"time\":%.3f,\"event\":\"%s\"%s%s}\n",
+                             static_cast<unsigned long long>(frame), time, event.c_str(),
+                             fieldsJson.empty() ? "" : ",", fieldsJson.c_str()));
 }
 
 void GameEventLog::Attach(Game::GameManager& manager, Game::GameUI* ui) {
@@ -84,10 +87,13 @@ void GameEventLog::FollowPlayer(Game::GameManager& manager) {
     }));
 }
 
-void GameEventLog::WriteSummary(std::uint64_t frames) {
-    CheckOutput(std::fprintf(
-        m_out, "{\"event\":\"summary\",\"frames\":%llu,\"levels_completed\":%d,\"crashes\":%d,\"errors\":%d}\n",
-        static_cast<unsigned long long>(frames), m_levelsCompleted, m_crashes, m_errors));
+void GameEventLog::WriteSummary(std::uint64_t frames, std::uint64_t presented) {
+    CheckOutput(
+        std::fprintf(m_out,
+                     "{\"event\":\"summary\",\"frames\":%llu,\"presented\":%llu,\"levels_completed\":%d,"
+                     "\"crashes\":%d,\"errors\":%d}\n",
+                     static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presented),
+                     m_levelsCompleted, m_crashes, m_errors));
 }
 
 void GameEventLog::CheckOutput(int printed) {

@@ -1,6 +1,7 @@
 #pragma once
 // The headless run's event log: one JSON object per line on stdout for each
-// game event, each with "frame" and "event", then a summary line.
+// game event, each with "frame", "time" (game seconds) and "event", then a
+// summary line.
 
 #include "engine/rx/Disposable.h"
 
@@ -24,7 +25,8 @@ public:
 
     // Follows the level flow, each level's player and the screens.
     void Attach(Game::GameManager& manager, Game::GameUI* ui);
-    void WriteSummary(std::uint64_t frames);
+    // `presented`: frames shown on the (possibly simulated) display.
+    void WriteSummary(std::uint64_t frames, std::uint64_t presented);
 
     [[nodiscard]] int LevelsCompleted() const { return m_levelsCompleted; }
     [[nodiscard]] int Crashes() const { return m_crashes; }

@@ -10,10 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StepClock.h"
 #include "engine/core/StopSignals.h"
-#include "engine/input/RecordingFile.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/RecordingFile.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/HeadlessScreen.h"
 #include "engine/platform/Screen.h"
@@ -29,7 +30,6 @@
 namespace app {
 namespace {
 
-constexpr double kFrameTime = 1.0 / 60.0;
 // Without --frames or --seconds: one minute, or the script's length plus
 // four seconds to see how it ends.
 constexpr std::uint64_t kDefaultFrames = 3600;
@@ -119,7 +119,8 @@ int RunHeadless(const RunnerOptions& options) {
         return std::any_of(options.screenshots.begin(), options.screenshots.end(),
                            [frame](const eng::ScreenshotRequest& r) { return r.frame == frame; });
     };
-    for (std::uint64_t i = 0; i < frames && !eng::Application::QuitRequested() && !eng::StopSignalReceived(); ++i) {
+    // One game step with its screenshots and recording; false ends the run.
+    auto runStep = [&] {
         // Draw only the frames that are saved: software rendering is slow.
         if (screen) {
             if (wantsShot(engine.FrameCount() + 1)) {
@@ -128,19 +129,21 @@ int RunHeadless(const RunnerOptions& options) {
                 render->ClearOutput();
             }
         }
-        engine.RunFrame(kFrameTime);
+        engine.RunFrame(eng::StepClock::kStepSeconds);
         const std::uint64_t frame = engine.FrameCount();
         if (options.reportFirstFrame && frame == 1) {
             if (screen) screen->Finish();
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
-            std::fprintf(stderr, "first_frame_ns %lld\n",
-                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+            std::fprintf(
+                stderr, "first_frame_ns %lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         }
         if (recording.IsOpen() &&
-            !recording.Capture(frame, input.State(), size, static_cast<double>(frame) * kFrameTime, error)) {
+            !recording.Capture(frame, input.State(), size,
+                               static_cast<double>(frame) * eng::StepClock::kStepSeconds, error)) {
             std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
             status = 1;
-            break;
+            return false;
         }
         for (const auto& shot : options.screenshots) {
             if (shot.frame != frame || !screen) continue;
@@ -149,7 +152,21 @@ int RunHeadless(const RunnerOptions& options) {
                 status = 1;
             }
         }
-        if (events.OutputFailed()) break;
+        return !events.OutputFailed();
+    };
+    // Presented frames come displayRate times a second of game time, one
+    // clock tick each; the clock says how many game steps each one holds.
+    eng::StepClock clock(static_cast<std::uint64_t>(options.displayRate));
+    std::uint64_t stepsRun = 0;
+    std::uint64_t presented = 0;
+    auto running = [&] {
+        return stepsRun < frames && !eng::Application::QuitRequested() && !eng::StopSignalReceived();
+    };
+    for (bool go = true; go && running();) {
+        const int steps = clock.Advance(1);
+        for (int i = 0; i < steps && go && running(); ++i, ++stepsRun)
+            go = runStep();
+        ++presented;
     }
     if (recording.IsOpen() && !recording.Close(error)) {
         std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
@@ -159,7 +176,7 @@ int RunHeadless(const RunnerOptions& options) {
         eng::Log::Error(error);
         status = 1;
     }
-    events.WriteSummary(engine.FrameCount());
+    events.WriteSummary(engine.FrameCount(), presented);
     if (events.OutputFailed()) {
         std::fprintf(stderr, "runner: the event log could not be written to standard output: %s\n",
                      events.OutputError().c_str());

@@ -33,7 +33,7 @@ const char* RunnerUsage() {
            "              [--input FILE] [--record FILE] [--bot] [--bot-lanes LANES]\n"
            "              [--screenshot-at FRAME:FILE ...]\n"
            "              [--size WxH] [--level-text FILE] [--scene PATH] [--audio-out FILE]\n"
-           "              [--report-first-frame]\n"
+           "              [--display-rate HZ] [--report-first-frame]\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
            "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] "
@@ -131,8 +131,13 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(v) || !eng::ParseScreenshotRequest(v, request, &error))
                 return fail("--screenshot-at needs FRAME:FILE" + (error.empty() ? "" : " (" + error + ")"));
             o.screenshots.push_back(request);
+        } else if (a == "--display-rate") {
+            // From 10 Hz up a frame never holds more steps than the catch-up cap.
+            if (!value(v) || !ParseNumber(v, o.displayRate) || o.displayRate < 10 || o.displayRate > 1000)
+                return fail("--display-rate needs frames per second from 10 to 1000");
         } else if (a == "--size") {
-            if (!value(v) || !ParseSize(v, o.width, o.height)) return fail("--size needs WxH, for example 720x1280");
+            if (!value(v) || !ParseSize(v, o.width, o.height))
+                return fail("--size needs WxH, for example 720x1280");
             o.sizeGiven = true;
         } else {
             return fail("unknown option \"" + eng::Quote(a) + "\"");

@@ -33,6 +33,8 @@ struct RunnerOptions {
     int width = 1080;
     int height = 1920;
     bool sizeGiven = false;
+    // Headless: frames presented per second of game time (the game keeps its 60 steps).
+    int displayRate = 60;
     // Headless: print the steady clock's time once the first frame is complete
     // (for the start-up benchmark, which compares it with the time it started us).
     bool reportFirstFrame = false;

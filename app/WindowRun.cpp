@@ -1,14 +1,16 @@
 #include "app/WindowRun.h"
 
 #include "app/GameStart.h"
+#include "app/SteppedFrame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StepClock.h"
 #include "engine/core/StopSignals.h"
 #include "engine/core/Time.h"
-#include "engine/input/RecordingFile.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/RecordingFile.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/WindowHost.h"
 
@@ -19,9 +21,6 @@
 
 namespace app {
 namespace {
-
-// A frame longer than this (a breakpoint, a stall) counts as this long.
-constexpr double kMaxFrameTime = 0.1;
 
 // Pauses the engine while the window has no focus (the phone app in the background).
 int SDLCALL WatchFocus(void* userdata, SDL_Event* event) {
@@ -75,35 +74,40 @@ int RunWindow(const RunnerOptions& options) {
     // After the window: SDL turns these signals into a quit event of its own.
     eng::InstallStopSignalHandlers();
     int status = 0;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    // Fixed game steps on the wall clock; each pass of the loop draws and
+    // presents the last of the steps that fell due.
+    eng::StepClock clock(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!eng::Application::QuitRequested() && !eng::StopSignalReceived()) {
         host->PrepareFrame();
         const Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / frequency;
+        const Uint64 elapsed = now - last;
         last = now;
         if (engine.IsPaused()) {
+            clock.Reset();
             SDL_Delay(50);
             continue;
         }
-        dt = std::clamp(dt, 0.0, kMaxFrameTime);
-        engine.RunFrame(dt);
-        if (recording.IsOpen())
-            if (auto* input = engine.FindSystem<eng::InputSystem>())
-                if (!recording.Capture(engine.FrameCount(), input->State(), eng::Screen::Size(),
-                                       eng::Time::UnscaledNow(), error)) {
-                    std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
-                    status = 1;
-                    break;
-                }
-        host->PresentFrame();
-        if (!host->GetWindow().VsyncActive()) {
-            // No vsync: hold the target frame rate ourselves.
-            const int fps = std::max(1, eng::Application::TargetFrameRate() > 0 ? eng::Application::TargetFrameRate() : 60);
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-            const double wait = 1.0 / fps - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        const int steps = clock.Advance(elapsed);
+        if (steps == 0) {
+            // Faster display than game: nothing new to draw until the next step.
+            const double wait = static_cast<double>(clock.TicksToNextStep()) /
+                                static_cast<double>(SDL_GetPerformanceFrequency());
+            SDL_Delay(static_cast<Uint32>(std::clamp(wait * 1000.0, 0.0, 16.0)));
+            continue;
         }
+        const bool recorded = RunSteppedFrame(engine, *host, steps, [&] {
+            if (!recording.IsOpen()) return true;
+            auto* input = engine.FindSystem<eng::InputSystem>();
+            return !input || recording.Capture(engine.FrameCount(), input->State(), eng::Screen::Size(),
+                                               eng::Time::UnscaledNow(), error);
+        });
+        if (!recorded) {
+            std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
+            status = 1;
+            break;
+        }
+        host->PresentFrame();
     }
     SDL_DelEventWatch(WatchFocus, &engine);
     if (recording.IsOpen() && !recording.Close(error)) {

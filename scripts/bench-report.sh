@@ -7,6 +7,8 @@
 #   scripts/bench-report.sh            build, run, print
 #   BUILD_DIR=build-x scripts/bench-report.sh
 #   JSON=out.json scripts/bench-report.sh    keep the raw results
+# The web row reads the web build in WEB_BUILD_DIR (default build-web) when
+# scripts/web.sh has made one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build-bench}
@@ -23,8 +25,8 @@ FILTER='BM_GameFrameHeadless|BM_LoadLevel/|BM_GameFrameRendered|BM_StartToFirstF
     exit 1
 }
 
-python3 - "$JSON" <<'EOF'
-import json, os, sys
+python3 - "$JSON" "${WEB_BUILD_DIR:-build-web}/app" <<'EOF'
+import gzip, json, os, sys
 
 results = {}
 with open(sys.argv[1]) as f:
@@ -45,7 +47,18 @@ rows = [
     ("process start to first frame", "BM_StartToFirstFrame", "medianMs", "ms", 300, "max"),
     ("peak memory of a 10-level headless run", "BM_PeakMemoryTenLevels", "peakMB", "MB", 100, "max"),
     ("binary + assets", "BM_ShippedSize", "shippedMB", "MB", 10, "max"),
+    ("web: wasm + JavaScript + data, gzip", "web", "gzipMB", "MB", 3, "max"),
 ]
+
+# The web build's download, as a browser fetches it compressed.
+web_dir = sys.argv[2]
+web_files = ["index.wasm", "index.js", "index.data"]
+if all(os.path.exists(os.path.join(web_dir, f)) for f in web_files):
+    web_sizes = {}
+    for f in web_files:
+        with open(os.path.join(web_dir, f), "rb") as data_file:
+            web_sizes[f] = len(gzip.compress(data_file.read(), 9))
+    results["web"] = {"gzipMB": sum(web_sizes.values()) / 1e6, "sizes": web_sizes}
 
 def fmt(value, unit):
     if value is None:
@@ -95,6 +108,11 @@ z = results.get("BM_ShippedSize")
 if z:
     extra.append(f"size: runner {z.get('strippedMB', 0):.2f} MB stripped ({z.get('binaryMB', 0):.2f} MB as built), "
                  f"assets {z.get('assetsMB', 0):.2f} MB")
+w = results.get("web")
+if w:
+    extra.append("web download (gzip): " + ", ".join(f"{f} {v / 1e3:.0f} kB" for f, v in w["sizes"].items()))
+else:
+    extra.append(f"web: no build in {web_dir} (scripts/web.sh)")
 ctx = data.get("context", {})
 load = ctx.get("load_avg")
 if load:

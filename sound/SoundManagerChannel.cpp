@@ -27,7 +27,7 @@ bool SoundManager::Channel::Looping() const {
 
 void SoundManager::Channel::RequestPlay(const std::shared_ptr<Clip>& requested, float requestedBaseVolume,
                                         float volumeModifier, bool loop, float pitch, float startDelay,
-                                        float fadeDuration, bool startWithPaused, float silenceDb) {
+                                        float fadeDuration, bool startWithPaused, float silenceLevelDb) {
     if (!requested || requested->Exception()) return;
     eng::AudioSource* audio = source.Get();
     if (!audio) return;
@@ -42,10 +42,11 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<Clip>& requested, 
     playRequested = true;
 
     stopAtNextUpdate = false;
-    const float fadeInSpeed = fadeDuration > 0.0f ? (requestedBaseVolume - silenceDb) / fadeDuration : 0.0f;
+    const float fadeInSpeed =
+        fadeDuration > 0.0f ? (requestedBaseVolume - silenceLevelDb) / fadeDuration : 0.0f;
     if (fadeInSpeed != 0.0f && std::isfinite(fadeInSpeed)) {
         fadeSpeed = fadeInSpeed;
-        fadedVolume = silenceDb;
+        fadedVolume = silenceLevelDb;
     } else {
         // No fade (a duration of 0, or a negative or vanishingly small one).
         fadeSpeed = 0.0f;
@@ -57,7 +58,7 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<Clip>& requested, 
     paused = startWithPaused;
 
     // A sound without delay whose clip is already loaded starts within the request.
-    ManualUpdate(0.0f, volumeModifier, silenceDb);
+    ManualUpdate(0.0f, volumeModifier, silenceLevelDb);
 
     if (loop) {
         estimatedEndTime = TimePoint::max();
@@ -68,7 +69,7 @@ void SoundManager::Channel::RequestPlay(const std::shared_ptr<Clip>& requested, 
     }
 }
 
-void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceDb) {
+void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceLevelDb) {
     if (paused) return;
     if (playRequested) TryPlay(deltaTime);
     if (!playing) return;
@@ -78,10 +79,10 @@ void SoundManager::Channel::ManualUpdate(float deltaTime, float volumeModifier, 
         return;
     }
     if (fadeSpeed != 0.0f) {
-        // Kept within [silenceDb, 0 dB]; a fade-in also stops rising at the base volume.
-        fadedVolume = std::min(std::max(fadedVolume + fadeSpeed * deltaTime, silenceDb), 0.0f);
+        // Kept within [silenceLevelDb, 0 dB]; a fade-in also stops rising at the base volume.
+        fadedVolume = std::min(std::max(fadedVolume + fadeSpeed * deltaTime, silenceLevelDb), 0.0f);
         if (fadeSpeed > 0.0f) fadedVolume = std::min(fadedVolume, baseVolume);
-        if (fadedVolume <= silenceDb && fadeSpeed < 0.0f) {
+        if (fadedVolume <= silenceLevelDb && fadeSpeed < 0.0f) {
             StopImmediately();
             return;
         }
@@ -135,13 +136,14 @@ void SoundManager::Channel::StopImmediately() {
     playing = false;
 }
 
-void SoundManager::Channel::Stop(float fadeDuration, float silenceDb) {
+void SoundManager::Channel::Stop(float fadeDuration, float silenceLevelDb) {
     // Only a positive duration with something above silence makes a fade;
     // anything else (0, negative, NaN, or a base volume already at silence)
     // would make an infinite, zero, positive or NaN speed that never cleanly
     // reaches silence, so the channel stops at its next update instead.
-    const float fadeOutSpeed =
-        fadeDuration > 0.0f && baseVolume > silenceDb ? (silenceDb - baseVolume) / fadeDuration : 0.0f;
+    const float fadeOutSpeed = fadeDuration > 0.0f && baseVolume > silenceLevelDb
+                                   ? (silenceLevelDb - baseVolume) / fadeDuration
+                                   : 0.0f;
     if (fadeOutSpeed < 0.0f && std::isfinite(fadeOutSpeed)) {
         fadeSpeed = fadeOutSpeed;
         stopAtNextUpdate = false;

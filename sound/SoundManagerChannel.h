@@ -41,14 +41,14 @@ public:
 
     void RequestPlay(const std::shared_ptr<SoundManager::Clip>& requested, float requestedBaseVolume,
                      float volumeModifier, bool loop, float pitch, float startDelay, float fadeDuration,
-                     bool startWithPaused, float silenceDb);
+                     bool startWithPaused, float silenceLevelDb);
     void EndPause() { paused = false; }
-    void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
+    void ManualUpdate(float deltaTime, float volumeModifier, float silenceLevelDb);
     void StopImmediately();
-    // Fades out from the current level to silenceDb over `fadeDuration` seconds.
+    // Fades out from the current level to silenceLevelDb over `fadeDuration` seconds.
     // With a duration of 0 or less, or nothing above silence to fade, the
     // channel stops at its next update instead.
-    void Stop(float fadeDuration, float silenceDb);
+    void Stop(float fadeDuration, float silenceLevelDb);
     // Releases the clip and destroys the source's object. The channel does nothing afterwards.
     void Dispose();
 

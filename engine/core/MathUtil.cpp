@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 namespace {
 constexpr float kDegToRad = 0.01745329251994329577f;

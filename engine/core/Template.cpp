@@ -239,7 +239,8 @@ Json SaveNode(const SceneObject& object, SaveContext& ctx, bool isRoot) {
     Json components = Json::array();
     for (const auto& c : object.Components()) {
         if (!c->IsAlive()) continue;
-        const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(*c)));
+        const Component& component = *c; // typeid of a plain reference: no call inside it
+        const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(component)));
         if (!type) continue; // made in code only; nothing to save
         Json cj = type->save(*c, fieldCtx);
         cj["type"] = type->name;
@@ -259,7 +260,8 @@ void DumpNode(const SceneObject& object, SaveContext& ctx, const std::string& pr
     const std::string path = prefix.empty() ? object.Name() : prefix + "/" + object.Name();
     out << path;
     for (const auto& c : object.Components()) {
-        const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(*c)));
+        const Component& component = *c;
+        const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(component)));
         out << " " << (type ? type->name : c->TypeName());
         if (type) out << type->save(*c, ctx).dump();
     }

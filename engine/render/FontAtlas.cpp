@@ -19,7 +19,12 @@ namespace {
 constexpr std::uint32_t kFirst = 32;
 constexpr std::uint32_t kLast = 255;
 constexpr std::uint32_t kCount = kLast - kFirst + 1;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser build without threads: this one does all the work.
+constexpr unsigned kMaxWorkers = 1;
+#else
 constexpr unsigned kMaxWorkers = 8;
+#endif
 
 // Runs `work` on up to kMaxWorkers threads, this one included, and waits
 // for all of them. Threads that cannot be started leave their share to

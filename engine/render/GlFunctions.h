@@ -4,8 +4,16 @@
 // 3.3 core context (the fallback). Only engine/render and engine/platform
 // include this header.
 
+// In the browser build WebGL 2 is linked directly: the entry points are
+// plain functions there and nothing is loaded.
+#if defined(__EMSCRIPTEN__)
+#define ENG_GL_LINKED 1
+#define GL_GLES_PROTOTYPES 1
+#else
+#define ENG_GL_LINKED 0
 #ifndef GL_GLES_PROTOTYPES
 #define GL_GLES_PROTOTYPES 0
+#endif
 #endif
 #include <GLES3/gl3.h>
 
@@ -91,9 +99,11 @@
     X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                                                   \
     X(glViewport, PFNGLVIEWPORTPROC)
 
+#if !ENG_GL_LINKED
 #define ENG_GL_DECLARE(name, type) extern type name;
 ENG_GL_FUNCTIONS(ENG_GL_DECLARE)
 #undef ENG_GL_DECLARE
+#endif
 
 namespace eng {
 

@@ -12,7 +12,7 @@ Mesh::~Mesh() {
 }
 
 void Mesh::Release() {
-    if (glDeleteBuffers == nullptr) return;
+    if (!GetGlCaps().loaded) return; // no GL context was ever made
     if (m_vao != 0) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo != 0) glDeleteBuffers(1, &m_vbo);
     if (m_ibo != 0) glDeleteBuffers(1, &m_ibo);

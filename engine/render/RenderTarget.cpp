@@ -12,7 +12,7 @@ RenderTarget::~RenderTarget() {
 }
 
 void RenderTarget::Release() {
-    if (glDeleteFramebuffers == nullptr) return;
+    if (!GetGlCaps().loaded) return; // no GL context was ever made
     if (m_drawFbo != 0) glDeleteFramebuffers(1, &m_drawFbo);
     if (m_resolveFbo != 0) glDeleteFramebuffers(1, &m_resolveFbo);
     const unsigned rbs[] = {m_colorRb, m_depthRb, m_resolveColorRb};

@@ -74,7 +74,7 @@ void PointInstanceAttributes(unsigned buffer, std::size_t firstByte) {
 } // namespace
 
 SceneRenderer::~SceneRenderer() {
-    if (glDeleteBuffers == nullptr) return;
+    if (!GetGlCaps().loaded) return; // no GL context was ever made
     glDeleteBuffers(2, m_instanceBuffers);
     if (m_particleQuad != 0) glDeleteBuffers(1, &m_particleQuad);
     if (m_particleBuffer != 0) glDeleteBuffers(1, &m_particleBuffer);

@@ -56,7 +56,7 @@ Shader& Shader::operator=(Shader&& other) noexcept {
 }
 
 void Shader::Release() {
-    if (m_program != 0 && glDeleteProgram != nullptr) glDeleteProgram(m_program);
+    if (m_program != 0 && GetGlCaps().loaded) glDeleteProgram(m_program);
     m_program = 0;
 }
 

@@ -15,7 +15,7 @@ ShadowMap::~ShadowMap() {
 }
 
 void ShadowMap::Release() {
-    if (glDeleteFramebuffers == nullptr) return;
+    if (!GetGlCaps().loaded) return; // no GL context was ever made
     if (m_fbo != 0) glDeleteFramebuffers(1, &m_fbo);
     if (m_texture != 0) glDeleteTextures(1, &m_texture);
     m_fbo = m_texture = 0;

@@ -25,7 +25,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 }
 
 void Texture::Release() {
-    if (m_id != 0 && glDeleteTextures != nullptr) glDeleteTextures(1, &m_id);
+    if (m_id != 0 && GetGlCaps().loaded) glDeleteTextures(1, &m_id);
     m_id = 0;
 }
 

@@ -21,7 +21,7 @@ std::uint8_t ToByte(float v) {
 } // namespace
 
 UiRenderer::~UiRenderer() {
-    if (glDeleteBuffers == nullptr) return;
+    if (!GetGlCaps().loaded) return; // no GL context was ever made
     if (m_vbo != 0) glDeleteBuffers(1, &m_vbo);
     if (m_vao != 0) glDeleteVertexArrays(1, &m_vao);
 }

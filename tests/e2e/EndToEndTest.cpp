@@ -127,9 +127,45 @@ TEST(EndToEnd, BadCommandLinesAndScriptsAreRefusedClearly) {
     EXPECT_NE(badScript.exitStatus, 0);
     EXPECT_NE(badScript.stderrText.find("bad_script.txt:2"), std::string::npos) << badScript.stderrText;
 
-    const RunResult missingLevel = RunHeadless({"--level-text", e2e::TempFile("absent.txt"), "--frames", "5"});
+    const RunResult missingLevel =
+        RunHeadless({"--level-text", e2e::TempFile("absent.txt"), "--frames", "5"});
     EXPECT_NE(missingLevel.exitStatus, 0);
     EXPECT_NE(missingLevel.stderrText.find("absent.txt"), std::string::npos);
+
+    for (const char* rate : {"0", "9", "1001", "60.5", "fast"}) {
+        const RunResult badRate = RunHeadless({"--display-rate", rate, "--frames", "5"});
+        EXPECT_NE(badRate.exitStatus, 0) << rate;
+        EXPECT_NE(badRate.stderrText.find("--display-rate"), std::string::npos)
+            << rate << ": " << badRate.stderrText;
+    }
+}
+
+// The game steps 60 times a second of game time whatever the display does: a
+// bot's recorded win replayed at display rates from 30 to 144 Hz shows every
+// event at the same step and game time, while the frames presented follow
+// the rate.
+TEST(EndToEnd, EveryDisplayRatePlaysTheSameEventsAtTheSameGameTime) {
+    constexpr int kSteps = 1260; // level 0 is won by about step 1200
+    const std::string recording = e2e::TempFile("display_rate_bot.txt");
+    const RunResult bot =
+        RunHeadless({"--bot", "--seed", "5", "--frames", std::to_string(kSteps), "--record", recording});
+    ASSERT_EQ(bot.exitStatus, 0) << bot.stderrText;
+    ASSERT_EQ(bot.Named("level_completed").size(), 1u) << "the bot should win level 0";
+    for (const auto& event : bot.events) {
+        if (event["event"] == "summary") continue;
+        EXPECT_NEAR(event["time"].get<double>(), event["frame"].get<double>() / 60.0, 0.0005) << event.dump();
+    }
+
+    for (const int hz : {30, 60, 90, 120, 144}) {
+        const RunResult run = RunHeadless({"--input", recording, "--seed", "5", "--frames",
+                                           std::to_string(kSteps), "--display-rate", std::to_string(hz)});
+        ASSERT_EQ(run.exitStatus, 0) << hz << " Hz: " << run.stderrText;
+        ASSERT_EQ(run.events.size(), bot.events.size()) << hz << " Hz";
+        for (std::size_t i = 0; i + 1 < bot.events.size(); ++i)
+            EXPECT_EQ(run.events[i], bot.events[i]) << hz << " Hz, line " << i;
+        EXPECT_EQ(run.Summary()["frames"], kSteps) << hz << " Hz";
+        EXPECT_EQ(run.Summary()["presented"], kSteps * hz / 60) << hz << " Hz";
+    }
 }
 
 // Three levels here (the sanitized build is slow); scripts/soak.sh runs the

@@ -31,7 +31,7 @@ TEST(Regression, AnErrorQuotingBytesThatAreNotUtf8IsLoggedAsOneValidLine) {
     {
         app::GameEventLog events(out);
         EXPECT_NO_THROW(eng::Log::Error("could not load Prefabs/Player.json: last read: '\x89PNG\xff'"));
-        events.WriteSummary(1);
+        events.WriteSummary(1, 1);
     }
     std::fclose(out);
     std::istringstream lines(std::string(buffer, size));
