@@ -19,6 +19,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>

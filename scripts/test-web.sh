@@ -7,7 +7,8 @@
 #
 # The native pictures come from RUNNER (default build/app/runner, built by
 # scripts/test.sh or play.sh). WEB_TEST_OUT keeps the screenshots (default a
-# temporary folder, printed). WEB_TEST_NO_BUILD=1 skips the web build.
+# temporary folder, printed). WEB_TEST_NO_BUILD=1 skips the web build;
+# WEB_TEST_CPU_THROTTLE=4 plays as on a phone four times slower.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)

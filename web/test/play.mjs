@@ -74,6 +74,9 @@ try {
     }
     return result.value;
   };
+  // WEB_TEST_CPU_THROTTLE=4 plays as on a phone four times slower.
+  if (process.env.WEB_TEST_CPU_THROTTLE)
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: Number(process.env.WEB_TEST_CPU_THROTTLE) });
   await page.goto(`${url}?seed=7&level=0&hold-at=${HOLD_STEP}`, { waitUntil: 'load' });
   for (const start = Date.now(); ; await new Promise((done) => setTimeout(done, 50))) {
     if (await peek(`!!(window.runnerReady && Module._runner_steps() >= ${HOLD_STEP})`)) break;
@@ -141,12 +144,18 @@ try {
   // and bystanders than straight ahead.
   const y = VIEWPORT.height * 0.75;
   const x0 = VIEWPORT.width * 0.5;
+  // The finger keeps to game steps, not to the clock: a slow software
+  // renderer on a busy machine draws few frames a second.
+  const waitSteps = async (count) => {
+    const target = (await peek('Module._runner_steps()')) + count;
+    while ((await peek('Module._runner_steps()')) < target) await new Promise((done) => setTimeout(done, 10));
+  };
   await page.touchscreen.touchStart(x0, y);
   for (let i = 1; i <= 10; i++) {
     await page.touchscreen.touchMove(x0 - i * 0.01 * VIEWPORT.width, y);
-    await new Promise((done) => setTimeout(done, 30));
+    await waitSteps(2);
   }
-  await new Promise((done) => setTimeout(done, 300));
+  await waitSteps(40);
   await page.touchscreen.touchEnd();
   const soundAfter = await page.evaluate(() => window.runnerAudioStates());
   console.log('sound', JSON.stringify({ before: soundBefore, after: soundAfter }));
