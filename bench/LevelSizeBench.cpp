@@ -158,6 +158,7 @@ void BM_LongLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LongLevelFrame)
     ->Arg(200)
     ->Arg(2500)
+    ->Arg(8000)
     ->Arg(10000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)

@@ -35,6 +35,8 @@ bool Animator::Play(const std::string& state, int layer, float normalizedTime) {
     }
     if (!found) return warn("no state \"" + state + "\"");
     if (!found->clip) return warn("state \"" + state + "\" has no clip");
+    // Asleep, it catches up first: the new state's time starts now.
+    if (IsAsleep()) Engine::Get().Wake(*this);
     m_state = state;
     m_clip = found->clip;
     m_stateSpeed = found->speed;
@@ -65,10 +67,33 @@ void Animator::Update() {
     if (!m_clip) return;
     const double advance = static_cast<double>(Time::DeltaTime()) * speed * m_stateSpeed;
     if (std::isfinite(advance)) m_time += advance;
-    // Beyond what the camera sees the pose waits (the time runs on): on a
-    // long level most bystanders are far down the road.
-    if (!Engine::Get().MayBeSeen(GetTransform().Position(), kViewMargin)) return;
+    // Beyond what the camera sees the pose waits and the animator sleeps (the
+    // time runs on): on a long level most bystanders are far down the road.
+    Engine& engine = Engine::Get();
+    if (!engine.MayBeSeen(GetTransform().Position(), kViewMargin)) {
+        engine.Sleep(*this, kViewMargin);
+        return;
+    }
     ApplyPose();
+}
+
+double Animator::TimeAfterSleep(std::uint64_t lastUpdateFrame) const {
+    double time = m_time;
+    Engine::Get().ForEachDeltaAfter(lastUpdateFrame, [&](float deltaTime, std::uint64_t frames) {
+        // The very sum Update makes, one frame at a time.
+        const double advance = static_cast<double>(deltaTime) * speed * m_stateSpeed;
+        if (!std::isfinite(advance)) return;
+        for (std::uint64_t i = 0; i < frames; ++i) time += advance;
+    });
+    return time;
+}
+
+void Animator::OnWake(std::uint64_t lastUpdateFrame) {
+    m_time = TimeAfterSleep(lastUpdateFrame);
+}
+
+double Animator::StateTime() const {
+    return IsAsleep() ? TimeAfterSleep(SleepFrame()) : m_time;
 }
 
 void Animator::ApplyPose() {
@@ -91,7 +116,7 @@ const std::string& Animator::CurrentState() const {
 
 double Animator::NormalizedTime() const {
     if (!m_clip || !(m_clip->length > 0.0f)) return 0.0;
-    return m_time / m_clip->length;
+    return StateTime() / m_clip->length;
 }
 
 } // namespace eng

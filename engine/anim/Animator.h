@@ -9,7 +9,7 @@
 // rotation and scale keyed for each track's object. Values a clip does not
 // key are left alone. Disabled, the animator does not advance or write, so
 // the pose freezes; Play while disabled only selects the state. Out of the
-// camera's reach it advances without writing, and poses again on return.
+// camera's reach it sleeps (its time runs on), and poses again on return.
 //
 // It updates early (update order -100) so that the components reading the
 // animated bones in their Update see this frame's pose. At creation it plays
@@ -42,7 +42,10 @@ class Animator : public Component {
 public:
     static constexpr int kUpdateOrder = -100;
     // An animator farther than this beyond the camera's far plane (see
-    // Engine::MayBeSeen) advances its time without writing its pose.
+    // Engine::MayBeSeen) writes no pose: it sleeps there (Engine::Sleep) and
+    // on waking adds the time of the frames it slept through, step by step
+    // as its Update would have. A change of `speed` made while it sleeps
+    // counts for those frames too.
     static constexpr float kViewMargin = 20.0f;
 
     std::vector<AnimatorState> states;
@@ -53,6 +56,7 @@ public:
 
     void OnCreate() override;
     void Update() override;
+    void OnWake(std::uint64_t lastUpdateFrame) override;
 
     // Starts `state` on `layer` (only 0 exists) at `normalizedTime`. An
     // unknown state, a state without a clip or another layer is logged as a
@@ -64,7 +68,7 @@ public:
     [[nodiscard]] bool HasState() const { return m_clip != nullptr; }
     // Seconds played in the current state and that over the clip's length
     // (counting loops: 2.5 is halfway through the third loop).
-    [[nodiscard]] double StateTime() const { return m_time; }
+    [[nodiscard]] double StateTime() const;
     [[nodiscard]] double NormalizedTime() const;
 
     // Writes the pose of the current state at its current time.
@@ -79,6 +83,8 @@ private:
     };
 
     void Bind();
+    // The state time with the frames after `lastUpdateFrame` added.
+    [[nodiscard]] double TimeAfterSleep(std::uint64_t lastUpdateFrame) const;
 
     std::string m_state;
     std::shared_ptr<AnimationClip> m_clip;

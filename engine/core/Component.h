@@ -11,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/rx/Disposable.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ public:
     // Field values were set from data (a template, a scene or an override);
     // runs before OnCreate. Components that mirror fields elsewhere refresh here.
     virtual void OnFieldsLoaded() {}
+    // Woken after sleeping (see Engine::Sleep): frames after `lastUpdateFrame`
+    // had no Update; Engine::ForEachDeltaAfter gives their time steps.
+    virtual void OnWake(std::uint64_t /*lastUpdateFrame*/) {}
 
     [[nodiscard]] SceneObject& Object() const { return *m_object; }
     [[nodiscard]] Transform& GetTransform() const;
@@ -50,6 +54,10 @@ public:
     [[nodiscard]] bool IsActiveAndEnabled() const;
     [[nodiscard]] bool IsAlive() const { return !m_destroyed; }
     [[nodiscard]] bool HasStarted() const { return m_started; }
+    // Off the per-frame calls until the view range nears (Engine::Sleep).
+    [[nodiscard]] bool IsAsleep() const { return m_asleep; }
+    // The last frame it was updated for, while asleep.
+    [[nodiscard]] std::uint64_t SleepFrame() const { return m_sleepFrame; }
     // The registered type name ("Game::Player"), for messages and saving.
     [[nodiscard]] std::string TypeName() const;
 
@@ -94,6 +102,11 @@ private:
     bool m_hasLateUpdate = true;
     // In the engine's list of components waiting for their first frame.
     bool m_startQueued = false;
+    // Asleep (see Engine::Sleep), and whether the update lists have let it go.
+    bool m_asleep = false;
+    bool m_offCallLists = false;
+    std::uint32_t m_sleepCell = 0;
+    std::uint64_t m_sleepFrame = 0;
     int m_updateOrder = 0;
     std::uint64_t m_id = 0;
     rx::CompositeDisposable m_disposables;

@@ -38,6 +38,8 @@ Engine::~Engine() {
     m_pendingAdd.clear();
     m_notStarted.clear();
     m_pendingCreate.clear();
+    m_sleepers.Clear();
+    m_woken.clear();
     m_graveyard.clear();
     m_componentGraveyard.clear();
     m_roots.clear();
@@ -108,6 +110,8 @@ void Engine::RunFrame(double unscaledDt) {
     const double scaled = unscaledDt * static_cast<double>(m_time.timeScale);
     m_time.deltaTime = static_cast<float>(scaled);
     m_time.time += scaled;
+    m_updatesBegun = false;
+    LogFrameDelta();
 
     // 1. Input: systems read the platform's events into this frame's state.
     ForEachSystem([&](System& s) { s.PollInput(); });
@@ -178,13 +182,20 @@ void Engine::RunFixedSteps(float dt) {
 }
 
 void Engine::RunUpdates(bool late) {
+    if (!late) {
+        // Woken before the frame counts as updated: they catch up to the
+        // last frame and take this one's Update as usual.
+        WakeNearViewRange();
+        m_updatesBegun = true;
+    }
     MergePendingComponents();
     ++m_walkDepth;
     const std::vector<Component*>& list = late ? m_lateUpdateCalls : m_updateCalls;
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c->m_destroyed || !c->m_started || !c->m_enabled || !c->m_object->m_activeInHierarchy) continue;
+        if (c->m_destroyed || c->m_asleep || !c->m_started || !c->m_enabled || !c->m_object->m_activeInHierarchy)
+            continue;
         if (late)
             Guard(c, "late update", [c] { c->LateUpdate(); });
         else
@@ -197,10 +208,29 @@ void Engine::RunUpdates(bool late) {
 void Engine::MergePendingComponents() {
     if (m_walkDepth > 0) return;
     if (m_updateListDirty) EraseDestroyedFromUpdateLists();
-    if (m_pendingAdd.empty()) return;
     auto less = [](const Component* a, const Component* b) {
         return a->m_updateOrder != b->m_updateOrder ? a->m_updateOrder < b->m_updateOrder : a->m_id < b->m_id;
     };
+    if (!m_woken.empty()) {
+        // Woken components go back where their order puts them (still in
+        // the lists when they slept and woke between two merges).
+        std::erase_if(m_woken, [](Component* c) {
+            const bool rejoins = c->m_offCallLists && !c->m_destroyed && !c->m_asleep;
+            if (rejoins) c->m_offCallLists = false;
+            return !rejoins;
+        });
+        std::sort(m_woken.begin(), m_woken.end(), less);
+        auto rejoin = [&](std::vector<Component*>& list, bool Component::*has) {
+            const auto middle = static_cast<std::ptrdiff_t>(list.size());
+            for (Component* c : m_woken)
+                if (c->*has) list.push_back(c);
+            std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
+        };
+        rejoin(m_updateCalls, &Component::m_hasUpdate);
+        rejoin(m_lateUpdateCalls, &Component::m_hasLateUpdate);
+        m_woken.clear();
+    }
+    if (m_pendingAdd.empty()) return;
     // The newcomers sorted, then merged in: one pass over each list, where
     // inserting them one by one moved the list's tail for each (a level of
     // thousands of components took seconds).
@@ -221,9 +251,15 @@ void Engine::MergePendingComponents() {
 
 void Engine::EraseDestroyedFromUpdateLists() {
     auto destroyed = [](Component* c) { return c->m_destroyed; };
+    // Sleepers stay in the full list (pause calls reach them) but leave the
+    // per-frame ones.
+    auto gone = [](Component* c) {
+        if (c->m_asleep && !c->m_destroyed) c->m_offCallLists = true;
+        return c->m_destroyed || c->m_asleep;
+    };
     std::erase_if(m_updateList, destroyed);
-    std::erase_if(m_updateCalls, destroyed);
-    std::erase_if(m_lateUpdateCalls, destroyed);
+    std::erase_if(m_updateCalls, gone);
+    std::erase_if(m_lateUpdateCalls, gone);
     m_updateListDirty = false;
 }
 
@@ -270,6 +306,7 @@ void Engine::ActivateComponent(Component* c) {
 
 void Engine::DeactivateComponent(Component* c) {
     if (!c->m_enabledCalled || c->m_destroyed) return;
+    if (c->m_asleep) WakeNow(c);
     c->m_enabledCalled = false;
     Guard(c, "disable", [c] { c->OnDisable(); });
 }
@@ -286,6 +323,7 @@ void Engine::OnActiveInHierarchyChanged(SceneObject& object, bool active) {
 }
 
 void Engine::UnregisterComponent(Component* c) {
+    ForgetSleeper(c);
     c->m_destroyed = true;
     m_updateListDirty = true;
     m_routines->StopAllOf(c);
@@ -396,6 +434,81 @@ bool Engine::MayBeSeen(const Vec3& point, float margin) const {
     return glm::dot(d, d) <= reach * reach;
 }
 
+// --- sleep ---------------------------------------------------------------------
+
+void Engine::Sleep(Component& c, float margin) {
+    // Only a component on the per-frame calls, and only where a view range
+    // says what is out of it.
+    if (c.m_asleep || c.m_offCallLists || c.m_destroyed || !c.m_started || !m_viewKnown) return;
+    if (!c.IsActiveAndEnabled()) return;
+    // Its world pose clean, so that any move of it or a parent reaches it.
+    const Vec3 point = c.GetTransform().Position();
+    c.m_sleepCell = m_sleepers.Add(&c, point, margin);
+    c.m_asleep = true;
+    c.m_sleepFrame = m_updatesBegun ? m_time.frameCount : m_time.frameCount - 1;
+    c.m_object->m_sleepers++;
+    m_updateListDirty = true;
+}
+
+void Engine::Wake(Component& c) {
+    if (c.m_asleep) WakeNow(&c);
+}
+
+void Engine::WakeSleepersOf(SceneObject& object) {
+    // By index: a wake handler may add components.
+    for (std::size_t i = 0; i < object.m_components.size() && object.m_sleepers > 0; ++i) {
+        Component* c = object.m_components[i].get();
+        if (c->m_asleep) WakeNow(c);
+    }
+}
+
+void Engine::WakeNow(Component* c) {
+    m_sleepers.Remove(c, c->m_sleepCell);
+    FinishWake(c);
+}
+
+void Engine::FinishWake(Component* c) {
+    c->m_asleep = false;
+    c->m_object->m_sleepers--;
+    m_woken.push_back(c);
+    Guard(c, "wake", [this, c] { c->OnWake(c->m_sleepFrame); });
+}
+
+void Engine::ForgetSleeper(Component* c) {
+    if (!c->m_asleep) return;
+    m_sleepers.Remove(c, c->m_sleepCell);
+    c->m_asleep = false;
+    c->m_object->m_sleepers--;
+}
+
+void Engine::WakeNearViewRange() {
+    if (m_sleepers.Count() == 0) return;
+    m_waking.clear();
+    const bool wakeAll = !m_viewKnown || m_deltaLog.size() >= kMaxDeltaRuns;
+    if (wakeAll)
+        m_sleepers.TakeAll(m_waking);
+    else
+        m_sleepers.TakeNear(m_viewEye, m_viewDistance,
+                            [this](const Vec3& point, float margin) { return MayBeSeen(point, margin); }, m_waking);
+    for (Component* c : m_waking) FinishWake(c); // out of the grid already
+    m_waking.clear();
+    // Everyone caught up: those who sleep again need only the steps to come.
+    if (wakeAll) m_deltaLog.clear();
+}
+
+void Engine::LogFrameDelta() {
+    if (m_sleepers.Count() == 0) {
+        m_deltaLog.clear();
+        return;
+    }
+    const float dt = m_time.deltaTime;
+    const std::uint64_t frame = m_time.frameCount;
+    if (!m_deltaLog.empty() && m_deltaLog.back().deltaTime == dt && m_deltaLog.back().last + 1 == frame)
+        m_deltaLog.back().last = frame;
+    else
+        m_deltaLog.push_back(DeltaRun{dt, frame, frame});
+}
+
 void Engine::ReleaseDestroyed() {
     if (m_walkDepth == 0) FlushDeferredDestruction();
 }
@@ -416,6 +529,7 @@ void Engine::FlushDeferredDestruction() {
         // Nothing may point into the graveyard once it is emptied.
         EraseDestroyedFromUpdateLists();
         std::erase_if(m_pendingAdd, [](Component* c) { return c->m_destroyed; });
+        std::erase_if(m_woken, [](Component* c) { return c->m_destroyed; });
         std::erase_if(m_notStarted, [](Component* c) { return !c || c->m_destroyed; });
         m_graveyard.clear();
         m_componentGraveyard.clear();

@@ -6,9 +6,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SleeperGrid.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +81,30 @@ public:
     // view range is known).
     [[nodiscard]] bool MayBeSeen(const Vec3& point, float margin) const;
 
+    // Sleep: a component whose Update, out of the view range, does nothing
+    // anyone can see but keep its own count (an animator advancing its time)
+    // may sleep there, called from its Update. It leaves the per-frame calls
+    // and wakes, with OnWake, before the first Update for which
+    // MayBeSeen(its position, `margin`) holds again, when its object or a
+    // parent moves, when it is disabled or deactivated, or by Wake. The
+    // frames between are the component's to catch up (ForEachDeltaAfter).
+    void Sleep(Component& component, float margin);
+    void Wake(Component& component);
+    // Calls action(deltaTime, frames) for the runs of equal game-time steps
+    // of the frames after `frame` whose updates are due or done, oldest
+    // first; for a component catching up on the frames it slept through.
+    template <class F> void ForEachDeltaAfter(std::uint64_t frame, F&& action) const {
+        const std::uint64_t last = m_updatesBegun ? m_time.frameCount : m_time.frameCount - 1;
+        for (const DeltaRun& run : m_deltaLog) {
+            const std::uint64_t from = std::max(run.first, frame + 1);
+            const std::uint64_t to = std::min(run.last, last);
+            if (from <= to) action(run.deltaTime, to - from + 1);
+        }
+    }
+    [[nodiscard]] std::size_t SleeperCount() const { return m_sleepers.Count(); }
+    // Wakes the sleeping components of `object` (its transform moved).
+    void WakeSleepersOf(SceneObject& object);
+
     [[nodiscard]] TimeState& Clock() { return m_time; }
     [[nodiscard]] RoutineScheduler& Routines() { return *m_routines; }
     [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return m_roots; }
@@ -132,11 +159,30 @@ private:
     void FlushDeferredDestruction();
     void MergePendingComponents();
     void EraseDestroyedFromUpdateLists();
+    void LogFrameDelta();
+    void WakeNearViewRange();
+    void WakeNow(Component* component);
+    void FinishWake(Component* component);
+    void ForgetSleeper(Component* component);
 
     TimeState m_time;
     bool m_viewKnown = false;
     Vec3 m_viewEye{0.0f};
     float m_viewDistance = 0;
+    // Sleeping components, those woken and waiting to rejoin the per-frame
+    // calls, and the game-time steps of the frames slept through (runs of
+    // equal steps: one run for a whole headless game).
+    struct DeltaRun {
+        float deltaTime = 0;
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+    };
+    static constexpr std::size_t kMaxDeltaRuns = 4096;
+    SleeperGrid m_sleepers;
+    std::vector<Component*> m_woken;
+    std::vector<Component*> m_waking;
+    std::vector<DeltaRun> m_deltaLog;
+    bool m_updatesBegun = false;
     bool m_paused = false;
     double m_fixedAccumulator = 0;
     std::uint64_t m_nextId = 1;

@@ -138,6 +138,8 @@ private:
     bool m_destroyed = false;
     bool m_destroyRequested = false;
     std::uint64_t m_id = 0;
+    // Components of this object asleep (Engine::Sleep); moving it wakes them.
+    int m_sleepers = 0;
     Transform m_transform{*this};
     ComponentList m_components;
     // Ownership of the children; Transform keeps the same order as plain pointers.

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/SceneObject.h"
 
@@ -14,6 +15,8 @@ void Transform::MarkDirty() {
     // cleaned its parent on the way), so the walk stops at dirty nodes. No
     // allocation: transform writes happen every frame.
     m_version++;
+    // A sleeper stays asleep only where it fell asleep.
+    if (m_owner.m_sleepers > 0) Engine::Get().WakeSleepersOf(m_owner);
     if (m_dirty) return;
     m_dirty = true;
     m_inverseValid = false;
