@@ -102,6 +102,9 @@ public:
         }
     }
     [[nodiscard]] std::size_t SleeperCount() const { return m_sleepers.Count(); }
+    // Wakes the sleepers the view range has reached (the update phase does;
+    // a system that works before it may too).
+    void WakeNearViewRange();
     // Wakes the sleeping components of `object` (its transform moved).
     void WakeSleepersOf(SceneObject& object);
 
@@ -160,7 +163,6 @@ private:
     void MergePendingComponents();
     void EraseDestroyedFromUpdateLists();
     void LogFrameDelta();
-    void WakeNearViewRange();
     void WakeNow(Component* component);
     void FinishWake(Component* component);
     void ForgetSleeper(Component* component);

@@ -27,6 +27,10 @@ void Collider::OnDisable() {
     if (m_world) m_world->RemoveCollider(*this);
 }
 
+void Collider::OnWake(std::uint64_t /*lastUpdateFrame*/) {
+    if (m_world) m_world->WakeCollider(*this);
+}
+
 void Collider::OnDestroy() {
     OnDisable();
 }

@@ -52,6 +52,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnWake(std::uint64_t lastUpdateFrame) override;
 
     // A trigger reports contacts and pushes nothing.
     bool isTrigger = false;
@@ -94,6 +95,7 @@ private:
     // Kept by PhysicsWorld while the collider is in the world.
     PhysicsWorld* m_world = nullptr;
     std::size_t m_worldIndex = 0;
+    std::size_t m_awakeIndex = 0;
     std::unique_ptr<btBoxShape> m_shape;
     // The Bullet object of a collider that is not a body's shape.
     std::unique_ptr<btCollisionObject> m_ownObject;

@@ -168,6 +168,9 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
 
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0.0f)) return;
+    // Colliders the view range has reached since they fell asleep take part
+    // in this step already.
+    Engine::Get().WakeNearViewRange();
     SyncBodies(dt);
     SyncColliders();
     SyncJoints();
@@ -259,8 +262,12 @@ void PhysicsWorld::SyncBodyShape(RigidBody& body) {
 
 void PhysicsWorld::SyncColliders() {
     m_rebuilds.clear();
-    for (Collider* colliderPtr : m_colliders) {
-        Collider& collider = *colliderPtr;
+    m_fallingAsleep.clear();
+    if (m_awakeUnsorted) SortAwake();
+    Engine& engine = Engine::Get();
+    // By index: nothing here should wake a collider, but a wake only appends.
+    for (std::size_t i = 0; i < m_awake.size(); ++i) {
+        Collider& collider = *m_awake[i];
         if (collider.m_body) continue; // the body's sync keeps its shape
         if (!collider.m_needsRebuild && collider.isTrigger != collider.m_appliedTrigger)
             collider.m_needsRebuild = true;
@@ -277,7 +284,12 @@ void PhysicsWorld::SyncColliders() {
         const bool moved = transform.Version() != collider.m_syncedVersion;
         const bool reshaped = collider.LocalCenter() != collider.m_appliedCenter ||
                               collider.LocalSize() != collider.m_appliedSize;
-        if (!moved && !reshaped) continue;
+        if (!moved && !reshaped) {
+            // Still, and out of the view range: it sleeps until the view
+            // range nears or its object moves (see Engine::Sleep).
+            if (!engine.MayBeSeen(transform.Position(), kSleepMargin)) m_fallingAsleep.push_back(&collider);
+            continue;
+        }
 
         Vec3 oldMin{0.0f};
         Vec3 oldMax{0.0f};
@@ -292,7 +304,40 @@ void PhysicsWorld::SyncColliders() {
         AabbOf(object, newMin, newMax);
         WakeBodiesNear(glm::min(oldMin, newMin), glm::max(oldMax, newMax));
     }
+    for (Collider* collider : m_fallingAsleep) {
+        engine.Sleep(*collider, kSleepMargin);
+        if (collider->IsAsleep()) LeaveAwake(*collider);
+    }
+    m_fallingAsleep.clear();
     RebuildInSpreadOrder();
+}
+
+void PhysicsWorld::JoinAwake(Collider& collider) {
+    collider.m_awakeIndex = m_awake.size();
+    m_awake.push_back(&collider);
+    m_awakeUnsorted = true;
+}
+
+void PhysicsWorld::LeaveAwake(Collider& collider) {
+    const std::size_t index = collider.m_awakeIndex;
+    if (index >= m_awake.size() || m_awake[index] != &collider) return;
+    m_awake[index] = m_awake.back();
+    m_awake[index]->m_awakeIndex = index;
+    m_awake.pop_back();
+    m_awakeUnsorted = true;
+}
+
+void PhysicsWorld::SortAwake() {
+    // The order of the full list, as the sync always went: the order of the
+    // moves Bullet sees decides the order of its pairs.
+    std::sort(m_awake.begin(), m_awake.end(),
+              [](const Collider* a, const Collider* b) { return a->m_worldIndex < b->m_worldIndex; });
+    for (std::size_t i = 0; i < m_awake.size(); ++i) m_awake[i]->m_awakeIndex = i;
+    m_awakeUnsorted = false;
+}
+
+void PhysicsWorld::WakeCollider(Collider& collider) {
+    if (collider.m_world == this) JoinAwake(collider);
 }
 
 void PhysicsWorld::RebuildInSpreadOrder() {
@@ -425,6 +470,9 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     collider.m_world = this;
     collider.m_worldIndex = m_colliders.size();
     m_colliders.push_back(&collider);
+    // The last in the full list: the awake list stays in its order.
+    collider.m_awakeIndex = m_awake.size();
+    m_awake.push_back(&collider);
     collider.m_shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
     // No rounded margin: the box is exactly its size (box-box contacts need none).
     collider.m_shape->setMargin(0.0f);
@@ -445,10 +493,12 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
     }
     DestroyOwnObject(collider);
     collider.m_shape.reset();
+    LeaveAwake(collider);
     const std::size_t index = collider.m_worldIndex;
     m_colliders[index] = m_colliders.back();
     m_colliders[index]->m_worldIndex = index;
     m_colliders.pop_back();
+    if (index < m_colliders.size()) m_awakeUnsorted = true;
     collider.m_world = nullptr;
     collider.m_needsRebuild = true;
 }
@@ -519,8 +569,10 @@ RigidBody* PhysicsWorld::FirstBodyInWorld(const SceneObject& object) const {
 
 void PhysicsWorld::MarkCollidersForRebuild(const SceneObject& object) {
     for (const auto& component : object.Components())
-        if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->m_world == this)
+        if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->m_world == this) {
             collider->m_needsRebuild = true;
+            if (collider->IsAsleep()) Engine::Get().Wake(*collider);
+        }
 }
 
 // --- the Bullet side -------------------------------------------------------------

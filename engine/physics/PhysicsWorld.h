@@ -8,6 +8,10 @@
 //      velocities, forces and impulses; kinematic bodies take their
 //      object's pose; dynamic bodies whose object code moved are teleported.
 //   2. Colliders without a body: build what changed; follow their objects.
+//      Those that stand still far out of the view range sleep (see
+//      Engine::Sleep): a move of their object or the view range's coming
+//      near wakes them; other changes to a sleeping one (size, trigger,
+//      friction) wait for its waking.
 //   3. Joints: built where both bodies are simulated and the joint is not
 //      (or one of its bodies was rebuilt).
 //   4. Simulate one step of exactly `dt`.
@@ -84,6 +88,11 @@ private:
     void RemoveBody(RigidBody& body, bool objectAlive = true);
     void AddJoint(Joint& joint);
     void RemoveJoint(Joint& joint);
+    // A sleeping collider woke (Collider::OnWake).
+    void WakeCollider(Collider& collider);
+    void JoinAwake(Collider& collider);
+    void LeaveAwake(Collider& collider);
+    void SortAwake();
 
     // Step phases.
     void SyncBodies(float dt);
@@ -119,6 +128,13 @@ private:
     std::unique_ptr<Bullet> m_bullet;
     Vec3 m_gravity{0.0f, -9.81f, 0.0f};
     std::vector<Collider*> m_colliders;
+    // The colliders the sync looks at: all but those asleep far out of the
+    // view range (still, without a body: most of a long level), in the order
+    // of m_colliders.
+    static constexpr float kSleepMargin = 20.0f;
+    std::vector<Collider*> m_awake;
+    bool m_awakeUnsorted = false;
+    std::vector<Collider*> m_fallingAsleep;
     // Colliders of this step that build their Bullet object anew; batches of
     // kSpreadBatch and more are added in a scrambled order.
     static constexpr std::size_t kSpreadBatch = 64;
