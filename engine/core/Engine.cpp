@@ -208,6 +208,7 @@ void Engine::RunUpdates(bool late) {
 void Engine::MergePendingComponents() {
     if (m_walkDepth > 0) return;
     if (m_updateListDirty) EraseDestroyedFromUpdateLists();
+    if (m_callListsDirty) EraseSleepersFromCallLists();
     auto less = [](const Component* a, const Component* b) {
         return a->m_updateOrder != b->m_updateOrder ? a->m_updateOrder < b->m_updateOrder : a->m_id < b->m_id;
     };
@@ -250,17 +251,21 @@ void Engine::MergePendingComponents() {
 }
 
 void Engine::EraseDestroyedFromUpdateLists() {
-    auto destroyed = [](Component* c) { return c->m_destroyed; };
+    std::erase_if(m_updateList, [](Component* c) { return c->m_destroyed; });
+    EraseSleepersFromCallLists();
+    m_updateListDirty = false;
+}
+
+void Engine::EraseSleepersFromCallLists() {
     // Sleepers stay in the full list (pause calls reach them) but leave the
-    // per-frame ones.
+    // per-frame ones; the destroyed leave both.
     auto gone = [](Component* c) {
         if (c->m_asleep && !c->m_destroyed) c->m_offCallLists = true;
         return c->m_destroyed || c->m_asleep;
     };
-    std::erase_if(m_updateList, destroyed);
     std::erase_if(m_updateCalls, gone);
     std::erase_if(m_lateUpdateCalls, gone);
-    m_updateListDirty = false;
+    m_callListsDirty = false;
 }
 
 // --- components ---------------------------------------------------------------
@@ -447,7 +452,7 @@ void Engine::Sleep(Component& c, float margin) {
     c.m_asleep = true;
     c.m_sleepFrame = m_updatesBegun ? m_time.frameCount : m_time.frameCount - 1;
     c.m_object->m_sleepers++;
-    m_updateListDirty = true;
+    m_callListsDirty = true;
 }
 
 void Engine::Wake(Component& c) {

@@ -162,6 +162,7 @@ private:
     void FlushDeferredDestruction();
     void MergePendingComponents();
     void EraseDestroyedFromUpdateLists();
+    void EraseSleepersFromCallLists();
     void LogFrameDelta();
     void WakeNow(Component* component);
     void FinishWake(Component* component);
@@ -203,6 +204,7 @@ private:
     std::vector<Component*> m_notStarted;
     std::vector<Component*> m_pendingCreate;
     bool m_updateListDirty = false;
+    bool m_callListsDirty = false;
     int m_walkDepth = 0;
 
     std::vector<Ref<SceneObject>> m_deferredObjects;

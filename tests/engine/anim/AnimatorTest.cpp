@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -143,6 +144,82 @@ TEST_F(AnimatorTest, AnimatedObjectDestroyedMidPlayIsSkipped) {
     Engine::DestroyImmediate(leg);
     Frames(3);
     EXPECT_NEAR(animator->StateTime(), 3.0 / 60, 1e-6);
+}
+
+// An animator out of the view range sleeps; whatever wakes it, its time is
+// then exactly what it would have been awake (a twin that never leaves the
+// view range keeps the count), and its pose follows once it is seen.
+TEST(AnimatorSleepTest, SleepsOutOfViewAndWakesWithTheTimeItWouldHaveHad) {
+    struct Case {
+        const char* wake;
+        std::function<void(SceneObject& far, Animator& farAnimator, Animator& twin)> act;
+    };
+    const std::vector<Case> cases{
+        {"the view range nears", [](SceneObject&, Animator&, Animator&) {
+             Engine::Get().SetViewRange(Vec3(1000, 0, 0), 100);
+         }},
+        {"its object moves", [](SceneObject& far, Animator&, Animator&) {
+             far.GetTransform().SetPosition(Vec3(10, 0, 0));
+         }},
+        {"its parent moves", [](SceneObject& far, Animator&, Animator&) {
+             far.GetTransform().Parent()->SetPosition(Vec3(-990, 0, 0));
+         }},
+        {"a state is played", [](SceneObject&, Animator& farAnimator, Animator& twin) {
+             ASSERT_TRUE(farAnimator.Play("Run", 0, 0.5f));
+             ASSERT_TRUE(twin.Play("Run", 0, 0.5f));
+         }},
+        {"it is disabled and enabled", [](SceneObject&, Animator& farAnimator, Animator& twin) {
+             farAnimator.SetEnabled(false);
+             twin.SetEnabled(false);
+             Engine::Get().RunFrame(1.0 / 60);
+             farAnimator.SetEnabled(true);
+             twin.SetEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wake);
+        Engine engine;
+        engine.SetViewRange(Vec3(0.0f), 100);
+        auto make = [](const char* name, Transform* parent, const Vec3& at) {
+            SceneObject* root = SceneObject::Create(name, parent);
+            root->GetTransform().SetPosition(at);
+            SceneObject* body = SceneObject::Create("Body", &root->GetTransform());
+            SceneObject::Create("Leg", &body->GetTransform());
+            auto* animator = root->AddComponent<Animator>();
+            animator->states.push_back({"Run", SwingClip(true), 1.0f});
+            animator->speed = 0.7f;
+            EXPECT_TRUE(animator->Play("Run", 0, 0.1f));
+            return animator;
+        };
+        Animator* twin = make("Twin", nullptr, Vec3(0.0f));
+        SceneObject* holder = SceneObject::Create("Holder");
+        Animator* far = make("Far", &holder->GetTransform(), Vec3(1000, 0, 0));
+        const Vec3 legAtSleep = far->GetTransform().Find("Body/Leg")->LocalPosition();
+        for (int i = 0; i < 50; ++i) engine.RunFrame(1.0 / 60);
+        ASSERT_TRUE(far->IsAsleep());
+        EXPECT_FALSE(twin->IsAsleep());
+        EXPECT_EQ(engine.SleeperCount(), 1u);
+        // Asleep, it writes no pose but tells its time.
+        EXPECT_EQ(far->GetTransform().Find("Body/Leg")->LocalPosition(), legAtSleep);
+        EXPECT_EQ(far->StateTime(), twin->StateTime());
+
+        c.act(far->Object(), *far, *twin);
+        for (int i = 0; i < 37; ++i) engine.RunFrame(1.0 / 60);
+        EXPECT_EQ(far->StateTime(), twin->StateTime());
+        if (!far->IsAsleep()) {
+            EXPECT_EQ(far->GetTransform().Find("Body/Leg")->LocalPosition(),
+                      twin->GetTransform().Find("Body/Leg")->LocalPosition());
+        }
+        // Out of view again (the view range left where it was), it sleeps
+        // again and keeps counting.
+        engine.SetViewRange(Vec3(0, 5000, 0), 100);
+        for (int i = 0; i < 20; ++i) engine.RunFrame(1.0 / 60);
+        EXPECT_TRUE(far->IsAsleep());
+        engine.SetViewRange(far->GetTransform().Position(), 100);
+        engine.RunFrame(1.0 / 60);
+        EXPECT_FALSE(far->IsAsleep());
+        EXPECT_EQ(far->StateTime(), twin->StateTime());
+    }
 }
 
 // A bystander: its own creation handler plays the idle state at a random

@@ -248,6 +248,48 @@ TEST_F(TriggerContactTest, ScaledAndReparentedStaticCollidersFollowTheirObjects)
     EXPECT_EQ(log, (std::vector<std::string>{"M:S", "M:S"}));
 }
 
+// A still static collider far out of the view range sleeps (the sync passes
+// it by); moving it, or a parent, or the view range's coming near wakes it,
+// and it is where its object is in the very next step.
+TEST(SleepingColliderTest, WakesWhenMovedOrNeared) {
+    struct Case {
+        const char* wake;
+        void (*act)(SceneObject& holder, SceneObject& fixed);
+        float sensorX; // the kinematic sensor waits here
+    };
+    const Case cases[] = {
+        {"moved next to the sensor", [](SceneObject&, SceneObject& fixed) {
+             fixed.GetTransform().SetPosition({0, 0, 0});
+         }, 0.0f},
+        {"its parent moved", [](SceneObject& holder, SceneObject&) {
+             holder.GetTransform().SetPosition({-1000, 0, 0});
+         }, 0.0f},
+        {"grown, then the view range nears", [](SceneObject&, SceneObject& fixed) {
+             fixed.GetComponent<BoxCollider>()->size = {6, 1, 1};
+             Engine::Get().SetViewRange({1000, 0, 0}, 50);
+         }, 1003.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wake);
+        Engine caseEngine;
+        caseEngine.SetViewRange({0, 0, 0}, 50);
+        std::vector<std::string> log;
+        SceneObject* holder = SceneObject::Create("Holder");
+        SceneObject* fixed =
+            MakeBox({.name = "S", .position = {1000, 0, 0}, .trigger = true}, &holder->GetTransform());
+        SceneObject* sensor = MakeBox({.name = "M", .position = {c.sensorX, 0, 0}, .body = Body::Kinematic});
+        AttachLog(sensor, log);
+        RunFrames(caseEngine, 3);
+        ASSERT_TRUE(fixed->GetComponent<Collider>()->IsAsleep());
+        EXPECT_FALSE(sensor->GetComponent<Collider>()->IsAsleep()) << "a body's collider never sleeps";
+        EXPECT_TRUE(log.empty());
+        c.act(*holder, *fixed);
+        RunFrames(caseEngine, 1);
+        EXPECT_EQ(log, (std::vector<std::string>{"M:S"}));
+        EXPECT_FALSE(fixed->GetComponent<Collider>()->IsAsleep());
+    }
+}
+
 TEST_F(TriggerContactTest, FallingDynamicBodyReportsAStaticTriggerOnce) {
     std::vector<std::string> log;
     SceneObject* zone = MakeBox({.name = "Zone", .position = {0, 2, 0}, .size = {4, 1, 4}, .trigger = true});
