@@ -369,6 +369,7 @@ void Engine::Destroy(SceneObject* object, double seconds) {
 
 void Engine::DestroyComponentNow(Component* c) {
     if (c->m_destroyed) return;
+    ForgetSleeper(c); // it has no time to catch up on
     DeactivateComponent(c);
     if (c->m_created) Guard(c, "destruction", [c] { c->OnDestroy(); });
     UnregisterComponent(c);
@@ -394,7 +395,10 @@ void Engine::DestroyObjectNow(SceneObject* object) {
         o->m_destroyRequested = true;
     }
     for (SceneObject* o : subtree)
-        for (auto& c : o->m_components) DeactivateComponent(c.get());
+        for (auto& c : o->m_components) {
+            ForgetSleeper(c.get()); // no catching up on the way out (a level of sleepers goes at once)
+            DeactivateComponent(c.get());
+        }
     for (SceneObject* o : subtree)
         for (auto& c : o->m_components) {
             if (c->m_destroyed) continue;
@@ -489,7 +493,7 @@ void Engine::ForgetSleeper(Component* c) {
 void Engine::WakeNearViewRange() {
     if (m_sleepers.Count() == 0) return;
     m_waking.clear();
-    const bool wakeAll = !m_viewKnown || m_deltaLog.size() >= kMaxDeltaRuns;
+    const bool wakeAll = !m_viewKnown;
     if (wakeAll)
         m_sleepers.TakeAll(m_waking);
     else
@@ -512,6 +516,18 @@ void Engine::LogFrameDelta() {
         m_deltaLog.back().last = frame;
     else
         m_deltaLog.push_back(DeltaRun{dt, frame, frame});
+    if (m_deltaLog.size() < kMaxDeltaRuns) return;
+    // Steps that vary every frame (a window's clock) would grow the log
+    // without end: the older half becomes one run of their mean step, so a
+    // sleeper that slept through them catches up to within rounding.
+    const std::size_t half = m_deltaLog.size() / 2;
+    double seconds = 0;
+    for (std::size_t i = 0; i < half; ++i)
+        seconds += static_cast<double>(m_deltaLog[i].deltaTime) * static_cast<double>(m_deltaLog[i].last - m_deltaLog[i].first + 1);
+    DeltaRun merged{0, m_deltaLog.front().first, m_deltaLog[half - 1].last};
+    merged.deltaTime = static_cast<float>(seconds / static_cast<double>(merged.last - merged.first + 1));
+    m_deltaLog.erase(m_deltaLog.begin() + 1, m_deltaLog.begin() + static_cast<std::ptrdiff_t>(half));
+    m_deltaLog.front() = merged;
 }
 
 void Engine::ReleaseDestroyed() {

@@ -93,6 +93,8 @@ public:
     // Calls action(deltaTime, frames) for the runs of equal game-time steps
     // of the frames after `frame` whose updates are due or done, oldest
     // first; for a component catching up on the frames it slept through.
+    // Exact while the steps come in fewer than kMaxDeltaRuns runs (a headless
+    // run has one); beyond, older frames come as their mean step.
     template <class F> void ForEachDeltaAfter(std::uint64_t frame, F&& action) const {
         const std::uint64_t last = m_updatesBegun ? m_time.frameCount : m_time.frameCount - 1;
         for (const DeltaRun& run : m_deltaLog) {

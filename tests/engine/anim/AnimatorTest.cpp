@@ -207,8 +207,10 @@ TEST(AnimatorSleepTest, SleepsOutOfViewAndWakesWithTheTimeItWouldHaveHad) {
         for (int i = 0; i < 37; ++i) engine.RunFrame(1.0 / 60);
         EXPECT_EQ(far->StateTime(), twin->StateTime());
         if (!far->IsAsleep()) {
-            EXPECT_EQ(far->GetTransform().Find("Body/Leg")->LocalPosition(),
-                      twin->GetTransform().Find("Body/Leg")->LocalPosition());
+            // Seen again, it shows the pose of its time (the leg runs 0 to 2
+            // along x every 2 s).
+            EXPECT_NEAR(far->GetTransform().Find("Body/Leg")->LocalPosition().x, std::fmod(far->StateTime(), 2.0),
+                        1e-4);
         }
         // Out of view again (the view range left where it was), it sleeps
         // again and keeps counting.
