@@ -46,7 +46,8 @@ std::uint32_t SleeperGrid::Add(Component* component, const Vec3& point, float ma
 void SleeperGrid::Remove(Component* component, std::uint32_t cellIndex) {
     if (cellIndex >= m_cells.size()) return;
     auto& sleepers = m_cells[cellIndex].sleepers;
-    auto it = std::find_if(sleepers.begin(), sleepers.end(), [component](const Sleeper& s) { return s.component == component; });
+    auto it = std::find_if(sleepers.begin(), sleepers.end(),
+                           [component](const Sleeper& s) { return s.component == component; });
     if (it == sleepers.end()) return;
     *it = sleepers.back();
     sleepers.pop_back();
@@ -55,7 +56,8 @@ void SleeperGrid::Remove(Component* component, std::uint32_t cellIndex) {
 
 void SleeperGrid::TakeAll(std::vector<Component*>& out) {
     for (Cell& cell : m_cells) {
-        for (const Sleeper& s : cell.sleepers) out.push_back(s.component);
+        for (const Sleeper& s : cell.sleepers)
+            out.push_back(s.component);
         cell.sleepers.clear();
     }
     m_count = 0;
