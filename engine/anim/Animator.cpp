@@ -83,7 +83,8 @@ double Animator::TimeAfterSleep(std::uint64_t lastUpdateFrame) const {
         // The very sum Update makes, one frame at a time.
         const double advance = static_cast<double>(deltaTime) * speed * m_stateSpeed;
         if (!std::isfinite(advance)) return;
-        for (std::uint64_t i = 0; i < frames; ++i) time += advance;
+        for (std::uint64_t i = 0; i < frames; ++i)
+            time += advance;
     });
     return time;
 }

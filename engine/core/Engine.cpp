@@ -194,7 +194,8 @@ void Engine::RunUpdates(bool late) {
     const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c->m_destroyed || c->m_asleep || !c->m_started || !c->m_enabled || !c->m_object->m_activeInHierarchy)
+        if (c->m_destroyed || c->m_asleep || !c->m_started || !c->m_enabled ||
+            !c->m_object->m_activeInHierarchy)
             continue;
         if (late)
             Guard(c, "late update", [c] { c->LateUpdate(); });
@@ -497,9 +498,11 @@ void Engine::WakeNearViewRange() {
     if (wakeAll)
         m_sleepers.TakeAll(m_waking);
     else
-        m_sleepers.TakeNear(m_viewEye, m_viewDistance,
-                            [this](const Vec3& point, float margin) { return MayBeSeen(point, margin); }, m_waking);
-    for (Component* c : m_waking) FinishWake(c); // out of the grid already
+        m_sleepers.TakeNear(
+            m_viewEye, m_viewDistance,
+            [this](const Vec3& point, float margin) { return MayBeSeen(point, margin); }, m_waking);
+    for (Component* c : m_waking)
+        FinishWake(c); // out of the grid already
     m_waking.clear();
     // Everyone caught up: those who sleep again need only the steps to come.
     if (wakeAll) m_deltaLog.clear();
@@ -523,7 +526,8 @@ void Engine::LogFrameDelta() {
     const std::size_t half = m_deltaLog.size() / 2;
     double seconds = 0;
     for (std::size_t i = 0; i < half; ++i)
-        seconds += static_cast<double>(m_deltaLog[i].deltaTime) * static_cast<double>(m_deltaLog[i].last - m_deltaLog[i].first + 1);
+        seconds += static_cast<double>(m_deltaLog[i].deltaTime) *
+                   static_cast<double>(m_deltaLog[i].last - m_deltaLog[i].first + 1);
     DeltaRun merged{0, m_deltaLog.front().first, m_deltaLog[half - 1].last};
     merged.deltaTime = static_cast<float>(seconds / static_cast<double>(merged.last - merged.first + 1));
     m_deltaLog.erase(m_deltaLog.begin() + 1, m_deltaLog.begin() + static_cast<std::ptrdiff_t>(half));

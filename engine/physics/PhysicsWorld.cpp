@@ -332,7 +332,8 @@ void PhysicsWorld::SortAwake() {
     // moves Bullet sees decides the order of its pairs.
     std::sort(m_awake.begin(), m_awake.end(),
               [](const Collider* a, const Collider* b) { return a->m_worldIndex < b->m_worldIndex; });
-    for (std::size_t i = 0; i < m_awake.size(); ++i) m_awake[i]->m_awakeIndex = i;
+    for (std::size_t i = 0; i < m_awake.size(); ++i)
+        m_awake[i]->m_awakeIndex = i;
     m_awakeUnsorted = false;
 }
 
@@ -569,7 +570,8 @@ RigidBody* PhysicsWorld::FirstBodyInWorld(const SceneObject& object) const {
 
 void PhysicsWorld::MarkCollidersForRebuild(const SceneObject& object) {
     for (const auto& component : object.Components())
-        if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->m_world == this) {
+        if (auto* collider = dynamic_cast<Collider*>(component.get());
+            collider && collider->m_world == this) {
             collider->m_needsRebuild = true;
             if (collider->IsAsleep()) Engine::Get().Wake(*collider);
         }

@@ -12,8 +12,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -155,20 +155,19 @@ TEST(AnimatorSleepTest, SleepsOutOfViewAndWakesWithTheTimeItWouldHaveHad) {
         std::function<void(SceneObject& far, Animator& farAnimator, Animator& twin)> act;
     };
     const std::vector<Case> cases{
-        {"the view range nears", [](SceneObject&, Animator&, Animator&) {
-             Engine::Get().SetViewRange(Vec3(1000, 0, 0), 100);
-         }},
-        {"its object moves", [](SceneObject& far, Animator&, Animator&) {
-             far.GetTransform().SetPosition(Vec3(10, 0, 0));
-         }},
-        {"its parent moves", [](SceneObject& far, Animator&, Animator&) {
-             far.GetTransform().Parent()->SetPosition(Vec3(-990, 0, 0));
-         }},
-        {"a state is played", [](SceneObject&, Animator& farAnimator, Animator& twin) {
+        {"the view range nears",
+         [](SceneObject&, Animator&, Animator&) { Engine::Get().SetViewRange(Vec3(1000, 0, 0), 100); }},
+        {"its object moves",
+         [](SceneObject& far, Animator&, Animator&) { far.GetTransform().SetPosition(Vec3(10, 0, 0)); }},
+        {"its parent moves", [](SceneObject& far, Animator&,
+                                Animator&) { far.GetTransform().Parent()->SetPosition(Vec3(-990, 0, 0)); }},
+        {"a state is played",
+         [](SceneObject&, Animator& farAnimator, Animator& twin) {
              ASSERT_TRUE(farAnimator.Play("Run", 0, 0.5f));
              ASSERT_TRUE(twin.Play("Run", 0, 0.5f));
          }},
-        {"it is disabled and enabled", [](SceneObject&, Animator& farAnimator, Animator& twin) {
+        {"it is disabled and enabled",
+         [](SceneObject&, Animator& farAnimator, Animator& twin) {
              farAnimator.SetEnabled(false);
              twin.SetEnabled(false);
              Engine::Get().RunFrame(1.0 / 60);
@@ -195,7 +194,8 @@ TEST(AnimatorSleepTest, SleepsOutOfViewAndWakesWithTheTimeItWouldHaveHad) {
         SceneObject* holder = SceneObject::Create("Holder");
         Animator* far = make("Far", &holder->GetTransform(), Vec3(1000, 0, 0));
         const Vec3 legAtSleep = far->GetTransform().Find("Body/Leg")->LocalPosition();
-        for (int i = 0; i < 50; ++i) engine.RunFrame(1.0 / 60);
+        for (int i = 0; i < 50; ++i)
+            engine.RunFrame(1.0 / 60);
         ASSERT_TRUE(far->IsAsleep());
         EXPECT_FALSE(twin->IsAsleep());
         EXPECT_EQ(engine.SleeperCount(), 1u);
@@ -204,18 +204,20 @@ TEST(AnimatorSleepTest, SleepsOutOfViewAndWakesWithTheTimeItWouldHaveHad) {
         EXPECT_EQ(far->StateTime(), twin->StateTime());
 
         c.act(far->Object(), *far, *twin);
-        for (int i = 0; i < 37; ++i) engine.RunFrame(1.0 / 60);
+        for (int i = 0; i < 37; ++i)
+            engine.RunFrame(1.0 / 60);
         EXPECT_EQ(far->StateTime(), twin->StateTime());
         if (!far->IsAsleep()) {
             // Seen again, it shows the pose of its time (the leg runs 0 to 2
             // along x every 2 s).
-            EXPECT_NEAR(far->GetTransform().Find("Body/Leg")->LocalPosition().x, std::fmod(far->StateTime(), 2.0),
-                        1e-4);
+            EXPECT_NEAR(far->GetTransform().Find("Body/Leg")->LocalPosition().x,
+                        std::fmod(far->StateTime(), 2.0), 1e-4);
         }
         // Out of view again (the view range left where it was), it sleeps
         // again and keeps counting.
         engine.SetViewRange(Vec3(0, 5000, 0), 100);
-        for (int i = 0; i < 20; ++i) engine.RunFrame(1.0 / 60);
+        for (int i = 0; i < 20; ++i)
+            engine.RunFrame(1.0 / 60);
         EXPECT_TRUE(far->IsAsleep());
         engine.SetViewRange(far->GetTransform().Position(), 100);
         engine.RunFrame(1.0 / 60);

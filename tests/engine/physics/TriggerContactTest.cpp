@@ -258,16 +258,22 @@ TEST(SleepingColliderTest, WakesWhenMovedOrNeared) {
         float sensorX; // the kinematic sensor waits here
     };
     const Case cases[] = {
-        {"moved next to the sensor", [](SceneObject&, SceneObject& fixed) {
+        {"moved next to the sensor",
+         [](SceneObject&, SceneObject& fixed) {
              fixed.GetTransform().SetPosition({0, 0, 0});
-         }, 0.0f},
-        {"its parent moved", [](SceneObject& holder, SceneObject&) {
+         },
+         0.0f},
+        {"its parent moved",
+         [](SceneObject& holder, SceneObject&) {
              holder.GetTransform().SetPosition({-1000, 0, 0});
-         }, 0.0f},
-        {"grown, then the view range nears", [](SceneObject&, SceneObject& fixed) {
+         },
+         0.0f},
+        {"grown, then the view range nears",
+         [](SceneObject&, SceneObject& fixed) {
              fixed.GetComponent<BoxCollider>()->size = {6, 1, 1};
              Engine::Get().SetViewRange({1000, 0, 0}, 50);
-         }, 1003.0f},
+         },
+         1003.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wake);
