@@ -1,11 +1,13 @@
 #include "bench/GameScene.h"
 
+#include "app/BotInput.h"
 #include "app/GameStart.h"
 #include "app/RunnerOptions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/HeadlessScreen.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -54,6 +56,11 @@ GameScene::GameScene(glm::ivec2 renderSize) {
 GameScene::~GameScene() = default;
 
 Game::Player* GameScene::CurrentPlayer() const { return m_manager ? m_manager->CurrentPlayer() : nullptr; }
+
+void GameScene::PlayWithBot() {
+    if (m_manager == nullptr) return;
+    engine.GetOrCreateSystem<eng::InputSystem>().SetSource(std::make_shared<app::BotInput>(m_manager));
+}
 
 void GameScene::SetDrawing(bool drawing) {
     if (!m_screen) return;

@@ -53,6 +53,10 @@ public:
     // that is not steady: the camera rig jumps).
     bool KeepRunning();
 
+    // Hands the input to the game's bot, as `runner --bot` does: from now
+    // on the frames are real play (steering, eating, bumping, level changes).
+    void PlayWithBot();
+
     // With a render size: whether frames are drawn (off runs the logic
     // alone, as a headless run does between screenshots).
     void SetDrawing(bool drawing);

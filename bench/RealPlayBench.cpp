@@ -1,0 +1,114 @@
+// Frames of real play: the game's bot plays generated levels from level 1
+// on (steering, eating, bumping bystanders, finishing and changing levels),
+// as `runner --headless --bot` does.
+//
+//   BM_RealPlayHeadless   logic frames without render output. Goals: median
+//                         0.05 ms, p99 0.1 ms, no allocation in a frame that
+//                         changes no level; the level-change frame 2 ms.
+//   BM_RealPlayRendered   every frame drawn at 720 x 1280 offscreen the way
+//                         the window draws (no multisampling), GPU work
+//                         included (glFinish). Goals: median 16.7 ms and at
+//                         most 2.5 times the render floor (RenderFloor.h),
+//                         measured in the same run.
+//
+// Counters: "medianMs", "p90Ms", "p99Ms", "maxMs" of the frames that change
+// no level; "over0.1ms" (share of those over 0.1 ms); "changeMs" (the
+// slowest level-change frame) and "changes"; "allocs/frame" (operator new
+// calls per frame that changes no level); "floorMs" and "xFloor" (rendered).
+
+#include "bench/AllocationCounter.h"
+#include "bench/FrameTimes.h"
+#include "bench/GameScene.h"
+#include "bench/RenderFloor.h"
+#include "engine/render/GlFunctions.h"
+#include "game/flow/GameManager.h"
+#include "game/level/Level.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Untimed frames first: the start-up events (the ads loading) pass and the
+// lists grow to their size; a few drawn ones compile the driver's shaders.
+constexpr int kWarmUpFrames = 120;
+constexpr int kFloorFrames = 60;
+
+void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
+    if (!scene.Error().empty()) {
+        state.SkipWithError(scene.Error().c_str());
+        return;
+    }
+    bench::RenderFloor floor;
+    if (render) {
+        std::string error;
+        if (!floor.Init(720, 1280, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    scene.PlayWithBot();
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        scene.engine.RunFrame(bench::GameScene::FrameTime);
+        if (render) glFinish();
+    }
+
+    bench::FrameTimes steady;
+    bench::FrameTimes changes(1024);
+    bench::AllocationCounts allocations;
+    Game::GameManager& manager = scene.Manager();
+    for (auto _ : state) {
+        const Game::Level* before = manager.currentLevel.Get();
+        const Clock::time_point start = Clock::now();
+        bench::AllocationCounts counted;
+        {
+            bench::AllocationScope counting;
+            scene.engine.RunFrame(bench::GameScene::FrameTime);
+            counted = counting.Counted();
+        }
+        if (render) glFinish();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        if (manager.currentLevel.Get() != before) {
+            changes.Add(seconds);
+        } else {
+            steady.Add(seconds);
+            allocations += counted;
+        }
+    }
+    state.counters["medianMs"] = steady.MedianSeconds() * 1e3;
+    state.counters["p90Ms"] = steady.QuantileSeconds(0.9) * 1e3;
+    state.counters["p99Ms"] = steady.QuantileSeconds(0.99) * 1e3;
+    state.counters["maxMs"] = steady.MaxSeconds() * 1e3;
+    state.counters["over0.1ms"] = steady.ShareAbove(1e-4);
+    state.counters["changes"] = static_cast<double>(changes.Count());
+    state.counters["changeMs"] = changes.MaxSeconds() * 1e3;
+    state.counters["levels"] = manager.currentLevelNumber;
+    if (bench::Counting() && steady.Count() > 0)
+        state.counters["allocs/frame"] = static_cast<double>(allocations.cxx) / static_cast<double>(steady.Count());
+    if (render) {
+        const double floorMs = floor.MedianMs(kFloorFrames);
+        state.counters["floorMs"] = floorMs;
+        state.counters["xFloor"] = floorMs > 0.0 ? steady.MedianSeconds() * 1e3 / floorMs : 0.0;
+    }
+}
+
+void BM_RealPlayHeadless(benchmark::State& state) {
+    bench::GameScene scene;
+    PlayFrames(state, scene, false);
+}
+// Two and a half minutes of play: several levels, each with its change.
+BENCHMARK(BM_RealPlayHeadless)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(9000);
+
+void BM_RealPlayRendered(benchmark::State& state) {
+    bench::GameScene scene({720, 1280});
+    PlayFrames(state, scene, true);
+}
+// Six seconds of play drawn: the legs grow, bystanders are hit.
+BENCHMARK(BM_RealPlayRendered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(360);
+
+} // namespace
