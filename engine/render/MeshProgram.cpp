@@ -38,7 +38,6 @@ bool MeshProgram::Build(const char* vertexSource, const char* fragmentSource, st
     m_emission = s.Uniform("uEmission");
     m_glowColor = s.Uniform("uGlowColor");
     m_unlit = s.Uniform("uUnlit");
-    m_receiveShadows = s.Uniform("uReceiveShadows");
     m_toLight = s.Uniform("uToLight");
     m_lightColor = s.Uniform("uLightColor");
     m_ambientSky = s.Uniform("uAmbientSky");
@@ -77,7 +76,6 @@ void MeshProgram::SetMaterial(const Material& material) const {
     SetUniform(m_emission, glm::vec3(material.emission.r, material.emission.g, material.emission.b));
     SetUniform(m_glowColor, glm::vec3(material.glowColor.r, material.glowColor.g, material.glowColor.b));
     SetUniform(m_unlit, material.unlit ? 1.0f : 0.0f);
-    SetUniform(m_receiveShadows, material.receivesShadows ? 1.0f : 0.0f);
 }
 
 } // namespace eng

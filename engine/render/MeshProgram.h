@@ -55,7 +55,7 @@ public:
 private:
     Shader m_shader;
     int m_viewProj = -1, m_lightViewProj = -1;
-    int m_baseColor = -1, m_emission = -1, m_glowColor = -1, m_unlit = -1, m_receiveShadows = -1;
+    int m_baseColor = -1, m_emission = -1, m_glowColor = -1, m_unlit = -1;
     int m_toLight = -1, m_lightColor = -1, m_ambientSky = -1, m_ambientGround = -1;
     int m_shadowMap = -1, m_shadowStrength = -1, m_shadowTexel = -1;
     int m_cameraPos = -1, m_fogColor = -1, m_fogRange = -1;

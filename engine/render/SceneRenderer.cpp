@@ -92,8 +92,12 @@ bool SceneRenderer::Init(std::string* error) {
     std::string detail;
     const std::string skinnedMeshVertex = shaders::SkinnedVariant(shaders::MeshVertex);
     const std::string skinnedShadowVertex = shaders::SkinnedVariant(shaders::ShadowVertex);
-    if (!m_meshProgram.Build(shaders::MeshVertex, shaders::MeshFragment, &detail) ||
-        !m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragment, &detail) ||
+    const std::string plainFragment = shaders::MeshFragmentSource(false);
+    const std::string shadowedFragment = shaders::MeshFragmentSource(true);
+    if (!m_meshProgram.Build(shaders::MeshVertex, plainFragment.c_str(), &detail) ||
+        !m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), plainFragment.c_str(), &detail) ||
+        !m_shadowedMeshProgram.Build(shaders::MeshVertex, shadowedFragment.c_str(), &detail) ||
+        !m_shadowedSkinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shadowedFragment.c_str(), &detail) ||
         !m_shadowProgram.Build(shaders::ShadowVertex, shaders::ShadowFragment, &detail) ||
         !m_skinnedShadowProgram.Build(skinnedShadowVertex.c_str(), shaders::ShadowFragment, &detail) ||
         !m_skyShader.Build(shaders::SkyVertex, shaders::SkyFragment, &detail) ||
@@ -345,7 +349,10 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& pro
     const MeshProgram* current = programs.rigid; // left in use by SetFrameUniforms
     for (const Batch& batch : m_batches) {
         const bool skinned = batch.paletteCount > 0;
-        const MeshProgram* program = skinned ? programs.skinned : programs.rigid;
+        const bool shadowed =
+            withMaterials && programs.shadowedRigid != nullptr && UsesShadowedProgram(*batch.material);
+        const MeshProgram* program = shadowed ? (skinned ? programs.shadowedSkinned : programs.shadowedRigid)
+                                              : (skinned ? programs.skinned : programs.rigid);
         if (program != current) {
             program->Use();
             current = program;
@@ -370,11 +377,18 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& pro
     glBindVertexArray(0);
 }
 
+bool SceneRenderer::UsesShadowedProgram(const Material& material) const {
+    return m_sampleShadows && material.receivesShadows && !material.unlit;
+}
+
 void SceneRenderer::SetFrameUniforms(const PassPrograms& programs, const MeshFrameUniforms& frame) const {
-    // The skinned program only when something skinned is drawn this frame.
-    if (!m_palettes.empty()) {
-        programs.skinned->Use();
-        programs.skinned->SetFrame(frame);
+    // The skinned programs only when something skinned is drawn this frame.
+    const bool skinned = !m_palettes.empty();
+    for (const MeshProgram* program : {skinned ? programs.skinned : nullptr, programs.shadowedRigid,
+                                       skinned ? programs.shadowedSkinned : nullptr}) {
+        if (program == nullptr) continue;
+        program->Use();
+        program->SetFrame(frame);
     }
     programs.rigid->Use();
     programs.rigid->SetFrame(frame);
@@ -432,8 +446,14 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
                                                             : camera.skyHorizon);
 
     ChooseDetail(camera, matrices, width, height);
-    // Group by mesh, then material, then submission order (stable output).
-    std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+    // Group by program (the surfaces without shadows first: mostly figures
+    // standing on the shadowed ground, whose pixels they then hide), then
+    // mesh, then material, then submission order (stable output).
+    m_sampleShadows = shadows;
+    std::sort(m_items.begin(), m_items.end(), [this](const Item& a, const Item& b) {
+        const bool aShadowed = UsesShadowedProgram(*a.material);
+        const bool bShadowed = UsesShadowedProgram(*b.material);
+        if (aShadowed != bShadowed) return bShadowed;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.material != b.material) return a.material < b.material;
         return a.order < b.order;
@@ -446,7 +466,8 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
     if (m_batches.empty()) return;
 
     UploadInstances(m_instanceBuffers[0]);
-    const PassPrograms programs{&m_meshProgram, &m_skinnedMeshProgram};
+    const PassPrograms programs{&m_meshProgram, &m_skinnedMeshProgram, &m_shadowedMeshProgram,
+                                &m_shadowedSkinnedMeshProgram};
     SetFrameUniforms(programs,
                      MakeMeshFrameUniforms(camera, matrices, lighting, m_shadowMap.LightViewProjection(),
                                            m_shadowMap.Size(), shadows));

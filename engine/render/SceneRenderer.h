@@ -97,10 +97,13 @@ private:
         int paletteFirst = 0;    // a skinned item's palette (a batch of its own)
         int paletteCount = 0;
     };
-    // What a pass draws rigid and skinned batches with.
+    // What a pass draws rigid and skinned batches with; the main pass also
+    // has programs that sample the shadow map (see UsesShadowedProgram).
     struct PassPrograms {
         const MeshProgram* rigid = nullptr;
         const MeshProgram* skinned = nullptr;
+        const MeshProgram* shadowedRigid = nullptr;
+        const MeshProgram* shadowedSkinned = nullptr;
     };
     struct ParticleInstance {
         glm::vec4 positionSize{0.0f};
@@ -120,6 +123,10 @@ private:
     // since depth needs no material.
     void BuildShadowBatches(const glm::vec4 (&planes)[6]);
     void UploadInstances(unsigned buffer);
+    // The program that samples the shadow map for lit surfaces that receive
+    // shadows on a frame that has them; a software rasteriser shades both
+    // sides of a branch, so the rest get a program without the sampling.
+    [[nodiscard]] bool UsesShadowedProgram(const Material& material) const;
     // Sets the frame's uniforms on the programs a pass draws with.
     void SetFrameUniforms(const PassPrograms& programs, const MeshFrameUniforms& frame) const;
     // Draws m_batches, with their materials or depth alone; flushes after
@@ -140,6 +147,10 @@ private:
     bool m_ready = false;
     MeshProgram m_meshProgram;
     MeshProgram m_skinnedMeshProgram;
+    MeshProgram m_shadowedMeshProgram;
+    MeshProgram m_shadowedSkinnedMeshProgram;
+    // Whether this frame's main pass samples the shadow map (shadows on).
+    bool m_sampleShadows = false;
     MeshProgram m_shadowProgram;
     MeshProgram m_skinnedShadowProgram;
     Shader m_skyShader;

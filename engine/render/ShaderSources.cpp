@@ -62,6 +62,8 @@ void main() {
 }
 )";
 
+// With RECEIVE_SHADOWS defined (MeshFragmentSource) it samples the shadow
+// map; without, the surface is lit as if nothing stood before the light.
 const char* const MeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -74,7 +76,6 @@ uniform vec4 uBaseColor;
 uniform vec3 uEmission;
 uniform vec3 uGlowColor;
 uniform float uUnlit;
-uniform float uReceiveShadows;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
@@ -87,18 +88,20 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
+#ifdef RECEIVE_SHADOWS
 float ShadowFactor(vec3 n) {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - clamp(dot(n, uToLight), 0.0, 1.0));
-    float z = p.z - bias;
-    float lit = 0.0;
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5, -0.5) * uShadowTexel, z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5,  0.5) * uShadowTexel, z));
-    lit += texture(uShadowMap, vec3(p.xy + vec2( 0.5,  0.5) * uShadowTexel, z));
-    return mix(1.0, lit * 0.25, uShadowStrength);
+    // One tap: the comparison filters the 2 x 2 texels around it.
+    float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
+    return mix(1.0, lit, uShadowStrength);
 }
+#else
+float ShadowFactor(vec3 n) {
+    return 1.0;
+}
+#endif
 
 void main() {
     vec4 base = uBaseColor * vTint;
@@ -106,7 +109,7 @@ void main() {
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, uToLight), 0.0);
-        float shadow = uReceiveShadows > 0.5 ? ShadowFactor(n) : 1.0;
+        float shadow = ShadowFactor(n);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color = base.rgb * (ambient + uLightColor * diffuse * shadow);
     }
@@ -126,6 +129,12 @@ void main() {
     fragColor = vec4(color, 1.0);
 }
 )";
+
+std::string MeshFragmentSource(bool receivesShadows) {
+    std::string source = MeshFragment;
+    if (receivesShadows) source.insert(source.find('\n') + 1, "#define RECEIVE_SHADOWS\n");
+    return source;
+}
 
 const char* const ShadowVertex = R"(#version 300 es
 precision highp float;

@@ -9,6 +9,10 @@ namespace eng::shaders {
 // distance fog) or unlit, plus emission and the "_Override" glow.
 extern const char* const MeshVertex;
 extern const char* const MeshFragment;
+// The mesh fragment shader with or without the shadow map's sampling: a
+// software rasteriser shades both sides of a branch, so surfaces that
+// show no shadow get a program that has none.
+[[nodiscard]] std::string MeshFragmentSource(bool receivesShadows);
 // Depth only, for the shadow map.
 extern const char* const ShadowVertex;
 extern const char* const ShadowFragment;
