@@ -1,6 +1,7 @@
 #include "engine/render/DefaultFont.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/render/FontAtlas.h"
 
 #include <memory>
@@ -12,12 +13,23 @@ const char* DefaultFontPath() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }
 
+const char* DefaultFontAtlasFile() {
+    return "Fonts/Default.fontatlas";
+}
+
+bool BakeDefaultFont(FontAtlas& atlas, std::string* error) {
+    return atlas.BakeFile(DefaultFontPath(), DefaultFontBakeSize, error);
+}
+
 const FontAtlas* DefaultFont() {
-    // Baked at 64 px: glyph edges stay crisp from small labels to titles.
     static const std::unique_ptr<FontAtlas> font = [] {
         auto atlas = std::make_unique<FontAtlas>();
         std::string error;
-        if (!atlas->BakeFile(DefaultFontPath(), 64.0f, &error)) {
+        if (auto bytes = Resources::ReadFile(DefaultFontAtlasFile())) {
+            if (atlas->Deserialize(*bytes, &error)) return atlas;
+            Log::Error(std::string(DefaultFontAtlasFile()) + ": " + error + "; baking the font instead");
+        }
+        if (!BakeDefaultFont(*atlas, &error)) {
             Log::Warning("font: " + error + " (install fonts-dejavu-core); texts stay hidden");
             atlas.reset();
         }

@@ -32,6 +32,15 @@ public:
     [[nodiscard]] bool Bake(const std::vector<std::uint8_t>& ttf, float bakePixelHeight, std::string* error);
     [[nodiscard]] bool BakeFile(const std::string& path, float bakePixelHeight, std::string* error);
 
+    // The baked atlas as a file's bytes (FontAtlasFile.cpp: metrics, glyphs,
+    // kerning and pixels), so that a tool can bake it once and the game
+    // loads it instead of baking at every start.
+    [[nodiscard]] std::string Serialize() const;
+    // Reads what Serialize wrote. Refuses (false, with `error`, the atlas
+    // left as it was) anything else: other bytes, a cut file, sizes or
+    // values out of range.
+    [[nodiscard]] bool Deserialize(const std::string& bytes, std::string* error);
+
     [[nodiscard]] bool IsValid() const { return !m_pixels.empty(); }
     // The glyph for a code point, or '?' for one the atlas lacks.
     [[nodiscard]] const Glyph& Find(std::uint32_t codepoint) const;
@@ -45,6 +54,9 @@ public:
     [[nodiscard]] int Width() const { return m_width; }
     [[nodiscard]] int Height() const { return m_height; }
     [[nodiscard]] const std::vector<std::uint8_t>& Pixels() const { return m_pixels; }
+
+    // Same metrics, glyphs, kerning and pixels.
+    [[nodiscard]] bool operator==(const FontAtlas& other) const;
 
 private:
     std::vector<Glyph> m_glyphs;         // indexed by code point 0..255

@@ -50,8 +50,11 @@ const std::set<std::string> kBuildsTheScene = {
 };
 // Files the game does not read in these runs: the camera rig is built from
 // the scene, the level text is the source the shipped Level0 was authored
-// from, and the end screens' jingles play after the runs here have ended.
+// from, the end screens' jingles play after the runs here have ended, and
+// the font atlas is read when a text is first drawn, which these runs
+// without pictures never do.
 const std::set<std::string> kNotUsedInPlay = {
+    "Fonts/Default.fontatlas",
     "Prefabs/CameraRig.json",
     "Levels/Texts/Level0.txt",
     "Sounds/Se/level_complete.wav",
