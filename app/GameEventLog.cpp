@@ -87,13 +87,15 @@ void GameEventLog::FollowPlayer(Game::GameManager& manager) {
     }));
 }
 
-void GameEventLog::WriteSummary(std::uint64_t frames, std::uint64_t presented) {
+void GameEventLog::WriteSummary(std::uint64_t frames, std::uint64_t presented,
+                                const std::string& extraFieldsJson) {
     CheckOutput(
         std::fprintf(m_out,
                      "{\"event\":\"summary\",\"frames\":%llu,\"presented\":%llu,\"levels_completed\":%d,"
-                     "\"crashes\":%d,\"errors\":%d}\n",
+                     "\"crashes\":%d,\"errors\":%d%s%s}\n",
                      static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presented),
-                     m_levelsCompleted, m_crashes, m_errors));
+                     m_levelsCompleted, m_crashes, m_errors, extraFieldsJson.empty() ? "" : ",",
+                     extraFieldsJson.c_str()));
 }
 
 void GameEventLog::CheckOutput(int printed) {

@@ -26,7 +26,8 @@ public:
     // Follows the level flow, each level's player and the screens.
     void Attach(Game::GameManager& manager, Game::GameUI* ui);
     // `presented`: frames shown on the (possibly simulated) display.
-    void WriteSummary(std::uint64_t frames, std::uint64_t presented);
+    // `extraFieldsJson`: more fields for the line (`"name":value,...`), or empty.
+    void WriteSummary(std::uint64_t frames, std::uint64_t presented, const std::string& extraFieldsJson = "");
 
     [[nodiscard]] int LevelsCompleted() const { return m_levelsCompleted; }
     [[nodiscard]] int Crashes() const { return m_crashes; }

@@ -2,6 +2,7 @@
 
 #include "app/AudioOut.h"
 #include "app/BotInput.h"
+#include "app/FrameTimeStats.h"
 #include "app/GameEventLog.h"
 #include "app/GameStart.h"
 #include "engine/audio/AudioSystem.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace app {
 namespace {
@@ -77,10 +79,11 @@ int RunHeadless(const RunnerOptions& options) {
     if (audioOut) (void)engine.GetOrCreateSystem<eng::AudioSystem>();
     const glm::ivec2 size{options.width, options.height};
     std::unique_ptr<eng::HeadlessScreen> screen;
-    if (!options.screenshots.empty()) {
+    if (options.render || !options.screenshots.empty()) {
         std::string error;
-        screen = eng::HeadlessScreen::Create(size, 4, &error);
-        if (!screen || !screen->Attach(&error)) return Fail("no offscreen rendering for screenshots: " + error);
+        // Screenshots alone are drawn smoothed; --render draws as the window does.
+        screen = eng::HeadlessScreen::Create(size, options.render ? 0 : 4, &error);
+        if (!screen || !screen->Attach(&error)) return Fail("no offscreen rendering: " + error);
     } else {
         eng::Screen::SetSize(size.x, size.y);
     }
@@ -120,16 +123,24 @@ int RunHeadless(const RunnerOptions& options) {
                            [frame](const eng::ScreenshotRequest& r) { return r.frame == frame; });
     };
     // One game step with its screenshots and recording; false ends the run.
+    std::vector<double> frameSeconds;
+    if (options.render) frameSeconds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(frames, 1u << 20)));
     auto runStep = [&] {
-        // Draw only the frames that are saved: software rendering is slow.
-        if (screen) {
+        // Without --render, draw only the frames that are saved: software rendering is slow.
+        if (screen && !options.render) {
             if (wantsShot(engine.FrameCount() + 1)) {
                 if (!screen->Attach(&error)) eng::Log::Error("screenshot output lost: " + error);
             } else if (auto* render = engine.FindSystem<eng::RenderSystem>()) {
                 render->ClearOutput();
             }
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         engine.RunFrame(eng::StepClock::kStepSeconds);
+        if (options.render) {
+            screen->Finish(); // the frame's drawing included, as a window's swap waits for it
+            frameSeconds.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+        }
         const std::uint64_t frame = engine.FrameCount();
         if (options.reportFirstFrame && frame == 1) {
             if (screen) screen->Finish();
@@ -176,7 +187,8 @@ int RunHeadless(const RunnerOptions& options) {
         eng::Log::Error(error);
         status = 1;
     }
-    events.WriteSummary(engine.FrameCount(), presented);
+    events.WriteSummary(engine.FrameCount(), presented,
+                        options.render ? FrameTimeFieldsJson(SummariseFrameTimes(frameSeconds)) : std::string());
     if (events.OutputFailed()) {
         std::fprintf(stderr, "runner: the event log could not be written to standard output: %s\n",
                      events.OutputError().c_str());

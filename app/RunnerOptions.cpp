@@ -33,7 +33,7 @@ const char* RunnerUsage() {
            "              [--input FILE] [--record FILE] [--bot] [--bot-lanes LANES]\n"
            "              [--screenshot-at FRAME:FILE ...]\n"
            "              [--size WxH] [--level-text FILE] [--scene PATH] [--audio-out FILE]\n"
-           "              [--display-rate HZ] [--report-first-frame]\n"
+           "              [--display-rate HZ] [--report-first-frame] [--render]\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
            "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] "
@@ -87,6 +87,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             o.bot = true;
         } else if (a == "--report-first-frame") {
             o.reportFirstFrame = true;
+        } else if (a == "--render") {
+            o.render = true;
         } else if (a == "--frames") {
             if (!value(v) || !ParseNumber(v, o.frames) || o.frames < 1 || o.frames > eng::kMaxFrameNumber)
                 return fail("--frames needs a whole number of frames from 1 to " +

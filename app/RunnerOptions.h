@@ -38,6 +38,9 @@ struct RunnerOptions {
     // Headless: print the steady clock's time once the first frame is complete
     // (for the start-up benchmark, which compares it with the time it started us).
     bool reportFirstFrame = false;
+    // Headless: draw every frame at --size without multisampling, as the
+    // window does, and give the frame times in the summary line.
+    bool render = false;
 };
 
 struct ParseResult {

@@ -4,6 +4,7 @@
 //   BM_GameFrameHeadless   a logic frame with no render output (the whole
 //                          frame loop: input, physics, updates, animation,
 //                          tweens, UI layout). Goal: 0.1 ms, no allocation.
+//   BM_LongLegsFrame/N     the headless frame with N segments per leg.
 //   BM_GameFrameRendered   the same frame drawn at 720 x 1280 offscreen
 //                          (Mesa's software renderer when headless), GPU
 //                          work included (glFinish). Goal: 16.7 ms.
@@ -41,12 +42,13 @@ void RunUntimed(bench::GameScene& scene, bool render) {
     if (render) glFinish();
 }
 
-void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
+void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool render,
+                       int segments = bench::GameScene::LongLegSegments) {
     if (!scene.Error().empty()) {
         state.SkipWithError(scene.Error().c_str());
         return;
     }
-    scene.PrepareSteadyRun();
+    scene.PrepareSteadyRun(segments);
     scene.SetDrawing(false);
     for (int i = 0; i < kWarmUpFrames; ++i)
         RunUntimed(scene, false);
@@ -115,5 +117,13 @@ void BM_GameFrameRendered(benchmark::State& state) {
     MeasureGameFrames(state, scene, true);
 }
 BENCHMARK(BM_GameFrameRendered)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The headless frame with SEGMENTS segments per leg: what each segment
+// adds. Goal: 640 segments under 0.1 ms.
+void BM_LongLegsFrame(benchmark::State& state) {
+    bench::GameScene scene;
+    MeasureGameFrames(state, scene, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_LongLegsFrame)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 } // namespace

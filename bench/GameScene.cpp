@@ -77,11 +77,11 @@ int GameScene::LevelObjectCount() const {
     return objects ? objects->GetTransform().ChildCount() : 0;
 }
 
-void GameScene::PrepareSteadyRun() {
+void GameScene::PrepareSteadyRun(int segments) {
     Game::Player* player = CurrentPlayer();
     if (!player) return;
     if (Game::CharacterSpline* legs = player->characterSpline.Get())
-        while (legs->SegmentCount() < LongLegSegments)
+        while (legs->SegmentCount() < segments)
             legs->AddSegment();
     eng::Transform& transform = player->GetTransform();
     eng::Vec3 position = transform.Position();

@@ -46,8 +46,8 @@ public:
     // Empty when the game started; the reason otherwise.
     [[nodiscard]] const std::string& Error() const { return m_error; }
 
-    // Gives the character its long legs and moves it to the run-in.
-    void PrepareSteadyRun();
+    // Gives the character `segments` leg segments and moves it to the run-in.
+    void PrepareSteadyRun(int segments = LongLegSegments);
     // Before a frame: puts the character back at the start of the run-in
     // when it is about to leave it. True when it moved it (the frame after
     // that is not steady: the camera rig jumps).

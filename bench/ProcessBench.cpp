@@ -1,9 +1,10 @@
 // The runner as a whole process (the executable built next to this one):
 //
 //   BM_StartToFirstFrame   from starting the process to its first frame drawn
-//                          and finished: a headless run at 720 x 1280 with one
-//                          screenshot frame and --report-first-frame, which
-//                          prints the steady clock at that moment. Goal: 300 ms.
+//                          and finished: a headless run at 720 x 1280 drawing
+//                          as the window does (--render, no multisampling)
+//                          with --report-first-frame, which prints the steady
+//                          clock at that moment. Goal: 150 ms.
 //   BM_PeakMemoryTenLevels peak resident memory of a headless bot run, stopped
 //                          once ten levels are completed. Goal: 100 MB.
 //   BM_ShippedSize         the runner binary (stripped, as shipped, when
@@ -60,10 +61,9 @@ bool ReadFirstFrameClock(std::FILE* stream, long long& clockNs) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const std::string shot = TempPath("first-frame.png");
-    const std::vector<std::string> args = {"--headless", "--seed",         "1", "--frames", "1",
-                                           "--size",     "720x1280",       "--screenshot-at",
-                                           "1:" + shot,  "--report-first-frame"};
+    const std::vector<std::string> args = {"--headless", "--seed",   "1",        "--frames",
+                                           "1",          "--size",   "720x1280", "--render",
+                                           "--report-first-frame"};
     bench::FrameTimes times(1024);
     bench::FrameTimes exits(1024);
     for (auto _ : state) {
@@ -89,8 +89,6 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         times.Add(seconds);
         exits.Add(std::chrono::duration<double>(end - start).count());
     }
-    std::error_code ignored;
-    fs::remove(shot, ignored);
     state.counters["medianMs"] = times.MedianSeconds() * 1e3;
     state.counters["exitMedianMs"] = exits.MedianSeconds() * 1e3;
 }

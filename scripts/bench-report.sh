@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised, runs the whole-game ones and prints each
-# figure against its goal as a table. Extra arguments go to bench_runner
-# (for example --benchmark_filter=GameFrame to run a part; figures of
-# benchmarks not run show as "not run").
+# figure against its goal as a table, with the machine's load and the
+# software rasteriser's thread count above it (LP_NUM_THREADS=2 stands in
+# for a low-end phone). Extra arguments go to bench_runner (for example
+# --benchmark_filter=RealPlay to run a part; figures of benchmarks not run
+# show as "not run").
 #
 #   scripts/bench-report.sh            build, run, print
+#   LP_NUM_THREADS=2 scripts/bench-report.sh
 #   BUILD_DIR=build-x scripts/bench-report.sh
 #   JSON=out.json scripts/bench-report.sh    keep the raw results
 # The web row reads the web build in WEB_BUILD_DIR (default build-web) when
@@ -18,33 +21,66 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNNER_BUILD_TESTS=
 cmake --build "$BUILD" -j "${JOBS:-8}" --target bench_runner runner > /dev/null
 
 export SDL_VIDEODRIVER=offscreen RUNNER_AUDIO=silent
-FILTER='BM_GameFrameHeadless|BM_LoadLevel/|BM_GameFrameRendered|BM_StartToFirstFrame|BM_PeakMemoryTenLevels|BM_ShippedSize'
+FILTER='BM_GameFrameHeadless|BM_RealPlay|BM_LongLegsFrame|BM_LongLevelFrame|BM_LoadLevel/|BM_LevelChangeFrame'
+FILTER+='|BM_GameFrameRendered|BM_StartToFirstFrame|BM_PeakMemoryTenLevels|BM_ShippedSize'
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 "$BUILD/bench/bench_runner" --benchmark_filter="$FILTER" --benchmark_format=json --benchmark_out="$JSON" \
     --benchmark_out_format=json "$@" > /dev/null 2> "$JSON.log" || {
     echo "bench_runner failed; its log: $JSON.log" >&2
     exit 1
 }
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+echo "machine: $(nproc) cores, load average (1, 5, 15 min) $LOAD_BEFORE before and $LOAD_AFTER after;" \
+    "rasteriser threads: ${LP_NUM_THREADS:-default}"
 
 python3 - "$JSON" "${WEB_BUILD_DIR:-build-web}/app" <<'EOF'
 import gzip, json, os, sys
 
+# The drawn real-play goals are a low-end phone's: two rasteriser threads.
+two_threads = os.environ.get("LP_NUM_THREADS") == "2"
+
+# By name ("BM_LoadLevel") and by name and argument ("BM_LongLevelFrame/200").
 results = {}
 with open(sys.argv[1]) as f:
     data = json.load(f)
 for b in data.get("benchmarks", []):
-    name = b["name"].split("/")[0]
-    results[name] = b
+    parts = b["name"].split("/")
+    results.setdefault(parts[0], b)
+    if len(parts) > 1 and parts[1].isdigit():
+        results["/".join(parts[:2])] = b
 
-# (figure, benchmark, counter, unit, goal, kind): kind "max" passes at or
-# under the goal, "zero" only at 0.
+def ratio(top, bottom, counter):
+    def value():
+        a, b = results.get(top), results.get(bottom)
+        if not a or not b or not b.get(counter) or a.get(counter) is None:
+            return None
+        return a[counter] / b[counter]
+    return value
+
+# (figure, benchmark or a function giving the value, counter, unit, goal,
+# kind): kind "max" passes at or under the goal, "zero" only at 0, "info"
+# has no goal, "max2" is a "max" goal at two rasteriser threads.
 rows = [
-    ("headless frame of the real scene", "BM_GameFrameHeadless", "medianMs", "ms", 0.1, "max"),
-    ("LoadLevel of a generated 200-row level", "BM_LoadLevel", "medianMs", "ms", 1.0, "max"),
+    ("rendered frame, real play, 720x1280 (median)", "BM_RealPlayRendered", "medianMs", "ms", 16.7, "max2"),
+    ("  the same, p99", "BM_RealPlayRendered", "p99Ms", "ms", None, "info"),
+    ("  render floor, same run", "BM_RealPlayRendered", "floorMs", "ms", None, "info"),
+    ("  rendered frame / render floor", "BM_RealPlayRendered", "xFloor", "x", 2.5, "max2"),
+    ("rendered frame, run-in scene (median)", "BM_GameFrameRendered", "medianMs", "ms", 16.7, "max"),
+    ("draw calls for a full level in view", "BM_GameFrameRendered", "drawCalls", "", 50, "max"),
+    ("headless frame, real play (median)", "BM_RealPlayHeadless", "medianMs", "ms", 0.05, "max"),
+    ("headless frame, real play (p99)", "BM_RealPlayHeadless", "p99Ms", "ms", 0.1, "max"),
+    ("  share of frames over 0.1 ms", "BM_RealPlayHeadless", "over0.1ms", "", None, "info"),
+    ("headless frame, run-in scene (median)", "BM_GameFrameHeadless", "medianMs", "ms", 0.1, "max"),
+    ("headless frame, 10,000 rows / 200 rows",
+     ratio("BM_LongLevelFrame/10000", "BM_LongLevelFrame/200", "medianUs"), None, "x", 1.5, "max"),
+    ("headless frame, 640 segments a leg", "BM_LongLegsFrame/640", "medianMs", "ms", 0.1, "max"),
+    ("LoadLevel of a generated 200-row level", "BM_LoadLevel", "medianMs", "ms", 0.5, "max"),
+    ("level-change frame, benchmark scene", "BM_LevelChangeFrame", "medianMs", "ms", 2.0, "max"),
+    ("level-change frame, real play (slowest)", "BM_RealPlayHeadless", "changeMs", "ms", 2.0, "max"),
     ("heap allocations in a steady-state frame", "BM_GameFrameHeadless", "allocs/frame", "", 0, "zero"),
     ("  the same, rendered (engine side)", "BM_GameFrameRendered", "allocs/frame", "", 0, "zero"),
-    ("draw calls for a full level in view", "BM_GameFrameRendered", "drawCalls", "", 50, "max"),
-    ("rendered frame, 720x1280, software renderer", "BM_GameFrameRendered", "medianMs", "ms", 16.7, "max"),
-    ("process start to first frame", "BM_StartToFirstFrame", "medianMs", "ms", 300, "max"),
+    ("  the same, real play (no level change)", "BM_RealPlayHeadless", "allocs/frame", "", 0, "zero"),
+    ("process start to first frame", "BM_StartToFirstFrame", "medianMs", "ms", 150, "max"),
     ("peak memory of a 10-level headless run", "BM_PeakMemoryTenLevels", "peakMB", "MB", 100, "max"),
     ("binary + assets", "BM_ShippedSize", "shippedMB", "MB", 10, "max"),
     ("web: wasm + JavaScript + data, gzip", "web", "gzipMB", "MB", 3, "max"),
@@ -75,20 +111,30 @@ width = max(len(r[0]) for r in rows)
 print(f"{'figure':<{width}}  {'measured':>12}  {'target':>10}  result")
 print("-" * (width + 36))
 for figure, bench, counter, unit, goal, kind in rows:
-    b = results.get(bench)
     value = None
     note = ""
-    if b is not None:
-        if b.get("error_occurred"):
-            note = "error: " + b.get("error_message", "")
-        value = b.get(counter)
-    if value is None:
-        verdict = note or "not run"
-    elif kind == "zero":
-        verdict = "met" if value == 0 else "MISSED"
+    if callable(bench):
+        value = bench()
     else:
-        verdict = "met" if value <= goal else "MISSED"
-    target = ("0" if kind == "zero" else "<= " + fmt(goal, unit))
+        b = results.get(bench)
+        if b is not None:
+            if b.get("error_occurred"):
+                note = "error: " + b.get("error_message", "")
+            value = b.get(counter)
+    if kind == "max2":
+        kind = "max" if two_threads else "at2"
+    if kind == "info":
+        target, verdict = "", ""
+    elif kind == "at2":
+        target, verdict = "<= " + fmt(goal, unit), "(goal at 2 threads)"
+    else:
+        target = "0" if kind == "zero" else "<= " + fmt(goal, unit)
+        if value is None:
+            verdict = note or "not run"
+        elif kind == "zero":
+            verdict = "met" if value == 0 else "MISSED"
+        else:
+            verdict = "met" if value <= goal else "MISSED"
     print(f"{figure:<{width}}  {fmt(value, unit):>12}  {target:>10}  {verdict}")
 
 extra = []
@@ -103,7 +149,7 @@ if h:
                  f"{h.get('renderers', 0):.0f} renderers, {h.get('objects', 0):.0f} level objects")
 s = results.get("BM_StartToFirstFrame")
 if s:
-    extra.append(f"start-up: process exit after the first frame (PNG written) {s.get('exitMedianMs', 0):.0f} ms")
+    extra.append(f"start-up: process exit after the first frame {s.get('exitMedianMs', 0):.0f} ms")
 z = results.get("BM_ShippedSize")
 if z:
     extra.append(f"size: runner {z.get('strippedMB', 0):.2f} MB stripped ({z.get('binaryMB', 0):.2f} MB as built), "
