@@ -165,6 +165,18 @@ MeshData MakeCylinderMesh(int segments) {
     return mesh;
 }
 
+void AppendScaled(MeshData& mesh, const MeshData& part, const glm::vec3& offset, const glm::vec3& scale) {
+    const std::size_t first = mesh.vertices.size();
+    for (MeshVertex v : part.vertices) {
+        v.position = offset + v.position * scale;
+        v.normal = glm::normalize(v.normal / scale); // the inverse transpose of a scale
+        mesh.vertices.push_back(v);
+    }
+    for (std::uint16_t i : part.indices)
+        mesh.indices.push_back(Index(first + i));
+    mesh.ComputeBounds();
+}
+
 MeshData MakeCapsuleMesh(int segments, int hemisphereRings) {
     segments = std::max(segments, 3);
     hemisphereRings = std::max(hemisphereRings, 1);

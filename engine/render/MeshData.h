@@ -39,5 +39,8 @@ struct MeshData {
 [[nodiscard]] MeshData MakeSphereMesh(int segments = 24, int rings = 16);
 [[nodiscard]] MeshData MakeCylinderMesh(int segments = 24);
 [[nodiscard]] MeshData MakeCapsuleMesh(int segments = 24, int hemisphereRings = 8);
+// Appends `part` to `mesh` placed at `offset` and scaled by `scale` (per
+// axis, positive); normals follow the scale.
+void AppendScaled(MeshData& mesh, const MeshData& part, const glm::vec3& offset, const glm::vec3& scale);
 
 } // namespace eng

@@ -12,7 +12,26 @@
 namespace eng {
 
 namespace {
-constexpr const char* kNames[MeshShapeCount] = {"Box", "Cylinder", "Sphere", "Capsule", "Quad"};
+constexpr const char* kNames[MeshShapeCount] = {"Box",  "Cylinder",  "Sphere",  "Capsule",
+                                                "Quad", "ThighBone", "CalfBone"};
+
+// A bone piece: the capsule with a knob (a sphere scaled by `knobScale`) at
+// x = +-0.32, y = +-0.88, as the pieces were once built of five renderers.
+struct BonePiece {
+    glm::vec3 knobScale;
+};
+constexpr float kKnobX = 0.32f;
+constexpr float kKnobY = 0.88f;
+BonePiece BonePieceOf(MeshShape shape) {
+    return shape == MeshShape::ThighBone ? BonePiece{{1.026f, 1.311f, 1.026f}} : BonePiece{{1.08f, 1.2f, 1.08f}};
+}
+bool IsBonePiece(MeshShape shape) { return shape == MeshShape::ThighBone || shape == MeshShape::CalfBone; }
+// How much larger the knobs' curves are than the capsule's (radius 0.5 in
+// mesh units, as DetailLimit assumes).
+float KnobCurveFactor(MeshShape shape) {
+    const glm::vec3 s = BonePieceOf(shape).knobScale;
+    return std::max({s.x, s.y, s.z, 1.0f});
+}
 
 // Per level of detail: segments around the axis, sphere rings pole to
 // pole, capsule rings per hemisphere. Below level 0 the rings match the
@@ -39,7 +58,8 @@ float MaxRadiusForSides(int sides) {
 } // namespace
 
 bool HasCoarserDetail(MeshShape shape) {
-    return shape == MeshShape::Cylinder || shape == MeshShape::Sphere || shape == MeshShape::Capsule;
+    return shape == MeshShape::Cylinder || shape == MeshShape::Sphere || shape == MeshShape::Capsule ||
+           IsBonePiece(shape);
 }
 
 DetailLimit MeshDetailLimit(MeshShape shape, int detail) {
@@ -53,6 +73,15 @@ DetailLimit MeshDetailLimit(MeshShape shape, int detail) {
         return {across, MaxRadiusForSides(2 * kSphereRings[detail])};
     case MeshShape::Capsule:
         return {across, MaxRadiusForSides(4 * kCapsuleRings[detail])};
+    case MeshShape::ThighBone:
+    case MeshShape::CalfBone: {
+        // The knobs' curves are the larger ones; the coarser of the two
+        // ring counts limits along the axis.
+        const float factor = KnobCurveFactor(shape);
+        const float along = std::min(MaxRadiusForSides(4 * kCapsuleRings[detail]),
+                                     MaxRadiusForSides(2 * kSphereRings[detail]));
+        return {across / factor, along / factor};
+    }
     default:
         return {across, kNoLimit};
     }
@@ -82,6 +111,15 @@ MeshData MakeMeshData(MeshShape shape, int detail) {
         return MakeCapsuleMesh(kSegments[d], kCapsuleRings[d]);
     case MeshShape::Quad:
         return MakeQuadMesh();
+    case MeshShape::ThighBone:
+    case MeshShape::CalfBone: {
+        MeshData mesh = MakeCapsuleMesh(kSegments[d], kCapsuleRings[d]);
+        const MeshData knob = MakeSphereMesh(kSegments[d], kSphereRings[d]);
+        for (float x : {-kKnobX, kKnobX})
+            for (float y : {kKnobY, -kKnobY})
+                AppendScaled(mesh, knob, {x, y, 0.0f}, BonePieceOf(shape).knobScale);
+        return mesh;
+    }
     }
     return MakeBoxMesh();
 }

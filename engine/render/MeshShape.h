@@ -1,6 +1,8 @@
 #pragma once
 // The procedural meshes by name, as templates refer to them ("Box",
-// "Cylinder", "Sphere", "Capsule", "Quad"), with their local bounds known
+// "Cylinder", "Sphere", "Capsule", "Quad", and the game's two bone pieces
+// "ThighBone" and "CalfBone": a capsule with a round knob at each corner of
+// its ends, one mesh instead of five), with their local bounds known
 // without a GL context.
 
 #include "engine/render/Bounds.h"
@@ -11,15 +13,15 @@
 
 namespace eng {
 
-enum class MeshShape { Box, Cylinder, Sphere, Capsule, Quad };
-constexpr int MeshShapeCount = 5;
+enum class MeshShape { Box, Cylinder, Sphere, Capsule, Quad, ThighBone, CalfBone };
+constexpr int MeshShapeCount = 7;
 
 [[nodiscard]] std::optional<MeshShape> MeshShapeFromName(std::string_view name);
 [[nodiscard]] const char* MeshShapeName(MeshShape shape);
 [[nodiscard]] const Bounds& MeshShapeBounds(MeshShape shape);
 
-// Levels of detail: 0 is the full mesh; the curved shapes (cylinder,
-// sphere, capsule) also come with fewer segments at levels 1 to 3 for
+// Levels of detail: 0 is the full mesh; the curved shapes (all but the box
+// and the quad) also come with fewer segments at levels 1 to 3 for
 // objects that cover few pixels.
 constexpr int MeshDetailCount = 4;
 [[nodiscard]] bool HasCoarserDetail(MeshShape shape);

@@ -54,7 +54,8 @@ TEST(MeshDetailTest, CoarserLevelsServeSmallerObjectsOnly) {
 }
 
 TEST(MeshDetailTest, EachLevelOfACurvedShapeHasFewerTrianglesAndTheSameBounds) {
-    for (eng::MeshShape shape : {eng::MeshShape::Cylinder, eng::MeshShape::Sphere, eng::MeshShape::Capsule}) {
+    for (eng::MeshShape shape : {eng::MeshShape::Cylinder, eng::MeshShape::Sphere, eng::MeshShape::Capsule,
+                                 eng::MeshShape::ThighBone, eng::MeshShape::CalfBone}) {
         ASSERT_TRUE(eng::HasCoarserDetail(shape));
         const eng::MeshData full = eng::MakeMeshData(shape, 0);
         std::size_t previous = full.TriangleCount();
@@ -67,6 +68,46 @@ TEST(MeshDetailTest, EachLevelOfACurvedShapeHasFewerTrianglesAndTheSameBounds) {
         }
     }
     EXPECT_FALSE(eng::HasCoarserDetail(eng::MeshShape::Box));
+}
+
+// A bone piece is the capsule and four knobs, as the five renderers it
+// replaces drew them: every vertex of the parts where those renderers put
+// it (a knob at x = +-0.32, y = +-0.88, scaled), and coarser levels handed
+// over no later than the capsule's, since the knobs' curves are larger.
+TEST(MeshDetailTest, BonePiecesAreTheCapsuleAndFourKnobsInOneMesh) {
+    struct Piece {
+        eng::MeshShape shape;
+        glm::vec3 knobScale;
+    };
+    for (const Piece& piece : {Piece{eng::MeshShape::ThighBone, {1.026f, 1.311f, 1.026f}},
+                               Piece{eng::MeshShape::CalfBone, {1.08f, 1.2f, 1.08f}}}) {
+        SCOPED_TRACE(eng::MeshShapeName(piece.shape));
+        const eng::MeshData mesh = eng::MakeMeshData(piece.shape);
+        const eng::MeshData capsule = eng::MakeCapsuleMesh();
+        const eng::MeshData sphere = eng::MakeSphereMesh();
+        ASSERT_EQ(mesh.vertices.size(), capsule.vertices.size() + 4 * sphere.vertices.size());
+        eng::Bounds expected = capsule.bounds;
+        std::size_t at = capsule.vertices.size();
+        for (float x : {-0.32f, 0.32f}) {
+            for (float y : {0.88f, -0.88f}) {
+                for (const eng::MeshVertex& v : sphere.vertices) {
+                    const glm::vec3 placed = glm::vec3(x, y, 0.0f) + v.position * piece.knobScale;
+                    EXPECT_LT(glm::distance(mesh.vertices[at].position, placed), 1e-5f);
+                    EXPECT_NEAR(glm::length(mesh.vertices[at].normal), 1.0f, 1e-4f);
+                    expected.Encapsulate(placed);
+                    ++at;
+                }
+            }
+        }
+        EXPECT_LT(glm::distance(mesh.bounds.Min(), expected.Min()), 1e-5f);
+        EXPECT_LT(glm::distance(mesh.bounds.Max(), expected.Max()), 1e-5f);
+        for (int detail = 1; detail < eng::MeshDetailCount; ++detail) {
+            const eng::DetailLimit bone = eng::MeshDetailLimit(piece.shape, detail);
+            const eng::DetailLimit plain = eng::MeshDetailLimit(eng::MeshShape::Capsule, detail);
+            EXPECT_LT(bone.acrossPixels, plain.acrossPixels);
+            EXPECT_LT(bone.alongPixels, plain.alongPixels);
+        }
+    }
 }
 
 // Triangles without area (two corners on a pole) draw nothing and only cost
