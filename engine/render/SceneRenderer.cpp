@@ -1,5 +1,6 @@
 #include "engine/render/SceneRenderer.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/GlFunctions.h"
 #include "engine/render/GlState.h"
 #include "engine/render/Material.h"
@@ -90,16 +91,13 @@ bool SceneRenderer::Init(std::string* error) {
         return false;
     }
     std::string detail;
-    const std::string skinnedMeshVertex = shaders::SkinnedVariant(shaders::MeshVertex);
-    const std::string skinnedShadowVertex = shaders::SkinnedVariant(shaders::ShadowVertex);
     const std::string plainFragment = shaders::MeshFragmentSource(false);
     const std::string shadowedFragment = shaders::MeshFragmentSource(true);
+    // The skinned programs wait for the first skinned mesh (BuildSkinnedPrograms).
+    m_skinnedPrograms = SkinnedPrograms::NotBuilt;
     if (!m_meshProgram.Build(shaders::MeshVertex, plainFragment.c_str(), &detail) ||
-        !m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), plainFragment.c_str(), &detail) ||
         !m_shadowedMeshProgram.Build(shaders::MeshVertex, shadowedFragment.c_str(), &detail) ||
-        !m_shadowedSkinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shadowedFragment.c_str(), &detail) ||
         !m_shadowProgram.Build(shaders::ShadowVertex, shaders::ShadowFragment, &detail) ||
-        !m_skinnedShadowProgram.Build(skinnedShadowVertex.c_str(), shaders::ShadowFragment, &detail) ||
         !m_skyShader.Build(shaders::SkyVertex, shaders::SkyFragment, &detail) ||
         !m_particleShader.Build(shaders::ParticleVertex, shaders::ParticleFragment, &detail)) {
         if (error != nullptr) *error = "scene shaders: " + detail;
@@ -192,6 +190,26 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
     item.data.tint = tint;
     item.data.params.x = glow;
     m_items.push_back(item);
+}
+
+bool SceneRenderer::BuildSkinnedPrograms() {
+    if (m_skinnedPrograms != SkinnedPrograms::NotBuilt) return m_skinnedPrograms == SkinnedPrograms::Ready;
+    const std::string skinnedMeshVertex = shaders::SkinnedVariant(shaders::MeshVertex);
+    const std::string skinnedShadowVertex = shaders::SkinnedVariant(shaders::ShadowVertex);
+    std::string detail;
+    const bool built =
+        m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragmentSource(false).c_str(), &detail) &&
+        m_shadowedSkinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragmentSource(true).c_str(),
+                                           &detail) &&
+        m_skinnedShadowProgram.Build(skinnedShadowVertex.c_str(), shaders::ShadowFragment, &detail);
+    m_skinnedPrograms = built ? SkinnedPrograms::Ready : SkinnedPrograms::Failed;
+    if (!built) Log::Error("skinned mesh shaders: " + detail + "; skinned meshes stay hidden");
+    return built;
+}
+
+void SceneRenderer::DropSkinnedItems() {
+    std::erase_if(m_items, [](const Item& item) { return item.paletteCount > 0; });
+    m_palettes.clear();
 }
 
 void SceneRenderer::SubmitSkinned(const Mesh& mesh, const Material& material,
@@ -399,6 +417,7 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     if (!m_ready || width <= 0 || height <= 0) return;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
+    if (!m_palettes.empty() && !BuildSkinnedPrograms()) DropSkinnedItems();
     const bool shadows =
         lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
     if (shadows) {

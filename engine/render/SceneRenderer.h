@@ -123,6 +123,10 @@ private:
     // since depth needs no material.
     void BuildShadowBatches(const glm::vec4 (&planes)[6]);
     void UploadInstances(unsigned buffer);
+    // Builds the skinned programs once; false (logged once) when they fail.
+    [[nodiscard]] bool BuildSkinnedPrograms();
+    // Without skinned programs: the frame's skinned items are not drawn.
+    void DropSkinnedItems();
     // The program that samples the shadow map for lit surfaces that receive
     // shadows on a frame that has them; a software rasteriser shades both
     // sides of a branch, so the rest get a program without the sampling.
@@ -149,6 +153,10 @@ private:
     MeshProgram m_skinnedMeshProgram;
     MeshProgram m_shadowedMeshProgram;
     MeshProgram m_shadowedSkinnedMeshProgram;
+    // The skinned programs are built at the first frame that has a skinned
+    // mesh: most scenes have none, and each program adds to the start-up.
+    enum class SkinnedPrograms { NotBuilt, Ready, Failed };
+    SkinnedPrograms m_skinnedPrograms = SkinnedPrograms::NotBuilt;
     // Whether this frame's main pass samples the shadow map (shadows on).
     bool m_sampleShadows = false;
     MeshProgram m_shadowProgram;
