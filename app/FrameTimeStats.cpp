@@ -25,9 +25,10 @@ FrameTimeStats SummariseFrameTimes(const std::vector<double>& secondsPerFrame) {
 
 std::string FrameTimeFieldsJson(const FrameTimeStats& stats) {
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "\"frame_ms_median\":%.3f,\"frame_ms_p90\":%.3f,\"frame_ms_p99\":%.3f,\"frame_ms_max\":%.3f",
-                  stats.medianMs, stats.p90Ms, stats.p99Ms, stats.maxMs);
+    std::snprintf(
+        text, sizeof text,
+        "\"frame_ms_median\":%.3f,\"frame_ms_p90\":%.3f,\"frame_ms_p99\":%.3f,\"frame_ms_max\":%.3f",
+        stats.medianMs, stats.p90Ms, stats.p99Ms, stats.maxMs);
     return text;
 }
 

@@ -89,7 +89,8 @@ void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
     state.counters["changeMs"] = changes.MaxSeconds() * 1e3;
     state.counters["levels"] = manager.currentLevelNumber;
     if (bench::Counting() && steady.Count() > 0)
-        state.counters["allocs/frame"] = static_cast<double>(allocations.cxx) / static_cast<double>(steady.Count());
+        state.counters["allocs/frame"] =
+            static_cast<double>(allocations.cxx) / static_cast<double>(steady.Count());
     if (render) {
         const double floorMs = floor.MedianMs(kFloorFrames);
         state.counters["floorMs"] = floorMs;

@@ -48,7 +48,8 @@ double RenderFloor::MedianMs(int frames) {
         m_renderer.BeginFrame();
         m_renderer.Submit(m_wall, material, world);
         eng::FrameStats stats;
-        m_renderer.Render(camera, lighting, m_target.DrawFramebuffer(), m_target.Width(), m_target.Height(), stats);
+        m_renderer.Render(camera, lighting, m_target.DrawFramebuffer(), m_target.Width(), m_target.Height(),
+                          stats);
         glFinish();
         times.Add(std::chrono::duration<double>(Clock::now() - start).count());
     }

@@ -22,7 +22,8 @@ constexpr std::size_t kGlyphCount = 256;
 constexpr std::size_t kKerningCount = 224 * 224;
 constexpr std::uint32_t kMaxSide = 4096;
 
-static_assert(std::endian::native == std::endian::little, "the atlas file is written in the host's byte order");
+static_assert(std::endian::native == std::endian::little,
+              "the atlas file is written in the host's byte order");
 
 class Writer {
 public:
@@ -93,8 +94,8 @@ bool FontAtlas::Deserialize(const std::string& bytes, std::string* error) {
     FontAtlas atlas;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    if (!r.Get(atlas.m_bakeSize) || !r.Get(atlas.m_ascent) || !r.Get(atlas.m_descent) || !r.Get(atlas.m_lineGap) ||
-        !r.Get(atlas.m_kernScale) || !r.Get(width) || !r.Get(height))
+    if (!r.Get(atlas.m_bakeSize) || !r.Get(atlas.m_ascent) || !r.Get(atlas.m_descent) ||
+        !r.Get(atlas.m_lineGap) || !r.Get(atlas.m_kernScale) || !r.Get(width) || !r.Get(height))
         return fail("cut short");
     if (!Finite({atlas.m_bakeSize, atlas.m_ascent, atlas.m_descent, atlas.m_lineGap, atlas.m_kernScale}) ||
         !(atlas.m_bakeSize > 0.0f))
@@ -105,8 +106,8 @@ bool FontAtlas::Deserialize(const std::string& bytes, std::string* error) {
     atlas.m_glyphs.assign(kGlyphCount, Glyph{});
     for (Glyph& g : atlas.m_glyphs) {
         std::uint8_t present = 0;
-        if (!r.Get(present) || !r.Get(g.advance) || !r.Get(g.x0) || !r.Get(g.y0) || !r.Get(g.x1) || !r.Get(g.y1) ||
-            !r.Get(g.u0) || !r.Get(g.v0) || !r.Get(g.u1) || !r.Get(g.v1))
+        if (!r.Get(present) || !r.Get(g.advance) || !r.Get(g.x0) || !r.Get(g.y0) || !r.Get(g.x1) ||
+            !r.Get(g.y1) || !r.Get(g.u0) || !r.Get(g.v0) || !r.Get(g.u1) || !r.Get(g.v1))
             return fail("cut short");
         if (present > 1) return fail("glyph flag out of range");
         g.present = present == 1;
@@ -125,13 +126,14 @@ bool FontAtlas::Deserialize(const std::string& bytes, std::string* error) {
 
 bool FontAtlas::operator==(const FontAtlas& other) const {
     auto sameGlyph = [](const Glyph& a, const Glyph& b) {
-        return a.present == b.present && a.advance == b.advance && a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 &&
-               a.y1 == b.y1 && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1;
+        return a.present == b.present && a.advance == b.advance && a.x0 == b.x0 && a.y0 == b.y0 &&
+               a.x1 == b.x1 && a.y1 == b.y1 && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1;
     };
     return m_width == other.m_width && m_height == other.m_height && m_bakeSize == other.m_bakeSize &&
            m_ascent == other.m_ascent && m_descent == other.m_descent && m_lineGap == other.m_lineGap &&
            m_kernScale == other.m_kernScale && m_kerning == other.m_kerning && m_pixels == other.m_pixels &&
-           std::equal(m_glyphs.begin(), m_glyphs.end(), other.m_glyphs.begin(), other.m_glyphs.end(), sameGlyph);
+           std::equal(m_glyphs.begin(), m_glyphs.end(), other.m_glyphs.begin(), other.m_glyphs.end(),
+                      sameGlyph);
 }
 
 } // namespace eng

@@ -87,7 +87,8 @@ TEST(FontAtlasFile, RefusesWhatItDidNotWriteAndKeepsTheAtlas) {
         {"zero width", WithUint(good, kWidthAt, 0)},
         {"width beyond any atlas", WithUint(good, kWidthAt, 1u << 20)},
         {"bake size not a number", WithFloat(good, 8, std::numeric_limits<float>::quiet_NaN())},
-        {"glyph flag neither 0 nor 1", [&] {
+        {"glyph flag neither 0 nor 1",
+         [&] {
              std::string b = good;
              b[glyphA] = 7;
              return b;
