@@ -17,7 +17,7 @@ SECONDS_PER_TARGET=${1:-60}
 shift || true
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${JOBS:-8}
-ALL_TARGETS=(fuzz_level_text fuzz_json_asset fuzz_wav fuzz_ogg fuzz_png fuzz_input_script)
+ALL_TARGETS=(fuzz_level_text fuzz_json_asset fuzz_wav fuzz_ogg fuzz_png fuzz_input_script fuzz_font_atlas)
 TARGETS=("$@")
 [[ ${#TARGETS[@]} -eq 0 ]] && TARGETS=("${ALL_TARGETS[@]}")
 
