@@ -2,8 +2,9 @@
 // GameManager::LoadLevel of generated level 1 (200 rows) with the shipped
 // templates and parameters. LoadLevel marks the previous player and level
 // for destruction, instantiates the player and the level template and
-// generates the road and about 190 objects. Goal: 1 ms median, so that a
-// level change never drops a frame.
+// generates the road and about 190 objects. Goals: LoadLevel 0.5 ms median
+// and the whole level-change frame 2 ms, so that a level change never drops
+// a frame.
 //
 //   BM_LoadLevel          LoadLevel alone, as the frame that changes level calls it
 //   BM_LevelChangeFrame   that whole frame: LoadLevel, then the engine frame that
