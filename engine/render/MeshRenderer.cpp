@@ -25,6 +25,10 @@ Bounds MeshRenderer::WorldBounds() const {
     return TransformBounds(GetTransform().LocalToWorld(), LocalBounds());
 }
 
+Bounds MeshRenderer::WorldBodyBounds() const {
+    return TransformBounds(GetTransform().LocalToWorld(), MeshShapeBodyBounds(m_shape));
+}
+
 void MeshRenderer::OnEnable() {
     if (m_registered) return;
     Engine::Get().GetOrCreateSystem<RenderSystem>().Add(this);

@@ -31,6 +31,9 @@ public:
     // The world-space box around the mesh as placed now (rotation and scale
     // included).
     [[nodiscard]] Bounds WorldBounds() const;
+    // The same for the mesh's body (MeshShapeBodyBounds): a bone piece's
+    // capsule without its knobs.
+    [[nodiscard]] Bounds WorldBodyBounds() const;
 
     // The shared material; null draws with the default white material.
     [[nodiscard]] const std::shared_ptr<Material>& SharedMaterial() const { return material; }

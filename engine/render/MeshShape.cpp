@@ -124,6 +124,10 @@ MeshData MakeMeshData(MeshShape shape, int detail) {
     return MakeBoxMesh();
 }
 
+const Bounds& MeshShapeBodyBounds(MeshShape shape) {
+    return IsBonePiece(shape) ? MeshShapeBounds(MeshShape::Capsule) : MeshShapeBounds(shape);
+}
+
 const Bounds& MeshShapeBounds(MeshShape shape) {
     static const std::array<Bounds, MeshShapeCount> bounds = [] {
         std::array<Bounds, MeshShapeCount> b{};

@@ -19,6 +19,10 @@ constexpr int MeshShapeCount = 7;
 [[nodiscard]] std::optional<MeshShape> MeshShapeFromName(std::string_view name);
 [[nodiscard]] const char* MeshShapeName(MeshShape shape);
 [[nodiscard]] const Bounds& MeshShapeBounds(MeshShape shape);
+// The bounds of the shape's body: for a bone piece its capsule, without the
+// knobs that reach past its ends (a chain of pieces is laid out by it); for
+// the other shapes their bounds.
+[[nodiscard]] const Bounds& MeshShapeBodyBounds(MeshShape shape);
 
 // Levels of detail: 0 is the full mesh; the curved shapes (all but the box
 // and the quad) also come with fewer segments at levels 1 to 3 for

@@ -131,7 +131,8 @@ float CharacterSpline::MeasurePiece(const eng::TemplateRef& pieceTemplate, const
     eng::SceneObject* probe = eng::Instantiate(pieceTemplate, nullptr);
     float height = 0.0f;
     if (auto* renderer = probe->GetComponentInChildren<eng::MeshRenderer>(true)) {
-        height = renderer->WorldBounds().Size().y;
+        // The piece's body: a bone piece's knobs reach into its neighbours.
+        height = renderer->WorldBodyBounds().Size().y;
         if (source) measured[pieceTemplate.Path()] = {source, height};
     } else {
         eng::Log::Error(eng::Format("CharacterSpline '{0}': the {1} template \"{2}\" has no mesh renderer",

@@ -61,12 +61,12 @@ protected:
         engine.GetOrCreateSystem<eng::RenderSystem>().ClearOutput();
         return picture;
     }
-    // The pixel (rows from the top) where a point of the piece shows now.
-    glm::ivec2 PixelOf(const char* child) const {
-        const eng::Transform* t = child ? piece->GetTransform().Find(child) : &piece->GetTransform();
+    // The pixel (rows from the top) where a point of the piece (in its own
+    // space) shows now.
+    glm::ivec2 PixelOf(const glm::vec3& local) const {
         const eng::CameraMatrices m =
             eng::ComputeCameraMatrices(camera->View(), static_cast<float>(kScreen.x) / kScreen.y);
-        const glm::vec4 clip = m.viewProjection * glm::vec4(t->Position(), 1.0f);
+        const glm::vec4 clip = m.viewProjection * glm::vec4(piece->GetTransform().TransformPoint(local), 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kScreen.x),
                 static_cast<int>((0.5f - ndc.y * 0.5f) * kScreen.y)};
@@ -81,8 +81,11 @@ protected:
 
 TEST_F(SegmentGlowScreens, TheWholePieceGlowsWarmOnTheWhiteBone) {
     const Picture rest = Shoot("thigh_rest.png");
-    const glm::ivec2 shaftAtRest = PixelOf(nullptr);
-    const glm::ivec2 knobAtRest = PixelOf("KnobTopL");
+    // The shaft's centre, and the centre of the top left knob of the piece's mesh.
+    const glm::vec3 shaft{0.0f};
+    const glm::vec3 knob{-0.32f, 0.88f, 0.0f};
+    const glm::ivec2 shaftAtRest = PixelOf(shaft);
+    const glm::ivec2 knobAtRest = PixelOf(knob);
 
     Game::Segment* segment = piece->GetComponent<Game::Segment>();
     segment->PlaySpawnEffect();
@@ -95,8 +98,8 @@ TEST_F(SegmentGlowScreens, TheWholePieceGlowsWarmOnTheWhiteBone) {
         glm::ivec3 before;
         glm::ivec3 during;
     };
-    for (const Spot& s : {Spot{"shaft", rest.At(shaftAtRest), glowing.At(PixelOf(nullptr))},
-                          Spot{"knob", rest.At(knobAtRest), glowing.At(PixelOf("KnobTopL"))}}) {
+    for (const Spot& s : {Spot{"shaft", rest.At(shaftAtRest), glowing.At(PixelOf(shaft))},
+                          Spot{"knob", rest.At(knobAtRest), glowing.At(PixelOf(knob))}}) {
         SCOPED_TRACE(s.what);
         // White bone at rest; warm (red over green over blue) and far from white in the glow.
         EXPECT_GT(s.before.b, 150);
