@@ -38,16 +38,24 @@ struct RunnerOptions {
     // Headless: print the steady clock's time once the first frame is complete
     // (for the start-up benchmark, which compares it with the time it started us).
     bool reportFirstFrame = false;
+    // With --level-text: after the text level is completed, go on to the
+    // generated levels instead of playing the same text again.
+    bool generatedAfterText = false;
+    // Development builds: the developer overlay open from the first frame.
+    bool devOverlay = false;
 };
 
 struct ParseResult {
     bool ok = false;
     bool help = false;
+    bool version = false;
     std::string error;
     RunnerOptions options;
 };
 
 [[nodiscard]] ParseResult ParseRunnerOptions(const std::vector<std::string>& args);
 [[nodiscard]] const char* RunnerUsage();
+// "runner VERSION (development build)" or "(release build)".
+[[nodiscard]] const char* RunnerVersion();
 
 } // namespace app
