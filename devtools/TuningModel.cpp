@@ -1,9 +1,8 @@
 #include "devtools/TuningModel.h"
 
+#include "engine/core/DataAssetReload.h"
 #include "engine/core/EngineError.h"
-#include "engine/core/JsonDocument.h"
 #include "engine/core/ReadableJson.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 
 #include <cstdio>
@@ -95,27 +94,7 @@ bool TuningModel::Save(const std::string& file, std::string* error) {
 }
 
 bool TuningModel::Reload(const std::string& file, std::string* error) {
-    const std::optional<std::string> text = eng::Resources::ReadAbsoluteFile(file);
-    if (!text) {
-        if (error) *error = "cannot read " + file;
-        return false;
-    }
-    try {
-        const eng::JsonDocument doc = eng::ParseJson(file, *text);
-        if (!doc.root.is_object() || doc.root.value("type", "") != "Game::GameParameter")
-            throw eng::EngineError(file + ": not a Game::GameParameter asset");
-        // Over the defaults, as loading does; the live asset changes only when all of it loaded.
-        GameParameter fresh;
-        if (doc.root.contains("fields")) {
-            eng::LoadContext ctx{file, nullptr, nullptr};
-            eng::FieldsOf<GameParameter>().LoadInto(fresh, doc.root["fields"], ctx);
-        }
-        fresh.path = m_live->path;
-        *m_live = fresh;
-    } catch (const std::exception& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    if (!eng::ReloadDataAsset(*m_live, file, error)) return false;
     m_saved = FieldsOf(*m_live);
     return true;
 }
