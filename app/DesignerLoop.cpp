@@ -47,11 +47,15 @@ eng::SceneObject* MakeBanner() {
 
 } // namespace
 
+std::string TuningAssetFile(const Game::GameManager& manager) {
+    if (!manager.gameParameter || manager.gameParameter->path.empty()) return "";
+    return eng::Resources::Root() + "/" + manager.gameParameter->path + ".json";
+}
+
 DesignerLoop::DesignerLoop(Game::GameManager& manager, DesignerLoopFiles files) : m_manager(manager) {
     m_text.file = std::move(files.levelText);
     m_tuning.file = std::move(files.tuning);
-    if (m_tuning.file.empty() && manager.gameParameter && !manager.gameParameter->path.empty())
-        m_tuning.file = eng::Resources::Root() + "/" + manager.gameParameter->path + ".json";
+    if (m_tuning.file.empty()) m_tuning.file = TuningAssetFile(manager);
     // What the game started with is the baseline: only later changes reload.
     (void)Changed(m_text);
     (void)Changed(m_tuning);

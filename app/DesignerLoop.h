@@ -17,6 +17,9 @@ class GameManager;
 
 namespace app {
 
+// The file of the game manager's tuning asset under the assets folder ("" when it has none).
+[[nodiscard]] std::string TuningAssetFile(const Game::GameManager& manager);
+
 struct DesignerLoopFiles {
     // The level text played as level 0 (empty: none to watch).
     std::string levelText;

@@ -1,6 +1,7 @@
 #include "app/WindowRun.h"
 
 #include "app/DesignerLoop.h"
+#include "app/DevOverlayHook.h"
 #include "app/GameStart.h"
 #include "app/SteppedFrame.h"
 #include "engine/core/Application.h"
@@ -79,6 +80,7 @@ int RunWindow(const RunnerOptions& options) {
     // Fixed game steps on the wall clock; each pass of the loop draws and
     // presents the last of the steps that fell due.
     DesignerLoop designerLoop(*FindGameManager(), DesignerLoopFiles{options.levelTextFile, ""});
+    DevOverlayHook devOverlay(host->GetWindow().Handle(), designerLoop.TuningFile(), options.devOverlay);
     eng::StepClock clock(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!eng::Application::QuitRequested() && !eng::StopSignalReceived()) {
@@ -112,6 +114,7 @@ int RunWindow(const RunnerOptions& options) {
         }
         designerLoop.Poll(static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency()));
         if (eng::Input::GetKeyDown(eng::Key::R)) designerLoop.RestartLevel();
+        devOverlay.AfterFrame(true);
         host->PresentFrame();
     }
     SDL_DelEventWatch(WatchFocus, &engine);
