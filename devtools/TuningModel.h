@@ -10,7 +10,7 @@
 // with the defaults.
 
 #include "engine/core/Fields.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 #include <memory>
 #include <optional>

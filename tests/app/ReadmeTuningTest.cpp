@@ -6,7 +6,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/ReadableJson.h"
-#include "game/flow/GameParameter.h"
+#include "game/common/GameParameter.h"
 
 #include <fstream>
 #include <sstream>
