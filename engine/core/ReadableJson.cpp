@@ -9,7 +9,7 @@
 namespace eng {
 namespace {
 
-void Write(const Json& j, std::ostream& out, int depth) {
+void WriteValue(const Json& j, std::ostream& out, int depth) {
     const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
     const std::string inner(static_cast<std::size_t>(depth + 1) * 2, ' ');
     if (j.is_number_float()) {
@@ -25,7 +25,7 @@ void Write(const Json& j, std::ostream& out, int depth) {
         std::size_t i = 0;
         for (auto it = j.begin(); it != j.end(); ++it, ++i) {
             out << inner << Json(it.key()).dump() << ": ";
-            Write(it.value(), out, depth + 1);
+            WriteValue(it.value(), out, depth + 1);
             out << (i + 1 < j.size() ? ",\n" : "\n");
         }
         out << indent << "}";
@@ -36,7 +36,7 @@ void Write(const Json& j, std::ostream& out, int depth) {
         out << (flat ? "[" : "[\n");
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!flat) out << inner;
-            Write(j[i], out, depth + 1);
+            WriteValue(j[i], out, depth + 1);
             if (i + 1 < j.size()) out << (flat ? ", " : ",\n");
         }
         out << (flat ? "]" : "\n" + indent + "]");
@@ -54,11 +54,11 @@ std::string ShortestFloat(float value) {
     return std::string(buffer, result.ptr);
 }
 
-void WriteReadableJson(const Json& json, std::ostream& out) { Write(json, out, 0); }
+void WriteReadableJson(const Json& json, std::ostream& out) { WriteValue(json, out, 0); }
 
 std::string ReadableJson(const Json& json) {
     std::ostringstream out;
-    Write(json, out, 0);
+    WriteValue(json, out, 0);
     return out.str();
 }
 
