@@ -40,10 +40,13 @@ void DevOverlayHook::AfterFrame(bool drawn) {
                           drawn && hasOutput);
 }
 
+bool DevOverlayHook::TakesTyping() const { return m_overlay && m_overlay->TakesTyping(); }
+
 #else
 
 DevOverlayHook::DevOverlayHook(SDL_Window*, const std::string&, bool) {}
 void DevOverlayHook::AfterFrame(bool) {}
+bool DevOverlayHook::TakesTyping() const { return false; }
 
 #endif
 

@@ -27,6 +27,9 @@ public:
     // The frame time graph shows the wall-clock time between two calls.
     void AfterFrame(bool drawn);
 
+    // Whether the overlay is taking typed text (the game's keys wait then).
+    [[nodiscard]] bool TakesTyping() const;
+
 private:
     std::unique_ptr<devtools::DevOverlay> m_overlay;
     std::int64_t m_lastCall = 0;

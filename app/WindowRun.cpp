@@ -113,7 +113,7 @@ int RunWindow(const RunnerOptions& options) {
             break;
         }
         designerLoop.Poll(static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency()));
-        if (eng::Input::GetKeyDown(eng::Key::R)) designerLoop.RestartLevel();
+        if (eng::Input::GetKeyDown(eng::Key::R) && !devOverlay.TakesTyping()) designerLoop.RestartLevel();
         devOverlay.AfterFrame(true);
         host->PresentFrame();
     }

@@ -69,6 +69,8 @@ int DevOverlay::WatchEvent(void* self, SDL_Event* event) {
     return 1;
 }
 
+bool DevOverlay::TakesTyping() const { return m_open && ImGui::GetIO().WantTextInput; }
+
 void DevOverlay::LoadFonts(float pixels) {
     ImGuiIO& io = ImGui::GetIO();
     if (std::filesystem::exists(kTextFont))
@@ -96,7 +98,7 @@ void DevOverlay::LoadFonts(float pixels) {
 void DevOverlay::AfterFrame(double frameSeconds, unsigned framebuffer, int width, int height, bool draw) {
     m_clock += frameSeconds;
     m_panels.AddFrameTime(frameSeconds);
-    const bool toggled = eng::Input::GetKeyDown(eng::Key::F1);
+    const bool toggled = eng::Input::GetKeyDown(eng::Key::F1) && !TakesTyping();
     if (m_tap.Update(eng::Input::TouchCount(), m_clock) || toggled) m_open = !m_open;
     if (!m_open || width <= 0 || height <= 0) return;
 

@@ -41,6 +41,8 @@ public:
 
     void SetOpen(bool open) { m_open = open; }
     [[nodiscard]] bool IsOpen() const { return m_open; }
+    // Whether a text field of the open overlay has the keyboard.
+    [[nodiscard]] bool TakesTyping() const;
     // Whether the font with the headings' glyphs was found.
     [[nodiscard]] bool HasHeadingFont() const { return m_hasHeadingFont; }
 

@@ -16,6 +16,7 @@
 #include "engine/core/Resources.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UiText.h"
 #include "game/flow/GameManager.h"
 #include "game/level/Level.h"
 #include "game/level/LevelAuthoring.h"
@@ -120,6 +121,12 @@ TEST_F(DesignerLoopTest, ACompletedTextIsPlayedAgainAndAChangedOneRestartsTheLev
     EXPECT_EQ(manager.currentLevel.Get(), playing);
     EXPECT_NE(loop.Message().find("level.txt:2:"), std::string::npos) << loop.Message();
     EXPECT_NE(loop.Message().find("error"), std::string::npos) << loop.Message();
+    // On screen: the banner's text, shown.
+    const eng::UiText* banner = nullptr;
+    for (const auto& root : m_engine.Roots())
+        if (root->IsAlive() && root->Name() == "Designer Message") banner = root->GetComponentInChildren<eng::UiText>();
+    ASSERT_NE(banner, nullptr) << "the message is not shown";
+    EXPECT_EQ(banner->text, loop.Message());
 
     // Mended: the level restarts and the message goes.
     Write(m_text, "..H.\n0\n");
@@ -127,6 +134,7 @@ TEST_F(DesignerLoopTest, ACompletedTextIsPlayedAgainAndAChangedOneRestartsTheLev
     RunFrames(1);
     EXPECT_EQ(m_loaded.back(), (Load{0, 2}));
     EXPECT_TRUE(loop.Message().empty());
+    EXPECT_FALSE(banner->Object().ActiveInHierarchy());
 }
 
 TEST_F(DesignerLoopTest, AChangedTuningFileRestartsTheLevelWithIt) {
