@@ -63,7 +63,8 @@ DesignerLoop::DesignerLoop(Game::GameManager& manager, DesignerLoopFiles files) 
 }
 
 DesignerLoop::~DesignerLoop() {
-    if (eng::SceneObject* banner = m_banner.Get(); banner && eng::Engine::Exists()) eng::Engine::Destroy(banner);
+    if (eng::SceneObject* banner = m_banner.Get(); banner && eng::Engine::Exists())
+        eng::Engine::Destroy(banner);
 }
 
 bool DesignerLoop::Changed(Watched& watched) {
@@ -99,7 +100,8 @@ bool DesignerLoop::CheckFiles() {
     ShowMessage("");
     if (!m_text.file.empty()) m_manager.currentLevelNumber = 0;
     RestartLevel();
-    eng::Log::Info(std::string("designer loop: level restarted with the new ") + (textChanged ? "text" : "tuning"));
+    eng::Log::Info(std::string("designer loop: level restarted with the new ") +
+                   (textChanged ? "text" : "tuning"));
     return true;
 }
 

@@ -19,7 +19,8 @@ DevOverlayHook::DevOverlayHook(SDL_Window* window, const std::string& tuningFile
     Game::GameManager* manager = FindGameManager();
     if (!manager) return;
     try {
-        m_overlay = std::make_unique<devtools::DevOverlay>(*manager, devtools::DevOverlaySetup{window, tuningFile, startOpen});
+        m_overlay = std::make_unique<devtools::DevOverlay>(
+            *manager, devtools::DevOverlaySetup{window, tuningFile, startOpen});
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("the developer overlay could not start: ") + e.what());
     }
@@ -29,8 +30,9 @@ void DevOverlayHook::AfterFrame(bool drawn) {
     if (!m_overlay) return;
     const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
     const double frameSeconds =
-        m_lastCall == 0 ? 1.0 / 60.0
-                        : std::chrono::duration<double>(std::chrono::steady_clock::duration(now - m_lastCall)).count();
+        m_lastCall == 0
+            ? 1.0 / 60.0
+            : std::chrono::duration<double>(std::chrono::steady_clock::duration(now - m_lastCall)).count();
     m_lastCall = now;
     auto* render = eng::Engine::Get().FindSystem<eng::RenderSystem>();
     const bool hasOutput = render && render->HasOutput();
@@ -40,13 +42,17 @@ void DevOverlayHook::AfterFrame(bool drawn) {
                           drawn && hasOutput);
 }
 
-bool DevOverlayHook::TakesTyping() const { return m_overlay && m_overlay->TakesTyping(); }
+bool DevOverlayHook::TakesTyping() const {
+    return m_overlay && m_overlay->TakesTyping();
+}
 
 #else
 
 DevOverlayHook::DevOverlayHook(SDL_Window*, const std::string&, bool) {}
 void DevOverlayHook::AfterFrame(bool) {}
-bool DevOverlayHook::TakesTyping() const { return false; }
+bool DevOverlayHook::TakesTyping() const {
+    return false;
+}
 
 #endif
 

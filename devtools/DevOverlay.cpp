@@ -6,9 +6,9 @@
 #include "engine/input/Input.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -69,7 +69,9 @@ int DevOverlay::WatchEvent(void* self, SDL_Event* event) {
     return 1;
 }
 
-bool DevOverlay::TakesTyping() const { return m_open && ImGui::GetIO().WantTextInput; }
+bool DevOverlay::TakesTyping() const {
+    return m_open && ImGui::GetIO().WantTextInput;
+}
 
 void DevOverlay::LoadFonts(float pixels) {
     ImGuiIO& io = ImGui::GetIO();
@@ -88,11 +90,13 @@ void DevOverlay::LoadFonts(float pixels) {
         if (!std::filesystem::exists(file)) continue;
         ImFontConfig merge;
         merge.MergeMode = true;
-        m_hasHeadingFont = io.Fonts->AddFontFromFileTTF(file, pixels, &merge, m_glyphRanges.data()) != nullptr;
+        m_hasHeadingFont =
+            io.Fonts->AddFontFromFileTTF(file, pixels, &merge, m_glyphRanges.data()) != nullptr;
         if (m_hasHeadingFont) break;
     }
     if (!m_hasHeadingFont)
-        eng::Log::Warning("developer overlay: no Japanese font (fonts-ipafont-gothic) for the tuning headings");
+        eng::Log::Warning(
+            "developer overlay: no Japanese font (fonts-ipafont-gothic) for the tuning headings");
 }
 
 void DevOverlay::AfterFrame(double frameSeconds, unsigned framebuffer, int width, int height, bool draw) {

@@ -37,9 +37,9 @@ template <class T> T* FindInScene() {
 }
 
 // The cursor overlay's display types, as its settings describe them.
-constexpr const char* kDisplayTypes[] = {
-    "0: always", "1: while pressed", "2: fades in on press, out on release", "3: while C is held",
-    "4: fades in and out with C"};
+constexpr const char* kDisplayTypes[] = {"0: always", "1: while pressed",
+                                         "2: fades in on press, out on release", "3: while C is held",
+                                         "4: fades in and out with C"};
 
 } // namespace
 
@@ -50,7 +50,8 @@ SceneCounts CountScene(const Game::GameManager& manager) {
     if (const Game::Level* level = manager.currentLevel.Get())
         counts.roadSegments = static_cast<int>(level->Segments.size());
     if (const Game::Player* player = manager.CurrentPlayer())
-        if (const Game::CharacterSpline* legs = player->characterSpline.Get()) counts.legSegments = legs->SegmentCount();
+        if (const Game::CharacterSpline* legs = player->characterSpline.Get())
+            counts.legSegments = legs->SegmentCount();
     return counts;
 }
 
@@ -123,7 +124,8 @@ void DevPanels::DrawTuning() {
     if (ImGui::Button("New asset")) {
         std::string error;
         const std::string folder = std::filesystem::path(m_tuningFile).parent_path().string();
-        const std::optional<std::string> written = TuningModel::WriteNewAsset(folder.empty() ? "." : folder, &error);
+        const std::optional<std::string> written =
+            TuningModel::WriteNewAsset(folder.empty() ? "." : folder, &error);
         m_status = written ? "new asset with the defaults: " + *written : error;
     }
     ImGui::SameLine();
@@ -139,7 +141,8 @@ void DevPanels::DrawFrame() {
         worst = *std::max_element(m_frameMs.begin(), m_frameMs.begin() + static_cast<std::ptrdiff_t>(count));
     }
     char overlay[64];
-    std::snprintf(overlay, sizeof overlay, "%.1f ms, worst %.1f ms", static_cast<double>(last), static_cast<double>(worst));
+    std::snprintf(overlay, sizeof overlay, "%.1f ms, worst %.1f ms", static_cast<double>(last),
+                  static_cast<double>(worst));
     const int offset = m_nextFrame > m_frameMs.size() ? static_cast<int>(m_nextFrame % m_frameMs.size()) : 0;
     ImGui::PlotLines("frame time", m_frameMs.data(), static_cast<int>(count), offset, overlay, 0.0f,
                      std::max(34.0f, worst), ImVec2(0, 80));

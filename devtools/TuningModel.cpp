@@ -84,7 +84,9 @@ bool TuningModel::Set(const std::string& name, const eng::Json& value, std::stri
     return true;
 }
 
-bool TuningModel::Changed() const { return FieldsOf(*m_live) != m_saved; }
+bool TuningModel::Changed() const {
+    return FieldsOf(*m_live) != m_saved;
+}
 
 bool TuningModel::Save(const std::string& file, std::string* error) {
     const std::string text = eng::ReadableJson(eng::SaveDataAsset(*m_live)) + "\n";

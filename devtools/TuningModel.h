@@ -61,7 +61,8 @@ public:
     // Writes an asset holding the defaults into `folder`, named "GameParameter.json"
     // or, when that file exists, "GameParameter 1.json", "GameParameter 2.json", ...
     // Returns the file written, or nothing with `error`.
-    [[nodiscard]] static std::optional<std::string> WriteNewAsset(const std::string& folder, std::string* error);
+    [[nodiscard]] static std::optional<std::string> WriteNewAsset(const std::string& folder,
+                                                                  std::string* error);
 
 private:
     std::shared_ptr<Game::GameParameter> m_live;

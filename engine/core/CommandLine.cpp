@@ -23,9 +23,12 @@ std::vector<std::string> SplitOptionValues(const std::vector<std::string>& args)
 std::string ExtensionMismatch(const std::string& file, std::string_view extension,
                               std::string_view whatIsWritten) {
     auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
-    const bool matches = file.size() > extension.size() &&
-                         std::equal(extension.begin(), extension.end(), file.end() - static_cast<std::ptrdiff_t>(extension.size()),
-                                    [&](char a, char b) { return lower(static_cast<unsigned char>(a)) == lower(static_cast<unsigned char>(b)); });
+    const bool matches =
+        file.size() > extension.size() &&
+        std::equal(extension.begin(), extension.end(),
+                   file.end() - static_cast<std::ptrdiff_t>(extension.size()), [&](char a, char b) {
+                       return lower(static_cast<unsigned char>(a)) == lower(static_cast<unsigned char>(b));
+                   });
     if (matches) return "";
     return "\"" + file + "\" would hold " + std::string(whatIsWritten) + ": give it the extension " +
            std::string(extension);

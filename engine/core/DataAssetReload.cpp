@@ -24,7 +24,8 @@ bool ReloadDataAsset(DataAsset& live, const std::string& file, std::string* erro
         if (!doc.root.is_object() || doc.root.value("kind", "") != "data")
             throw EngineError(file + ": not a data asset");
         if (doc.root.value("type", "") != type->name)
-            throw EngineError(file + ": holds a " + doc.root.value("type", "(no type)") + ", not a " + type->name);
+            throw EngineError(file + ": holds a " + doc.root.value("type", "(no type)") + ", not a " +
+                              type->name);
         // Loaded over the defaults first, as the first load did: a broken file changes nothing.
         const std::shared_ptr<DataAsset> fresh = type->create();
         LoadContext loadContext{file, nullptr, nullptr};

@@ -54,7 +54,9 @@ std::string ShortestFloat(float value) {
     return std::string(buffer, result.ptr);
 }
 
-void WriteReadableJson(const Json& json, std::ostream& out) { WriteValue(json, out, 0); }
+void WriteReadableJson(const Json& json, std::ostream& out) {
+    WriteValue(json, out, 0);
+}
 
 std::string ReadableJson(const Json& json) {
     std::ostringstream out;

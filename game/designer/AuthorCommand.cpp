@@ -113,7 +113,8 @@ CommandExit CheckFirst(const AuthorOptions& o, const std::string& text, std::ost
     if (!result.winnable) {
         PrintWinnability(*check.plan, result, report);
         if (!o.force) {
-            report << "author: " << o.textFile << " cannot be won; nothing written (--force writes it anyway)\n";
+            report << "author: " << o.textFile
+                   << " cannot be won; nothing written (--force writes it anyway)\n";
             return kExitRefused;
         }
         report << "author: " << o.textFile << " cannot be won; written all the same (--force)\n";

@@ -17,7 +17,8 @@ CommandArgs::CommandArgs(int argc, char** argv, int first) {
 }
 
 bool CommandArgs::WantsHelp() const {
-    return std::any_of(m_args.begin(), m_args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+    return std::any_of(m_args.begin(), m_args.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
 bool CommandArgs::Value(const std::string& name, std::string& out) {
@@ -50,9 +51,11 @@ bool CommandArgs::Seed(const std::string& name, std::optional<std::uint64_t>& ou
 }
 
 bool GameTypesRegistered(const char* command) {
-    if (eng::TypeRegistry::FindComponent("Game::Level") && eng::TypeRegistry::FindDataAsset("Game::GameParameter"))
+    if (eng::TypeRegistry::FindComponent("Game::Level") &&
+        eng::TypeRegistry::FindDataAsset("Game::GameParameter"))
         return true;
-    eng::Log::Error(std::string(command) + ": the game's types are not registered (Game::Level, Game::GameParameter)");
+    eng::Log::Error(std::string(command) +
+                    ": the game's types are not registered (Game::Level, Game::GameParameter)");
     return false;
 }
 

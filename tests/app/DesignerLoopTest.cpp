@@ -124,7 +124,8 @@ TEST_F(DesignerLoopTest, ACompletedTextIsPlayedAgainAndAChangedOneRestartsTheLev
     // On screen: the banner's text, shown.
     const eng::UiText* banner = nullptr;
     for (const auto& root : m_engine.Roots())
-        if (root->IsAlive() && root->Name() == "Designer Message") banner = root->GetComponentInChildren<eng::UiText>();
+        if (root->IsAlive() && root->Name() == "Designer Message")
+            banner = root->GetComponentInChildren<eng::UiText>();
     ASSERT_NE(banner, nullptr) << "the message is not shown";
     EXPECT_EQ(banner->text, loop.Message());
 
@@ -157,7 +158,8 @@ TEST_F(DesignerLoopTest, AChangedTuningFileRestartsTheLevelWithIt) {
 
     // A broken tuning file changes nothing.
     eng::LogCapture log;
-    Write(m_tuning, "{ \"kind\": \"data\", \"type\": \"Game::GameParameter\", \"fields\": {\"BlockSize\": \"wide\"} }");
+    Write(m_tuning,
+          "{ \"kind\": \"data\", \"type\": \"Game::GameParameter\", \"fields\": {\"BlockSize\": \"wide\"} }");
     EXPECT_FALSE(loop.CheckFiles());
     EXPECT_FLOAT_EQ(manager.gameParameter->BlockSize, 2.0f);
     EXPECT_NE(loop.Message().find("BlockSize"), std::string::npos) << loop.Message();

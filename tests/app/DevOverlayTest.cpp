@@ -244,7 +244,6 @@ TEST_F(DevOverlayTest, IsDrawnOverTheGameWithTheHeadingGlyphs) {
     const ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     for (const char32_t glyph : {U'揺', U'停', U'秒', U'）', U'無', U'視', U'回'})
         EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(glyph)), nullptr) << static_cast<int>(glyph);
-
 }
 
 } // namespace

@@ -15,7 +15,8 @@ namespace {
 
 std::string DefaultShown(const eng::Json& value) {
     if (value.is_object())
-        return "(" + std::to_string(value["x"].get<int>()) + ", " + std::to_string(value["y"].get<int>()) + ")";
+        return "(" + std::to_string(value["x"].get<int>()) + ", " + std::to_string(value["y"].get<int>()) +
+               ")";
     if (value.is_number_float()) return eng::ShortestFloat(value.get<float>());
     return value.dump();
 }
