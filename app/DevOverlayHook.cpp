@@ -9,6 +9,11 @@
 #include "engine/render/RenderSystem.h"
 
 #include <chrono>
+#else
+// Release builds: nothing to hold.
+namespace devtools {
+class DevOverlay {};
+} // namespace devtools
 #endif
 
 namespace app {
