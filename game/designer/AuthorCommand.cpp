@@ -109,7 +109,9 @@ CommandExit CheckFirst(const AuthorOptions& o, const std::string& text, std::ost
     const LevelTextCheck check = CheckLevelText(text, tuning->BlockSize, tuning->HorizontalBlockCount);
     PrintFindings(check, o.textFile, report);
     if (!check.plan) return kExitRefused;
-    const Winnability result = AnalyseWinnability(*check.plan, PlayerRulesFrom(*tuning));
+    const PlayerRules rules = PlayerRulesOfTemplate(*tuning, o.baseTemplate, std::nullopt, error);
+    if (!rules.contact) report << "author: the contact boxes could not be measured: " << error << '\n';
+    const Winnability result = JudgeLevel(*check.plan, rules).best;
     if (!result.winnable) {
         PrintWinnability(*check.plan, result, report);
         if (!o.force) {

@@ -214,9 +214,8 @@ std::uint64_t SeedOf(const LevelOptions& o) {
 // The player's rules for the tuning, with the contact boxes of the
 // character and of the level template's food and bystanders.
 PlayerRules RulesFor(const LevelOptions& o, const GameParameter& tuning, const std::string& levelTemplate) {
-    PlayerRules rules = PlayerRulesFrom(tuning, o.laneChangeRows);
     std::string error;
-    rules.contact = ContactOfTemplate(levelTemplate, error);
+    PlayerRules rules = PlayerRulesOfTemplate(tuning, levelTemplate, o.laneChangeRows, error);
     if (!rules.contact) std::cerr << "level: the contact boxes could not be measured: " << error << '\n';
     return rules;
 }

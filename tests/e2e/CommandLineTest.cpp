@@ -47,7 +47,7 @@ TEST(CommandLine, EveryCommandFollowsTheConventions) {
     const std::string good = e2e::TempFile("cli_good.txt");
     e2e::WriteFile(good, "..H.\n....\n0\n");
     const std::string wall = e2e::TempFile("cli_wall.txt");
-    e2e::WriteFile(wall, "....\nTTTT\n0\n");
+    e2e::WriteFile(wall, "....\nH...\nH...\nTTTT\n1\n....\n0\n");
     const std::string json = e2e::TempFile("LevelCli.json");
     const std::string wrongJson = e2e::TempFile("LevelCli.png");
     const std::string jpg = e2e::TempFile("cli.jpg");

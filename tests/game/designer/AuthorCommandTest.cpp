@@ -163,7 +163,7 @@ TEST_F(Authoring, ExitStatusAndWhatIsWritten) {
     };
     const std::string good = WriteText("good.txt", "..H.\n....\n0\n");
     const std::string warned = WriteText("warned.txt", "..H.\nx...\n0\n");
-    const std::string wall = WriteText("wall.txt", "....\nTTTT\n0\n");
+    const std::string wall = WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n");
     const std::string noInteger = WriteText("bad.txt", "TH..\n..T.\n");
     const std::string out = PathIn("Level9.json");
     const Case cases[] = {
@@ -207,7 +207,7 @@ TEST_F(Authoring, ExitStatusAndWhatIsWritten) {
 TEST_F(Authoring, PrintsTheCheckersFindingsFirst) {
     const Run warned = Author({WriteText("warned.txt", "..H.\nx...\n0\n"), "-o", PathIn("Level9.json")});
     EXPECT_NE(warned.out.find("warned.txt:2:1: warning: 'x'"), std::string::npos) << warned.out;
-    const Run wall = Author({WriteText("wall.txt", "....\nTTTT\n0\n"), "-o", PathIn("Level9.json")});
+    const Run wall = Author({WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n"), "-o", PathIn("Level9.json")});
     EXPECT_NE(wall.out.find("winnable: no"), std::string::npos) << wall.out;
     EXPECT_NE(wall.out.find("cannot be won; nothing written (--force writes it anyway)"), std::string::npos);
 }
