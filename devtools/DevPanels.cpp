@@ -105,6 +105,11 @@ void DevPanels::DrawTuning() {
             if (ImGui::InputInt(field.name.c_str(), &v)) changed = v;
             break;
         }
+        case TuningKind::Bool: {
+            bool v = value.get<bool>();
+            if (ImGui::Checkbox(field.name.c_str(), &v)) changed = v;
+            break;
+        }
         case TuningKind::IntPair: {
             int v[2] = {value.value("x", 0), value.value("y", 0)};
             if (ImGui::InputInt2(field.name.c_str(), v)) changed = eng::Json{{"x", v[0]}, {"y", v[1]}};

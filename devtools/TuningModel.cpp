@@ -31,6 +31,7 @@ const Presentation kPresentation[] = {
 
 TuningKind KindOf(const eng::Json& value) {
     if (value.is_object()) return TuningKind::IntPair;
+    if (value.is_boolean()) return TuningKind::Bool;
     return value.is_number_integer() ? TuningKind::Int : TuningKind::Float;
 }
 

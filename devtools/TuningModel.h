@@ -19,7 +19,7 @@
 
 namespace devtools {
 
-enum class TuningKind { Float, Int, IntPair };
+enum class TuningKind { Float, Int, IntPair, Bool };
 
 struct SliderRange {
     float min = 0;

@@ -84,6 +84,7 @@ TEST_F(DevOverlayTest, TheModelListsEveryFieldWithTheDesignsSlidersAndHeadings) 
         {"ShakeCount", K::Int, 0, 0, "揺れの回数"},
         {"PlayerAnimRunBaseSpeed", K::Float, 0, 0, "無視"},
         {"SegmentLengthRange", K::IntPair, 0, 0, ""},
+        {"PlayMusic", K::Bool, 0, 0, ""},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.field);
