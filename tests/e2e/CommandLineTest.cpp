@@ -71,6 +71,7 @@ TEST(CommandLine, EveryCommandFollowsTheConventions) {
         {{"--generated-after"}, 2, "", "--generated-after goes with --level-text"},
         {{"--headless", "--screenshot-at=1:" + jpg}, 2, "", "give it the extension .png"},
         {{"level", "preview", good, "-o", jpg}, 2, "", "give it the extension .png"},
+        {{"--headless", "--audio-out", e2e::TempFile("cli.mp3")}, 2, "", "give it the extension .wav"},
         {{"level", "check", good}, 0, "winnable: yes", ""},
         {{"level", "check", "--generated", "--seed=x"}, 2, "", "--seed needs a non-negative whole number"},
         {{"level", "check", wall}, 2, "winnable: no", ""},
