@@ -69,7 +69,9 @@ DesignerLoop::~DesignerLoop() {
 
 bool DesignerLoop::Changed(Watched& watched) {
     if (watched.file.empty()) return false;
-    std::optional<std::string> now = eng::Resources::ReadAbsoluteFile(watched.file);
+    std::string error;
+    std::optional<std::string> now =
+        eng::Resources::ReadAbsoluteFile(watched.file, eng::InputFileKindOf(watched.file), error);
     // A file being replaced can be missing for a moment: wait for it.
     if (!now || now == watched.contents) return false;
     const bool first = !watched.contents;

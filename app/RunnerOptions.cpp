@@ -55,7 +55,8 @@ const char* RunnerUsage() {
            "       runner level preview LEVEL.txt -o level.png\n"
            "Every --opt value may be written --opt=value.\n"
            "exit status: 0 when the game ran (or the help was shown); 1 when it could not start\n"
-           "(no window, an unreadable input or level text); 2 for a wrong command line.\n"
+           "(no window, an unreadable input or level text) or a file could not be written;\n"
+           "2 for a wrong command line; 128 + the signal when stopped by one.\n"
            "The commands author and level show their own exit statuses with --help.\n";
 }
 

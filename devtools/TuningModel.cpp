@@ -2,12 +2,11 @@
 
 #include "engine/core/DataAssetReload.h"
 #include "engine/core/EngineError.h"
+#include "engine/core/OutputFile.h"
 #include "engine/core/ReadableJson.h"
 #include "engine/core/Template.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace devtools {
 namespace {
@@ -33,6 +32,13 @@ TuningKind KindOf(const eng::Json& value) {
     if (value.is_object()) return TuningKind::IntPair;
     if (value.is_boolean()) return TuningKind::Bool;
     return value.is_number_integer() ? TuningKind::Int : TuningKind::Float;
+}
+
+bool WriteFile(const std::string& file, const std::string& text, std::string* error) {
+    std::string why;
+    if (eng::WriteFileSafely(file, text, why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 eng::Json FieldsOf(const GameParameter& p) {
@@ -91,7 +97,7 @@ bool TuningModel::Changed() const {
 
 bool TuningModel::Save(const std::string& file, std::string* error) {
     const std::string text = eng::ReadableJson(eng::SaveDataAsset(*m_live)) + "\n";
-    if (!WriteFileReplacing(file, text, error)) return false;
+    if (!WriteFile(file, text, error)) return false;
     m_saved = FieldsOf(*m_live);
     return true;
 }
@@ -109,34 +115,8 @@ std::optional<std::string> TuningModel::WriteNewAsset(const std::string& folder,
         file = fs::path(folder) / (std::string(kNewAssetName) + " " + std::to_string(n) + ".json");
     const GameParameter defaults;
     const std::string text = eng::ReadableJson(eng::SaveDataAsset(defaults)) + "\n";
-    if (!WriteFileReplacing(file.string(), text, error)) return std::nullopt;
+    if (!WriteFile(file.string(), text, error)) return std::nullopt;
     return file.string();
-}
-
-bool WriteFileReplacing(const std::string& file, const std::string& text, std::string* error) {
-    namespace fs = std::filesystem;
-    const fs::path target(file);
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            if (error) *error = "cannot write " + temporary.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        if (error) *error = "cannot replace " + file + ": " + ec.message();
-        return false;
-    }
-    return true;
 }
 
 } // namespace devtools

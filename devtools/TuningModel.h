@@ -53,7 +53,8 @@ public:
     // Whether any field differs from the file last loaded or saved.
     [[nodiscard]] bool Changed() const;
 
-    // Writes the live values to `file` (a temporary file beside it, then renamed over it).
+    // Writes the live values to `file` (eng::WriteFileSafely: a temporary file beside it, then renamed over
+    // it).
     [[nodiscard]] bool Save(const std::string& file, std::string* error);
     // Reads `file` over the live asset: all its fields or, on any error, none.
     [[nodiscard]] bool Reload(const std::string& file, std::string* error);
@@ -69,10 +70,5 @@ private:
     std::vector<TuningField> m_fields;
     eng::Json m_saved;
 };
-
-// Writes `text` to `file` through a temporary file in the same folder and a
-// rename, so that a reader never sees half a file and a failed write leaves
-// the old file as it was.
-[[nodiscard]] bool WriteFileReplacing(const std::string& file, const std::string& text, std::string* error);
 
 } // namespace devtools

@@ -17,8 +17,9 @@ bool ReloadDataAsset(DataAsset& live, const std::string& file, std::string* erro
     };
     const DataAssetType* type = TypeRegistry::FindDataAsset(std::type_index(typeid(live)));
     if (!type) return fail(file + ": the asset's type is not registered");
-    const std::optional<std::string> text = Resources::ReadAbsoluteFile(file);
-    if (!text) return fail("cannot read " + file);
+    std::string why;
+    const std::optional<std::string> text = Resources::ReadAbsoluteFile(file, InputFileKind::JsonFile, why);
+    if (!text) return fail("cannot read " + why);
     try {
         const JsonDocument doc = ParseJson(file, *text);
         if (!doc.root.is_object() || doc.root.value("kind", "") != "data")
