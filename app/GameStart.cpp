@@ -22,16 +22,11 @@ template <class T> T* FindFirst() {
     return nullptr;
 }
 
-// Authors the level text into a template held in memory as "Levels/Level0".
-bool UseLevelText(const std::string& file, std::string* error) {
-    std::string why;
-    auto text = eng::Resources::ReadAbsoluteFile(file, eng::InputFileKind::LevelText, why);
-    if (!text) {
-        *error = "cannot read the level text " + why;
-        return false;
-    }
+} // namespace
+
+bool UseLevelText(const std::string& file, const std::string& text, std::string* error) {
     eng::SceneObject* scratch = eng::SceneObject::Create("Level Text");
-    Game::Level* level = Game::BuildLevelFromText(*text, file, &scratch->GetTransform());
+    Game::Level* level = Game::BuildLevelFromText(text, file, &scratch->GetTransform());
     if (!level) {
         eng::Engine::DestroyImmediate(scratch);
         *error = "the level text \"" + file + "\" could not be built (see the error above)";
@@ -44,8 +39,6 @@ bool UseLevelText(const std::string& file, std::string* error) {
     eng::Resources::Put("Levels/Level0", authored);
     return true;
 }
-
-} // namespace
 
 bool StartGame(const RunnerOptions& options, std::string* error) {
     static bool typesRegistered = false;
@@ -72,8 +65,15 @@ bool StartGame(const RunnerOptions& options, std::string* error) {
         return false;
     }
     if (!options.levelTextFile.empty()) {
-        if (!UseLevelText(options.levelTextFile, error)) return false;
+        std::string why;
+        auto text = eng::Resources::ReadAbsoluteFile(options.levelTextFile, eng::InputFileKind::LevelText, why);
+        if (!text) {
+            *error = "cannot read the level text " + why;
+            return false;
+        }
+        if (!UseLevelText(options.levelTextFile, *text, error)) return false;
         manager->currentLevelNumber = 0;
+        manager->repeatCompletedLevel = !options.generatedAfterText;
     }
     if (options.level) manager->currentLevelNumber = *options.level;
     return true;

@@ -22,6 +22,11 @@ inline constexpr const char* kGameScene = "Scenes/Game";
 // unless an option needs the game. False with `error` when it cannot start.
 [[nodiscard]] bool StartGame(const RunnerOptions& options, std::string* error);
 
+// Authors the level text `text` (read from `file`) into a template held in
+// memory as "Levels/Level0", the template level 0 plays from then on.
+// False with `error` when the text does not build (the old template stays).
+[[nodiscard]] bool UseLevelText(const std::string& file, const std::string& text, std::string* error);
+
 // The scene's game manager and screens (null when absent).
 [[nodiscard]] Game::GameManager* FindGameManager();
 [[nodiscard]] Game::GameUI* FindGameUI();

@@ -2,6 +2,8 @@
 
 #include "app/AudioOut.h"
 #include "app/BotInput.h"
+#include "app/DesignerLoop.h"
+#include "app/DevOverlayHook.h"
 #include "app/FrameTimeStats.h"
 #include "app/GameEventLog.h"
 #include "app/GameStart.h"
@@ -95,6 +97,8 @@ int RunHeadless(const RunnerOptions& options) {
     Game::GameManager* manager = FindGameManager();
     if (manager) events.Attach(*manager, FindGameUI());
 
+    std::optional<DevOverlayHook> devOverlay;
+    if (options.devOverlay) devOverlay.emplace(nullptr, TuningAssetFile(*manager), true);
     auto& input = engine.GetOrCreateSystem<eng::InputSystem>();
     if (options.botLanes)
         input.SetSource(std::make_shared<BotInput>(manager, *options.botLanes));
@@ -149,6 +153,7 @@ int RunHeadless(const RunnerOptions& options) {
                 stderr, "first_frame_ns %lld\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
         }
+        if (devOverlay) devOverlay->AfterFrame(wantsShot(frame));
         if (recording.IsOpen() &&
             !recording.Capture(frame, input.State(), size,
                                static_cast<double>(frame) * eng::StepClock::kStepSeconds, error)) {

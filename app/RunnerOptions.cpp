@@ -1,5 +1,6 @@
 #include "app/RunnerOptions.h"
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/QuotedText.h"
 #include "engine/input/InputScript.h"
 #include "game/designer/Winnability.h"
@@ -27,22 +28,40 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 } // namespace
 
+const char* RunnerVersion() {
+#if RUNNER_DEVTOOLS
+    return "runner " RUNNER_VERSION " (development build)";
+#else
+    return "runner " RUNNER_VERSION " (release build)";
+#endif
+}
+
 const char* RunnerUsage() {
-    return "usage: runner [--level-text FILE] [--scene PATH]        play in a window\n"
+    return "usage: runner [--level-text FILE [--generated-after]] [--scene PATH]   play in a window\n"
            "       runner --headless [--frames N] [--seconds S] [--seed S] [--level N]\n"
            "              [--input FILE] [--record FILE] [--bot] [--bot-lanes LANES]\n"
-           "              [--screenshot-at FRAME:FILE ...]\n"
-           "              [--size WxH] [--level-text FILE] [--scene PATH] [--audio-out FILE]\n"
-           "              [--display-rate HZ] [--report-first-frame] [--render]\n"
+           "              [--screenshot-at FRAME:FILE.png ...]\n"
+           "              [--size WxH] [--level-text FILE] [--generated-after] [--scene PATH]\n"
+           "              [--audio-out FILE.wav] [--display-rate HZ] [--report-first-frame] [--render]\n"
+#if RUNNER_DEVTOOLS
+           "              [--dev-overlay]\n"
+#endif
+           "       runner --version | runner --help | runner COMMAND --help\n"
            "       runner author LEVEL.txt -o assets/Levels/LevelN.json\n"
            "       runner author --dump LEVEL.txt | runner author --generate [--seed S] --dump\n"
            "       runner level check LEVEL.txt | runner level check --generated [--seed S] [--level N] "
            "[--count K]\n"
            "       runner level check --generated --levels A-B --count K [--band W]\n"
-           "       runner level preview LEVEL.txt -o level.png\n";
+           "       runner level preview LEVEL.txt -o level.png\n"
+           "Every --opt value may be written --opt=value.\n"
+           "exit status: 0 when the game ran (or the help was shown); 1 when it could not start\n"
+           "(no window, an unreadable input or level text) or a file could not be written;\n"
+           "2 for a wrong command line; 128 + the signal when stopped by one.\n"
+           "The commands author and level show their own exit statuses with --help.\n";
 }
 
-ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
+ParseResult ParseRunnerOptions(const std::vector<std::string>& givenArgs) {
+    const std::vector<std::string> args = eng::SplitOptionValues(givenArgs);
     ParseResult result;
     RunnerOptions& o = result.options;
     auto fail = [&](const std::string& message) {
@@ -60,6 +79,10 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             result.help = true;
+            result.ok = true;
+            return result;
+        } else if (a == "--version") {
+            result.version = true;
             result.ok = true;
             return result;
         } else if (a == "--headless") {
@@ -85,6 +108,14 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             }
             o.botLanes = std::move(lanes);
             o.bot = true;
+        } else if (a == "--generated-after") {
+            o.generatedAfterText = true;
+        } else if (a == "--dev-overlay") {
+#if RUNNER_DEVTOOLS
+            o.devOverlay = true;
+#else
+            return fail("--dev-overlay is only in development builds");
+#endif
         } else if (a == "--report-first-frame") {
             o.reportFirstFrame = true;
         } else if (a == "--render") {
@@ -122,6 +153,9 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             if (!value(o.recordFile)) return fail("--record needs a file");
         } else if (a == "--audio-out") {
             if (!value(o.audioOutFile)) return fail("--audio-out needs a file");
+            if (std::string mismatch = eng::ExtensionMismatch(o.audioOutFile, ".wav", "a WAV recording");
+                !mismatch.empty())
+                return fail("--audio-out: " + mismatch);
         } else if (a == "--level-text") {
             if (!value(o.levelTextFile)) return fail("--level-text needs a file");
         } else if (a == "--scene") {
@@ -132,6 +166,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
             std::string error;
             if (!value(v) || !eng::ParseScreenshotRequest(v, request, &error))
                 return fail("--screenshot-at needs FRAME:FILE" + (error.empty() ? "" : " (" + error + ")"));
+            if (std::string mismatch = eng::ExtensionMismatch(request.file, ".png", "a PNG screenshot"); !mismatch.empty())
+                return fail("--screenshot-at: " + mismatch);
             o.screenshots.push_back(request);
         } else if (a == "--display-rate") {
             // From 10 Hz up a frame never holds more steps than the catch-up cap.
@@ -147,6 +183,7 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& args) {
     }
     if (!o.audioOutFile.empty() && !o.headless) return fail("--audio-out records headless runs only");
     if (o.bot && !o.inputFile.empty()) return fail("--bot and --input both give the input; use one of them");
+    if (o.generatedAfterText && o.levelTextFile.empty()) return fail("--generated-after goes with --level-text");
     result.ok = true;
     return result;
 }

@@ -41,16 +41,24 @@ struct RunnerOptions {
     // Headless: draw every frame at --size without multisampling, as the
     // window does, and give the frame times in the summary line.
     bool render = false;
+    // With --level-text: after the text level is completed, go on to the
+    // generated levels instead of playing the same text again.
+    bool generatedAfterText = false;
+    // Development builds: the developer overlay open from the first frame.
+    bool devOverlay = false;
 };
 
 struct ParseResult {
     bool ok = false;
     bool help = false;
+    bool version = false;
     std::string error;
     RunnerOptions options;
 };
 
 [[nodiscard]] ParseResult ParseRunnerOptions(const std::vector<std::string>& args);
 [[nodiscard]] const char* RunnerUsage();
+// "runner VERSION (development build)" or "(release build)".
+[[nodiscard]] const char* RunnerVersion();
 
 } // namespace app

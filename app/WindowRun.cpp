@@ -1,5 +1,7 @@
 #include "app/WindowRun.h"
 
+#include "app/DesignerLoop.h"
+#include "app/DevOverlayHook.h"
 #include "app/GameStart.h"
 #include "app/SteppedFrame.h"
 #include "engine/core/Application.h"
@@ -9,6 +11,7 @@
 #include "engine/core/StepClock.h"
 #include "engine/core/StopSignals.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/RecordingFile.h"
 #include "engine/platform/Screen.h"
@@ -76,6 +79,8 @@ int RunWindow(const RunnerOptions& options) {
     int status = 0;
     // Fixed game steps on the wall clock; each pass of the loop draws and
     // presents the last of the steps that fell due.
+    DesignerLoop designerLoop(*FindGameManager(), DesignerLoopFiles{options.levelTextFile, ""});
+    DevOverlayHook devOverlay(host->GetWindow().Handle(), designerLoop.TuningFile(), options.devOverlay);
     eng::StepClock clock(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     while (!eng::Application::QuitRequested() && !eng::StopSignalReceived()) {
@@ -107,6 +112,9 @@ int RunWindow(const RunnerOptions& options) {
             status = 1;
             break;
         }
+        designerLoop.Poll(static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency()));
+        if (eng::Input::GetKeyDown(eng::Key::R) && !devOverlay.TakesTyping()) designerLoop.RestartLevel();
+        devOverlay.AfterFrame(true);
         host->PresentFrame();
     }
     SDL_DelEventWatch(WatchFocus, &engine);

@@ -1,14 +1,15 @@
 // The runner: plays the game in a window or headless, and runs the
-// designer commands (author, level).
+// designer commands (author, level). The one front door of them all.
 
 #include "app/HeadlessRun.h"
 #include "app/LevelPlayer.h"
 #include "app/RunnerOptions.h"
 #include "app/WindowRun.h"
+#include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/StandardOutput.h"
+#include "game/designer/AuthorCommand.h"
 #include "game/designer/LevelCommand.h"
-#include "game/level/LevelAuthoring.h"
 #include "game/startup/GameTypes.h"
 
 #include <cstdio>
@@ -22,17 +23,20 @@ namespace {
 int Run(int argc, char** argv) {
     eng::Resources::SetRootFromExecutable(argc > 0 ? argv[0] : nullptr);
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "author") {
+    if (command == "author" || command == "level") {
+        // Only problems on stderr; reports and dumps go to stdout.
+        eng::Log::SetMinimumEchoLevel(eng::LogLevel::Warning);
         Game::RegisterGameTypes();
-        return Game::RunAuthorCommand(argc - 1, argv + 1);
-    }
-    if (command == "level") {
-        Game::RegisterGameTypes();
-        return Game::RunLevelCommand(argc - 1, argv + 1, app::PlayLevelInGame);
+        return command == "author" ? Game::RunAuthorCommand(argc - 1, argv + 1)
+                                   : Game::RunLevelCommand(argc - 1, argv + 1, app::PlayLevelInGame);
     }
 
     std::vector<std::string> args(argv + 1, argv + argc);
     const app::ParseResult parsed = app::ParseRunnerOptions(args);
+    if (parsed.version) {
+        std::printf("%s\n", app::RunnerVersion());
+        return 0;
+    }
     if (parsed.help) {
         std::fputs(app::RunnerUsage(), stdout);
         return 0;

@@ -8,6 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libbullet-dev libopenal-dev libopenal-data libvorbis-dev
   nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
+  libimgui-dev fonts-ipafont-gothic
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libgbm1
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format

@@ -45,10 +45,12 @@ JOBS=${JOBS:-$(nproc)}
 EMULATION_EXCLUDE='^([A-Za-z]*Screenshots\.|DemoScene\.|Level0Screens\.|SimulatedAds\.AnInterstitialAndTheBannerAreDrawnOverTheGame$|MipChainTest\.MatchesTheGlsOwnMipmapsWithinRounding$)'
 
 start=$(date +%s)
+# The developer overlay is a desktop tool (and Debian's Dear ImGui is not in
+# the arm64 set setup-arm64.sh installs): the phone build leaves it out.
 cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRUNNER_SANITIZE=OFF -DRUNNER_BUILD_TESTS=ON -DRUNNER_BUILD_BENCH=OFF \
+  -DRUNNER_SANITIZE=OFF -DRUNNER_BUILD_TESTS=ON -DRUNNER_BUILD_BENCH=OFF -DRUNNER_DEVTOOLS=OFF \
   -DCMAKE_UNITY_BUILD="${UNITY:-ON}" -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 export SDL_VIDEODRIVER=offscreen
 export RUNNER_AUDIO=silent

@@ -125,4 +125,11 @@ LevelPlanResult GenerateLevelPlan(std::uint64_t seed, const std::string& templat
     return result;
 }
 
+PlayerRules PlayerRulesOfTemplate(const GameParameter& parameters, const std::string& templatePath,
+                                  std::optional<int> laneChangeRows, std::string& error) {
+    PlayerRules rules = PlayerRulesFrom(parameters, laneChangeRows);
+    rules.contact = ContactOfTemplate(templatePath, error);
+    return rules;
+}
+
 } // namespace Game

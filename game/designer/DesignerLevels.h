@@ -4,6 +4,7 @@
 
 #include "game/designer/ContactGeometry.h"
 #include "game/designer/LevelPlan.h"
+#include "game/designer/PlayerRules.h"
 #include "game/common/GameParameter.h"
 #include "game/level/LevelAuthoring.h" // TemplateForLevelNumber
 
@@ -28,6 +29,12 @@ inline constexpr const char* kCharacterTemplate = "Prefabs/Player";
 // when one cannot be built or has no box.
 [[nodiscard]] std::optional<ContactGeometry> ContactOfTemplate(const std::string& templatePath,
                                                                std::string& error);
+
+// The player's rules for `parameters` with the contact boxes of
+// `templatePath` (ContactOfTemplate): what every check of a level uses.
+// Without the boxes (reported in `error`) the rules have no contact model.
+[[nodiscard]] PlayerRules PlayerRulesOfTemplate(const GameParameter& parameters, const std::string& templatePath,
+                                                std::optional<int> laneChangeRows, std::string& error);
 
 // A copy of `parameters` with one field set from "Name=value": the value is
 // JSON ("0.5", "{\"x\": 3, \"y\": 8}"), and "3,8" stands for an integer pair.

@@ -1,10 +1,13 @@
 #include "game/designer/LevelCommand.h"
 
+#include "engine/core/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/designer/CommandArgs.h"
+#include "game/designer/CommandExit.h"
 #include "game/designer/DesignerLevels.h"
 #include "game/designer/LevelPreview.h"
 #include "game/designer/LevelReport.h"
@@ -27,15 +30,6 @@
 
 namespace Game {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: runner level check [--verify] LEVEL.txt\n"
-    "       runner level check --generated [--seed S] [--level N] [--count K]\n"
-    "       runner level check --generated --levels A-B --count K [--band W] [--seed S]\n"
-    "       runner level preview LEVEL.txt -o level.png\n"
-    "       runner level preview --generated [--seed S] [--level N] -o level.png\n"
-    "options: --set Name=value (a tuning value, repeatable), --lane-change-rows N,\n"
-    "         --base PATH (empty level template, default Prefabs/Level), --template PATH, --assets DIR\n";
 
 // Generated levels checked by one --count at most.
 constexpr std::int64_t kMaxCount = 100000;
@@ -64,102 +58,98 @@ template <class T> bool ParseWhole(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-std::optional<LevelOptions> ParseOptions(int argc, char** argv, std::string& error) {
+constexpr const char* kCheckUsage =
+    "usage: runner level check [--verify] LEVEL.txt\n"
+    "       runner level check --generated [--seed S] [--level N] [--count K]\n"
+    "       runner level check --generated --levels A-B --count K [--band W] [--seed S]\n"
+    "The findings on the text (FILE:LINE:COLUMN: warning: ...), a summary of the road, and whether\n"
+    "the level can be won, with the best run, its margins and the rows where leaving it loses;\n"
+    "--verify plays the best run through the real game beside the prediction.\n"
+    "--count K checks K generated levels, seeds S to S+K-1, and exits 0 only when all can be won;\n"
+    "--levels A-B does so for each band of W levels (5 by default) along the difficulty curve.\n"
+    "options: --set Name=value (a tuning value, repeatable), --lane-change-rows N,\n"
+    "         --base PATH, --template PATH, --assets DIR; --opt=value works as --opt value\n";
+
+constexpr const char* kPreviewUsage =
+    "usage: runner level preview LEVEL.txt -o level.png\n"
+    "       runner level preview --generated [--seed S] [--level N] -o level.png\n"
+    "A top-down picture of the whole road with the best run drawn over it (PNG).\n"
+    "options: --set Name=value, --lane-change-rows N, --base PATH, --template PATH, --assets DIR\n";
+
+// "A-B" with 1 <= A <= B.
+bool ParseLevelRange(const std::string& text, std::pair<int, int>& out) {
+    const std::size_t dash = text.find('-');
+    int low = 0, high = 0;
+    if (dash == std::string::npos || !ParseWhole(text.substr(0, dash), low) ||
+        !ParseWhole(text.substr(dash + 1), high) || low < 1 || high < low)
+        return false;
+    out = {low, high};
+    return true;
+}
+
+std::optional<LevelOptions> ParseOptions(CommandArgs& args) {
     LevelOptions o;
-    if (argc < 2) {
-        error = "say check or preview";
+    if (args.Done()) {
+        (void)args.Fail("say check or preview");
         return std::nullopt;
     }
-    o.action = argv[1];
+    o.action = args.Take();
     if (o.action != "check" && o.action != "preview") {
-        error = "unknown action \"" + o.action + "\" (check or preview)";
+        (void)args.Fail("unknown action \"" + o.action + "\" (check or preview)");
         return std::nullopt;
     }
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
+    while (!args.Done()) {
+        const std::string arg = args.Take();
+        std::int64_t number = 0;
+        std::string text;
+        bool ok = true;
         if (arg == "--generated") {
             o.generated = true;
         } else if (arg == "--verify") {
             o.verify = true;
         } else if (arg == "-o" || arg == "--output") {
-            if (!value(o.outputFile)) return std::nullopt;
+            ok = args.Value(arg, o.outputFile);
         } else if (arg == "--seed") {
-            std::uint64_t seed = 0;
-            if (!value(v)) return std::nullopt;
-            if (!ParseWhole(v, seed)) {
-                error = "--seed needs a non-negative whole number, not \"" + v + "\"";
-                return std::nullopt;
-            }
-            o.seed = seed;
+            ok = args.Seed(arg, o.seed);
         } else if (arg == "--level") {
-            if (!value(v)) return std::nullopt;
-            if (!ParseWhole(v, o.levelNumber) || o.levelNumber < 1) {
-                error =
-                    "--level needs a level number of 1 or more (level 0 is played from its text; check that)";
-                return std::nullopt;
-            }
+            ok = args.Whole(arg, 1, std::numeric_limits<int>::max(), number,
+                            "a level number of 1 or more (level 0 is played from its text; check that)");
+            if (ok) o.levelNumber = static_cast<int>(number);
         } else if (arg == "--levels") {
-            if (!value(v)) return std::nullopt;
-            const std::size_t dash = v.find('-');
-            int low = 0, high = 0;
-            if (dash == std::string::npos || !ParseWhole(v.substr(0, dash), low) ||
-                !ParseWhole(v.substr(dash + 1), high) || low < 1 || high < low) {
-                error = "--levels needs a range of level numbers like 1-50 (from 1 up, low to high), not \"" +
-                        v + "\"";
-                return std::nullopt;
-            }
-            o.levels = std::make_pair(low, high);
+            std::pair<int, int> range;
+            ok = args.Value(arg, text);
+            if (ok && !ParseLevelRange(text, range))
+                ok = args.Fail("--levels needs a range of level numbers like 1-50 (from 1 up, low to high), not \"" +
+                               text + "\"");
+            if (ok) o.levels = range;
         } else if (arg == "--band") {
-            if (!value(v)) return std::nullopt;
-            if (!ParseWhole(v, o.band) || o.band < 1) {
-                error = "--band needs a number of levels from 1 up, not \"" + v + "\"";
-                return std::nullopt;
-            }
+            ok = args.Whole(arg, 1, std::numeric_limits<int>::max(), number, "a number of levels from 1 up");
+            if (ok) o.band = static_cast<int>(number);
         } else if (arg == "--count") {
-            int count = 0;
-            if (!value(v)) return std::nullopt;
-            if (!ParseWhole(v, count) || count < 1 || count > kMaxCount) {
-                error = eng::Format("--count needs a number from 1 to {0}, not \"{1}\"", kMaxCount, v);
-                return std::nullopt;
-            }
-            o.count = count;
+            ok = args.Whole(arg, 1, kMaxCount, number, eng::Format("a number from 1 to {0}", kMaxCount));
+            if (ok) o.count = static_cast<int>(number);
         } else if (arg == "--set") {
-            if (!value(v)) return std::nullopt;
-            o.settings.push_back(v);
+            ok = args.Value(arg, text);
+            if (ok) o.settings.push_back(text);
         } else if (arg == "--lane-change-rows") {
-            int rows = 0;
-            if (!value(v)) return std::nullopt;
-            if (!ParseWhole(v, rows) || rows < 0 || rows > 1000000) {
-                error =
-                    "--lane-change-rows needs a number of rows from 0 (no steering) up, not \"" + v + "\"";
-                return std::nullopt;
-            }
-            o.laneChangeRows = rows;
+            ok = args.Whole(arg, 0, 1000000, number, "a number of rows from 0 (no steering) up");
+            if (ok) o.laneChangeRows = static_cast<int>(number);
         } else if (arg == "--base") {
-            if (!value(o.baseTemplate)) return std::nullopt;
+            ok = args.Value(arg, o.baseTemplate);
         } else if (arg == "--template") {
-            if (!value(o.generateTemplate)) return std::nullopt;
+            ok = args.Value(arg, o.generateTemplate);
         } else if (arg == "--assets") {
-            if (!value(o.assetsDir)) return std::nullopt;
+            ok = args.Value(arg, o.assetsDir);
         } else if (!arg.empty() && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return std::nullopt;
+            ok = args.Fail("unknown option " + arg);
         } else if (o.textFile.empty()) {
             o.textFile = arg;
         } else {
-            error = "more than one level text given";
-            return std::nullopt;
+            ok = args.Fail("more than one level text given");
         }
+        if (!ok) return std::nullopt;
     }
+    std::string error;
     if (o.generated && !o.textFile.empty())
         error = "--generated takes no level text";
     else if (!o.generated && o.textFile.empty())
@@ -170,22 +160,19 @@ std::optional<LevelOptions> ParseOptions(int argc, char** argv, std::string& err
         error = "--levels goes with check --generated --count K (K seeds a band) and no --template";
     else if (o.action == "preview" && o.outputFile.empty())
         error = "say where to write the picture (-o FILE.png)";
+    else if (o.action == "preview")
+        error = eng::ExtensionMismatch(o.outputFile, ".png", "a PNG picture");
     else if (o.action == "check" && !o.outputFile.empty())
         error = "check writes no file (preview does)";
     else if (o.verify && (o.action != "check" || o.generated))
         error = "--verify goes with check LEVEL.txt (the game plays level texts)";
     else if (o.verify && (!o.settings.empty() || !o.assetsDir.empty() || o.baseTemplate != "Prefabs/Level"))
         error = "--verify plays the game as shipped: it takes no --set, --assets or --base";
-    if (!error.empty()) return std::nullopt;
+    if (!error.empty()) {
+        (void)args.Fail(error);
+        return std::nullopt;
+    }
     return o;
-}
-
-bool TypesRegistered() {
-    if (eng::TypeRegistry::FindComponent("Game::Level") &&
-        eng::TypeRegistry::FindDataAsset("Game::GameParameter"))
-        return true;
-    eng::Log::Error("level: the game's types are not registered (Game::Level, Game::GameParameter)");
-    return false;
 }
 
 // The tuning of `templatePath` with the --set changes; null after reporting why not.
@@ -227,9 +214,8 @@ std::uint64_t SeedOf(const LevelOptions& o) {
 // The player's rules for the tuning, with the contact boxes of the
 // character and of the level template's food and bystanders.
 PlayerRules RulesFor(const LevelOptions& o, const GameParameter& tuning, const std::string& levelTemplate) {
-    PlayerRules rules = PlayerRulesFrom(tuning, o.laneChangeRows);
     std::string error;
-    rules.contact = ContactOfTemplate(levelTemplate, error);
+    PlayerRules rules = PlayerRulesOfTemplate(tuning, levelTemplate, o.laneChangeRows, error);
     if (!rules.contact) std::cerr << "level: the contact boxes could not be measured: " << error << '\n';
     return rules;
 }
@@ -322,13 +308,13 @@ int CheckText(const LevelOptions& o, const PlayLevel& play) {
         eng::Resources::ReadAbsoluteFile(o.textFile, eng::InputFileKind::LevelText, why);
     if (!text) {
         std::cerr << "level: cannot read the level text " << why << '\n';
-        return 2;
+        return kExitRefused;
     }
     const std::shared_ptr<GameParameter> tuning = Tuning(o, o.baseTemplate);
-    if (!tuning) return 2;
+    if (!tuning) return kExitRefused;
     const LevelTextCheck check = CheckLevelText(*text, tuning->BlockSize, tuning->HorizontalBlockCount);
     PrintFindings(check, o.textFile, std::cout);
-    if (!check.plan) return 2;
+    if (!check.plan) return kExitRefused;
     if (!check.findings.empty()) std::cout << '\n';
     PrintSettings(o, std::cout);
     const PlayerRules rules = RulesFor(o, *tuning, o.baseTemplate);
@@ -337,20 +323,20 @@ int CheckText(const LevelOptions& o, const PlayLevel& play) {
     const Winnability& result = verdict.best;
     PrintWinnability(*check.plan, result, std::cout);
     PrintNoInput(*check.plan, verdict.noInput, std::cout);
-    if (o.verify && !Verify(o, *check.plan, rules, *tuning, verdict, play, std::cout)) return 2;
-    if (!result.winnable) return 2;
-    return check.CountOf(FindingSeverity::Warning) > 0 ? 1 : 0;
+    if (o.verify && !Verify(o, *check.plan, rules, *tuning, verdict, play, std::cout)) return kExitRefused;
+    if (!result.winnable) return kExitRefused;
+    return check.CountOf(FindingSeverity::Warning) > 0 ? kExitWarnings : kExitDone;
 }
 
 int CheckGenerated(const LevelOptions& o) {
     const std::string path = GeneratedTemplate(o);
     const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
-    if (!tuning) return 2;
+    if (!tuning) return kExitRefused;
     const std::uint64_t seed = SeedOf(o);
     const LevelPlanResult read = GenerateLevelPlan(seed, path, tuning, o.levelNumber);
     if (!read.plan) {
         std::cerr << "level: " << path << ": " << read.error << '\n';
-        return 2;
+        return kExitRefused;
     }
     std::cout << "generated level " << o.levelNumber << " from " << path << " with seed " << seed << '\n';
     PrintSettings(o, std::cout);
@@ -360,7 +346,7 @@ int CheckGenerated(const LevelOptions& o) {
     const Winnability& result = verdict.best;
     PrintWinnability(*read.plan, result, std::cout);
     PrintNoInput(*read.plan, verdict.noInput, std::cout);
-    return result.winnable ? 0 : 2;
+    return result.winnable ? kExitDone : kExitRefused;
 }
 
 struct SeedResult {
@@ -380,13 +366,13 @@ template <class T> T Percentile(const std::vector<T>& sorted, double p) {
 int CheckGeneratedCount(const LevelOptions& o) {
     const std::string path = GeneratedTemplate(o);
     const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
-    if (!tuning) return 2;
+    if (!tuning) return kExitRefused;
     const PlayerRules rules = RulesFor(o, *tuning, path);
     const std::uint64_t first = o.seed.value_or(1);
     const auto count = static_cast<std::uint64_t>(*o.count);
     if (first > std::numeric_limits<std::uint64_t>::max() - (count - 1)) {
         std::cerr << "level: the seeds would run past the largest seed\n";
-        return 2;
+        return kExitRefused;
     }
     std::vector<SeedResult> results;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -395,7 +381,7 @@ int CheckGeneratedCount(const LevelOptions& o) {
         const LevelPlanResult read = GenerateLevelPlan(r.seed, path, tuning, o.levelNumber);
         if (!read.plan) {
             std::cerr << "level: " << path << ", seed " << r.seed << ": " << read.error << '\n';
-            return 2;
+            return kExitRefused;
         }
         const LevelVerdict verdict = JudgeLevel(*read.plan, rules);
         const Winnability& w = verdict.best;
@@ -494,7 +480,7 @@ int CheckGeneratedCount(const LevelOptions& o) {
         }
         out << '\n';
     }
-    return lost.empty() ? 0 : 2;
+    return lost.empty() ? kExitDone : kExitRefused;
 }
 
 // --- the difficulty curve ---------------------------------------------------
@@ -526,7 +512,7 @@ int CheckGeneratedCurve(const LevelOptions& o) {
     const auto [low, high] = *o.levels;
     const std::string firstPath = TemplateForLevelNumber(low);
     const std::shared_ptr<GameParameter> tuning = Tuning(o, firstPath);
-    if (!tuning) return 2;
+    if (!tuning) return kExitRefused;
     const PlayerRules rules = RulesFor(o, *tuning, firstPath);
     const std::uint64_t first = o.seed.value_or(1);
     const auto count = static_cast<std::uint64_t>(*o.count);
@@ -535,7 +521,7 @@ int CheckGeneratedCurve(const LevelOptions& o) {
     const std::uint64_t seeds = bandCount * count;
     if (first > std::numeric_limits<std::uint64_t>::max() - (seeds - 1)) {
         std::cerr << "level: the seeds would run past the largest seed\n";
-        return 2;
+        return kExitRefused;
     }
     std::map<int, std::string> templates;
     std::vector<BandResult> bands;
@@ -555,7 +541,7 @@ int CheckGeneratedCurve(const LevelOptions& o) {
             if (!read.plan) {
                 std::cerr << "level: level " << level << " (" << path << "), seed " << seed << ": "
                           << read.error << '\n';
-                return 2;
+                return kExitRefused;
             }
             const LevelVerdict verdict = JudgeLevel(*read.plan, rules);
             const Winnability& w = verdict.best;
@@ -606,7 +592,7 @@ int CheckGeneratedCurve(const LevelOptions& o) {
         if (b.lost.size() > 10) out << " and " << b.lost.size() - 10 << " more";
         out << '\n';
     }
-    return allWinnable ? 0 : 2;
+    return allWinnable ? kExitDone : kExitRefused;
 }
 
 // --- preview --------------------------------------------------------------
@@ -617,12 +603,12 @@ int Preview(const LevelOptions& o) {
     PreviewCaption caption;
     if (o.generated) {
         const std::string path = GeneratedTemplate(o);
-        if (!(tuning = Tuning(o, path))) return 2;
+        if (!(tuning = Tuning(o, path))) return kExitRefused;
         const std::uint64_t seed = SeedOf(o);
         LevelPlanResult read = GenerateLevelPlan(seed, path, tuning, o.levelNumber);
         if (!read.plan) {
             std::cerr << "level: " << path << ": " << read.error << '\n';
-            return 2;
+            return kExitRefused;
         }
         plan = std::move(read.plan);
         caption.title = eng::Format("Level {0} ({1}), seed {2}", o.levelNumber, path, seed);
@@ -632,13 +618,13 @@ int Preview(const LevelOptions& o) {
             eng::Resources::ReadAbsoluteFile(o.textFile, eng::InputFileKind::LevelText, why);
         if (!text) {
             std::cerr << "level: cannot read the level text " << why << '\n';
-            return 2;
+            return kExitRefused;
         }
-        if (!(tuning = Tuning(o, o.baseTemplate))) return 2;
+        if (!(tuning = Tuning(o, o.baseTemplate))) return kExitRefused;
         LevelTextCheck check = CheckLevelText(*text, tuning->BlockSize, tuning->HorizontalBlockCount);
         if (!check.plan) {
             PrintFindings(check, o.textFile, std::cerr);
-            return 2;
+            return kExitRefused;
         }
         plan = std::move(check.plan);
         caption.title = std::filesystem::path(o.textFile).filename().string();
@@ -649,34 +635,48 @@ int Preview(const LevelOptions& o) {
     const std::optional<eng::raster::Raster> picture = DrawLevelPreview(*plan, result, caption, error);
     if (!picture) {
         std::cerr << "level: " << error << '\n';
-        return 1;
+        return kExitFileFailed;
     }
     if (!picture->SavePng(o.outputFile, &error)) {
         std::cerr << "level: " << error << '\n';
-        return 1;
+        return kExitFileFailed;
     }
     std::cout << "wrote " << o.outputFile << " (" << picture->Width() << " x " << picture->Height() << ")\n";
-    return 0;
+    return kExitDone;
 }
 
 } // namespace
 
 int RunLevelCommand(int argc, char** argv, const PlayLevel& play) {
-    std::string error;
-    const std::optional<LevelOptions> options = ParseOptions(argc, argv, error);
+    CommandArgs args(argc, argv, 1);
+    const std::string action = argc > 1 ? argv[1] : "";
+    const char* usage = action == "check" ? kCheckUsage : action == "preview" ? kPreviewUsage : nullptr;
+    if (args.WantsHelp()) {
+        if (usage)
+            std::cout << usage;
+        else
+            std::cout << kCheckUsage << kPreviewUsage;
+        std::cout << kExitStatusHelp;
+        return kExitDone;
+    }
+    const std::optional<LevelOptions> options = ParseOptions(args);
     if (!options) {
-        std::cerr << "level: " << error << '\n' << kUsage;
-        return 2;
+        std::cerr << "level: " << args.Error() << '\n';
+        if (usage)
+            std::cerr << usage;
+        else
+            std::cerr << kCheckUsage << kPreviewUsage;
+        return kExitRefused;
     }
     if (options->verify && !play) {
         std::cerr << "level: --verify needs the game, which this build of the command cannot start\n";
-        return 2;
+        return kExitRefused;
     }
     if (!options->assetsDir.empty()) eng::Resources::SetRoot(options->assetsDir);
-    if (!TypesRegistered()) return 2;
+    if (!GameTypesRegistered("level")) return kExitRefused;
     if (eng::Engine::Exists()) {
         eng::Log::Error("level: runs its own engine; call it with no engine running");
-        return 2;
+        return kExitRefused;
     }
     eng::Engine engine;
     if (options->action == "preview") return Preview(*options);

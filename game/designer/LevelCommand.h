@@ -33,12 +33,13 @@
 // A generated level with seed S is the one `runner author --generate --seed S`
 // builds from the same template.
 //
-// Exit status of check: 0 when the level can be won and the text has no
-// warnings, 1 when it can be won but has warnings, 2 when it cannot be won,
-// does not build, the game's verdict differs from the check's (--verify) or
-// the command is used wrongly; with --count, 0 when every
-// level can be won and 2 otherwise. preview: 0 when the picture was written,
-// 1 when it could not be, 2 for a level that does not build or a usage error.
+// Exit statuses (CommandExit.h): check gives 0 when the level can be won
+// and the text has no warnings, 1 when it can be won but has warnings, 2
+// when it cannot be won, does not build, or the game's verdict differs from
+// the check's (--verify); with --count, 0 when every level can be won and 2
+// otherwise. preview gives 0 when the picture is written, 2 for a level that
+// does not build and 3 when the picture cannot be written. A wrong command
+// line is 2; --help prints the usage and gives 0.
 //
 // Like the authoring command it runs its own engine: call it with no engine
 // running, after the game's types are registered. argv[0] is the command's

@@ -35,7 +35,7 @@ void GameManager::DeclareFields(eng::FieldList<GameManager>& f) {
 void GameManager::InitializeStream(const eng::rx::Observable<eng::rx::Unit>& onGoToNewLevelStream,
                                    const eng::rx::Observable<eng::rx::Unit>& reloadLevelStream) {
     Own(onGoToNewLevelStream.Subscribe([this] {
-        ++currentLevelNumber;
+        if (!repeatCompletedLevel) ++currentLevelNumber;
         LoadLevel(currentLevelNumber);
     }));
     Own(reloadLevelStream.Subscribe([this] { LoadLevel(currentLevelNumber); }));

@@ -49,6 +49,9 @@ public:
     eng::TemplateRef playerTemplate;
     // The level of the current load.
     eng::Ref<Level> currentLevel;
+    // After a completion, load the same level number again instead of the
+    // next (the designer's loop of playing one level text over and over).
+    bool repeatCompletedLevel = false;
 
     [[nodiscard]] const eng::rx::Observable<LevelLoad>& LoadLevelStream() const {
         return loadLevelSubject.AsObservable();

@@ -60,7 +60,7 @@ private:
     std::filesystem::path m_dir;
 };
 
-struct Outcome {
+struct CommandOutcome {
     int status = -1;
     std::string out;
     std::string err;
@@ -69,7 +69,7 @@ struct Outcome {
 // Runs `runner ARGS` through the shell: `limit` is put before it ("ulimit -f
 // 8" stands for a full disk: writes past 4 KB fail with EFBIG, as on a full
 // device with ENOSPC), `stdoutTo` is where its standard output goes.
-Outcome RunRunner(const Scratch& scratch, const std::string& args, const std::string& limit,
+CommandOutcome RunRunner(const Scratch& scratch, const std::string& args, const std::string& limit,
                   const std::string& stdoutTo) {
     const std::string out = scratch / "stdout.txt";
     const std::string err = scratch / "stderr.txt";
@@ -81,7 +81,7 @@ Outcome RunRunner(const Scratch& scratch, const std::string& args, const std::st
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Contents(out), Contents(err)};
 }
 
-struct FaultCase {
+struct CommandFault {
     const char* name;
     // Files the case needs, made in the scratch folder before the run.
     void (*prepare)(const Scratch&);
@@ -112,15 +112,15 @@ void TooManyRows(const Scratch& s) {
 }
 void TooManyLanes(const Scratch& s) { Put(s / "level.txt", std::string(1001, '.') + "\n0\n"); }
 
-const FaultCase kCases[] = {
+const CommandFault kCases[] = {
     // Outputs on a full disk or a device: the previous file stays.
     {"RecordingToADevice", Nothing, "--headless --bot --frames 60 --record /dev/full", "", "", 1,
      "cannot record: cannot write \"/dev/full\": it is a device, not a regular file", ""},
     {"RecordingOnAFullDisk", Nothing, "--headless --bot --seed 3 --frames 6000 --record kept.txt",
      "ulimit -f 8", "/dev/null", 1, "the recording is lost: cannot write \"kept.txt\": File too large", "kept.txt"},
-    {"AuthoredTemplateOnAFullDisk", Nothing, "author LEVEL -o kept.json", "ulimit -f 8", "/dev/null", 1,
+    {"AuthoredTemplateOnAFullDisk", Nothing, "author LEVEL -o kept.json", "ulimit -f 8", "/dev/null", 3,
      "author: cannot write \"kept.json\": File too large", "kept.json"},
-    {"PreviewOnAFullDisk", Nothing, "level preview LEVEL -o kept.png", "ulimit -f 8", "/dev/null", 1,
+    {"PreviewOnAFullDisk", Nothing, "level preview LEVEL -o kept.png", "ulimit -f 8", "/dev/null", 3,
      "level: cannot write \"kept.png\": File too large", "kept.png"},
     {"ScreenshotOnAFullDisk", Nothing, "--headless --frames 3 --size 256x256 --screenshot-at 2:kept.png",
      "ulimit -f 8", "/dev/null", 1, "screenshot failed: cannot write \"kept.png\": File too large", "kept.png"},
@@ -139,7 +139,7 @@ const FaultCase kCases[] = {
      "cannot read the level text folder: is a directory, not a regular file", ""},
     {"CheckedLevelTextIsAFifo", FolderAndFifo, "level check fifo", "", "", 2,
      "cannot read the level text fifo: is a FIFO, not a regular file", ""},
-    {"AuthoredLevelTextIsAFolder", FolderAndFifo, "author folder -o kept.json", "", "", 1,
+    {"AuthoredLevelTextIsAFolder", FolderAndFifo, "author folder -o kept.json", "", "", 2,
      "cannot read the level text folder: is a directory, not a regular file", "kept.json"},
     // Stated limits.
     {"LevelTextWithTooManyRows", TooManyRows, "level check level.txt", "", "", 2,
@@ -176,10 +176,10 @@ const FaultCase kCases[] = {
      "--bot and --input both give the input; use one of them", ""},
 };
 
-class FaultTable : public ::testing::TestWithParam<FaultCase> {};
+class FaultTable : public ::testing::TestWithParam<CommandFault> {};
 
 TEST_P(FaultTable, EndsWithItsMessageAndStatusAndKeepsThePreviousFile) {
-    const FaultCase& c = GetParam();
+    const CommandFault& c = GetParam();
     Scratch scratch;
     c.prepare(scratch);
     const std::string kept = *c.kept ? scratch / c.kept : "";
@@ -188,7 +188,7 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatusAndKeepsThePreviousFile) {
     std::string args = c.args;
     if (const std::size_t at = args.find("LEVEL"); at != std::string::npos) args.replace(at, 5, kLevelText);
 
-    const Outcome run = RunRunner(scratch, args, c.limit, c.stdoutTo);
+    const CommandOutcome run = RunRunner(scratch, args, c.limit, c.stdoutTo);
     SCOPED_TRACE(std::string(c.args) + "\nstderr: " + run.err.substr(0, 2000));
     EXPECT_EQ(run.status, c.status);
     // The level checker reports on standard output, everything else on standard error.
@@ -205,7 +205,7 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatusAndKeepsThePreviousFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, FaultTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
+                         [](const ::testing::TestParamInfo<CommandFault>& param) { return param.param.name; });
 
 // A sprite the game loads at start is a folder: reported by name, and the
 // game still starts (it aborted with std::bad_alloc before).
@@ -281,7 +281,7 @@ TEST(StopSignal, ARecordingStoppedBySigtermIsWholeAndReplays) {
     const eng::InputScriptResult script = eng::ParseInputScript(recorded, "recording.txt");
     ASSERT_TRUE(script.ok) << script.error;
 
-    const Outcome replay = RunRunner(scratch,
+    const CommandOutcome replay = RunRunner(scratch,
                                      "--headless --seed 7 --frames " + std::to_string(frames) + " --input '" +
                                          recording + "'",
                                      "", "");

@@ -7,7 +7,7 @@ namespace {
 
 // 1/64 s frames add up exactly in binary floating point, so the frame in
 // which a sound ends is known exactly.
-constexpr double Frame = 1.0 / 64.0;
+constexpr double SilentStep = 1.0 / 64.0;
 
 PcmData Silence(double seconds, int channels = 1, int sampleRate = 22050) {
     PcmData pcm;
@@ -33,14 +33,14 @@ protected:
     // Frames until the voice reports not playing (-1 if it still plays after `limit`).
     int FramesUntilEnd(AudioVoiceId voice, int limit = 1000) {
         for (int frame = 1; frame <= limit; ++frame) {
-            device.Update(Frame);
+            device.Update(SilentStep);
             if (!device.IsPlaying(voice)) return frame;
         }
         return -1;
     }
     void Advance(int frames) {
         for (int i = 0; i < frames; ++i)
-            device.Update(Frame);
+            device.Update(SilentStep);
     }
 
     SilentAudioDevice device;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Image.h"
+#include "game/designer/AuthorCommand.h"
 #include "game/designer/DesignerLevels.h"
 #include "game/designer/LevelCommand.h"
 #include "game/designer/LevelPreview.h"
@@ -320,7 +321,7 @@ TEST_F(LevelCommand, PreviewDrawsTheRoad) {
     EXPECT_GT(path[0], 200);
     EXPECT_LT(path[1], 140);
 
-    EXPECT_EQ(Level({"preview", text, "-o", PathIn("no/such/dir/x.png")}).status, 1);
+    EXPECT_EQ(Level({"preview", text, "-o", PathIn("no/such/dir/x.png")}).status, 3);
     EXPECT_EQ(Level({"preview", WriteText("bad.txt", "TH..\n"), "-o", picture}).status, 2);
 }
 

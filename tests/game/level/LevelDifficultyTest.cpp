@@ -16,12 +16,12 @@ using Game::GameParameter;
 using Game::IntPair;
 using Game::ParametersForLevel;
 
-struct Generation {
+struct GenerationValues {
     float food, enemy, elevate;
     IntPair rise, length;
 };
 
-Generation Of(const GameParameter& p) {
+GenerationValues Of(const GameParameter& p) {
     return {p.FoodRate, p.EnemyRate, p.ElevatePercentage, p.ElevationHeightRange, p.SegmentLengthRange};
 }
 
@@ -48,7 +48,7 @@ TEST(Difficulty, ValuesMoveWithTheLevelAndStopAtTheirCaps) {
         const char* name;
         GameParameter parameters;
         int level;
-        Generation expected;
+        GenerationValues expected;
     };
     const GameParameter defaults;
     GameParameter farCap = Curved();
@@ -73,7 +73,7 @@ TEST(Difficulty, ValuesMoveWithTheLevelAndStopAtTheirCaps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const GameParameter moved = ParametersForLevel(c.parameters, c.level);
-        const Generation got = Of(moved);
+        const GenerationValues got = Of(moved);
         EXPECT_NEAR(got.food, c.expected.food, 1e-5);
         EXPECT_NEAR(got.enemy, c.expected.enemy, 1e-5);
         EXPECT_NEAR(got.elevate, c.expected.elevate, 1e-5);

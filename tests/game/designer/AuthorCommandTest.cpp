@@ -1,10 +1,11 @@
-// The authoring command: the dump, the saved template, the committed level 0
-// and the command's errors. The command runs its own engine, so these tests
-// have none of their own.
+// The authoring command: the checker run first, the dump, the saved template,
+// the committed level 0 and the exit statuses. The command runs its own
+// engine, so these tests have none of their own.
 
-#include "LevelTestKit.h"
+#include "tests/game/level/LevelTestKit.h"
 
 #include "engine/core/Log.h"
+#include "game/designer/AuthorCommand.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/level/LevelText.h"
 #include "tests/support/ScratchDir.h"
@@ -56,8 +57,9 @@ private:
 };
 
 TEST_F(Authoring, DumpListsTheFiveLineExampleInCreationOrder) {
-    const Run run = Author({"--dump", WriteText("five.txt", "TH..\n1\n..T.\n2\nH..H\n")});
-    ASSERT_EQ(run.status, 0);
+    // The example cannot be won (its steps cost more than it feeds): --force builds it all the same.
+    const Run run = Author({"--dump", "--force", WriteText("five.txt", "TH..\n1\n..T.\n2\nH..H\n")});
+    ASSERT_EQ(run.status, 1);
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                   "road position 0 -1 -30 scale 1 1 30",
                                   "road position 0 -1 0 scale 1 1 2",
@@ -77,8 +79,8 @@ TEST_F(Authoring, DumpListsTheFiveLineExampleInCreationOrder) {
 TEST_F(Authoring, SavedTemplateRebuildsTheSameLevel) {
     const std::string text = WriteText("five.txt", "TH..\n1\n..T.\n2\nH..H\n");
     const std::string out = PathIn("Level7.json");
-    ASSERT_EQ(Author({text, "-o", out}).status, 0);
-    const std::string expectedDump = Author({"--dump", text}).out;
+    ASSERT_EQ(Author({text, "-o", out, "--force"}).status, 1);
+    const std::string expectedDump = Author({"--dump", "--force", text}).out;
 
     eng::Engine engine;
     eng::Template saved;
@@ -150,46 +152,70 @@ TEST_F(Authoring, GeneratedDumpIsReproducibleBySeed) {
     EXPECT_EQ(lines.front(), "road position 0 -1 -30 scale 1 1 30");
 }
 
-TEST_F(Authoring, Errors) {
+// Every way the command ends, with the exit status of the designer commands'
+// one table: 0 done, 1 done with warnings (or forced), 2 refused, 3 not written.
+TEST_F(Authoring, ExitStatusAndWhatIsWritten) {
     struct Case {
         const char* name;
         std::vector<std::string> args;
         int status;
+        bool writes;
     };
-    const std::string good = WriteText("good.txt", "TH..\n0\n");
+    const std::string good = WriteText("good.txt", "..H.\n....\n0\n");
+    const std::string warned = WriteText("warned.txt", "..H.\nx...\n0\n");
+    const std::string wall = WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n");
     const std::string noInteger = WriteText("bad.txt", "TH..\n..T.\n");
-    const std::string out = PathIn("never.json");
+    const std::string out = PathIn("Level9.json");
     const Case cases[] = {
-        {"no arguments", {}, 2},
-        {"unknown option", {"--fast", good}, 2},
-        {"no output and no dump", {good}, 2},
-        {"two texts", {good, good, "--dump"}, 2},
-        {"a seed that is not a number", {"--generate", "--seed", "x", "--dump"}, 2},
-        {"generate with a text", {"--generate", good, "--dump"}, 2},
-        {"missing value", {good, "-o"}, 2},
-        {"unreadable text", {PathIn("missing.txt"), "--dump"}, 1},
-        {"text without integer line", {noInteger, "-o", out}, 1},
-        {"missing base template", {good, "--base", "Prefabs/Nothing", "--dump"}, 1},
-        {"missing level template", {"--generate", "--template", "Levels/NoSuchLevel", "--dump"}, 1},
-        {"unwritable output", {good, "-o", PathIn("no/such/dir/x.json")}, 1},
+        {"a text that can be won", {good, "-o", out}, 0, true},
+        {"--opt=value", {good, "--output=" + out}, 0, true},
+        {"a text with a warning", {warned, "-o", out}, 1, true},
+        {"a text that cannot be won", {wall, "-o", out}, 2, false},
+        {"a text that cannot be won, forced", {wall, "-o", out, "--force"}, 1, true},
+        {"help", {"--help"}, 0, false},
+        {"help after other options", {good, "-o", out, "--help"}, 0, false},
+        {"no arguments", {}, 2, false},
+        {"unknown option", {"--fast", good}, 2, false},
+        {"no output and no dump", {good}, 2, false},
+        {"two texts", {good, good, "--dump"}, 2, false},
+        {"a seed that is not a number", {"--generate", "--seed", "x", "--dump"}, 2, false},
+        {"generate with a text", {"--generate", good, "--dump"}, 2, false},
+        {"missing value", {good, "-o"}, 2, false},
+        {"an output that is not JSON", {good, "-o", PathIn("Level9.png")}, 2, false},
+        {"unreadable text", {PathIn("missing.txt"), "--dump"}, 2, false},
+        {"text without integer line", {noInteger, "-o", out}, 2, false},
+        {"missing base template", {good, "--base", "Prefabs/Nothing", "--dump"}, 2, false},
+        {"missing level template", {"--generate", "--template", "Levels/NoSuchLevel", "--dump"}, 2, false},
+        {"unwritable output", {good, "-o", PathIn("no/such/dir/x.json")}, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove(out);
         eng::LogCapture log;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(Author(c.args).status, c.status);
         ::testing::internal::GetCapturedStderr();
-        if (c.status == 1) {
+        EXPECT_EQ(fs::exists(out), c.writes);
+        if (c.status == 3) {
             EXPECT_GE(log.CountOf(eng::LogLevel::Error), 1);
         }
     }
-    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(PathIn("Level9.png")));
+}
+
+// The checker runs first: its findings and, for a text that cannot be won, its verdict.
+TEST_F(Authoring, PrintsTheCheckersFindingsFirst) {
+    const Run warned = Author({WriteText("warned.txt", "..H.\nx...\n0\n"), "-o", PathIn("Level9.json")});
+    EXPECT_NE(warned.out.find("warned.txt:2:1: warning: 'x'"), std::string::npos) << warned.out;
+    const Run wall = Author({WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n"), "-o", PathIn("Level9.json")});
+    EXPECT_NE(wall.out.find("winnable: no"), std::string::npos) << wall.out;
+    EXPECT_NE(wall.out.find("cannot be won; nothing written (--force writes it anyway)"), std::string::npos);
 }
 
 TEST_F(Authoring, RefusesToRunInsideARunningEngine) {
     eng::Engine engine;
     eng::LogCapture log;
-    EXPECT_EQ(Author({"--dump", WriteText("good.txt", "T\n0")}).status, 1);
+    EXPECT_EQ(Author({"--dump", WriteText("good.txt", "T\n0")}).status, 2);
     EXPECT_TRUE(log.Contains(eng::LogLevel::Error, "no engine running"));
 }
 
