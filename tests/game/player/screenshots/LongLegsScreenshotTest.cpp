@@ -12,8 +12,8 @@
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::current_path() / "long_legs_screens";
-constexpr glm::ivec2 kScreen{540, 960};
+const std::filesystem::path kLongLegsFolder = std::filesystem::current_path() / "long_legs_screens";
+constexpr glm::ivec2 kLongLegsScreen{540, 960};
 // The top band of the screen that the level badge covers.
 constexpr float kBadgeBand = 0.15f;
 
@@ -44,21 +44,21 @@ BodyPixels FindBody(eng::HeadlessScreen& screen) {
 }
 
 TEST(LongLegsScreens, TheBodyStaysOnScreenBelowTheBadge) {
-    std::filesystem::create_directories(kFolder);
-    testkit::GameHarness game(kScreen, true, {});
+    std::filesystem::create_directories(kLongLegsFolder);
+    testkit::GameHarness game(kLongLegsScreen, true, {});
     game.RunTo(10);
     Game::CharacterSpline* legs = game.CurrentPlayer()->characterSpline.Get();
     ASSERT_NE(legs, nullptr);
     for (int i = 0; i < 130; ++i)
         legs->AddSegment();
     std::string error;
-    const std::string file = (kFolder / "segments_130.png").string();
+    const std::string file = (kLongLegsFolder / "segments_130.png").string();
     ASSERT_TRUE(game.Shoot(130, file, &error)) << error;
     ASSERT_GE(legs->SegmentCount(), 130);
 
     const BodyPixels body = FindBody(*game.Screen());
     EXPECT_GT(body.count, 150) << "the body is not on screen: " << file;
-    EXPECT_GT(body.topRow, static_cast<int>(kBadgeBand * kScreen.y)) << file;
+    EXPECT_GT(body.topRow, static_cast<int>(kBadgeBand * kLongLegsScreen.y)) << file;
 }
 
 } // namespace

@@ -19,13 +19,13 @@
 
 namespace {
 
-const std::filesystem::path kFolder = std::filesystem::current_path() / "segment_glow_screens";
-constexpr glm::ivec2 kScreen{240, 320};
+const std::filesystem::path kGlowFolder = std::filesystem::current_path() / "segment_glow_screens";
+constexpr glm::ivec2 kGlowScreen{240, 320};
 
 struct Picture {
     std::vector<std::uint8_t> pixels;
     glm::ivec3 At(glm::ivec2 p) const {
-        const std::uint8_t* c = &pixels[static_cast<std::size_t>((p.y * kScreen.x + p.x) * 4)];
+        const std::uint8_t* c = &pixels[static_cast<std::size_t>((p.y * kGlowScreen.x + p.x) * 4)];
         return {c[0], c[1], c[2]};
     }
 };
@@ -35,9 +35,9 @@ protected:
     void SetUp() override {
         testkit::RegisterTypesOnce();
         eng::Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
-        std::filesystem::create_directories(kFolder);
+        std::filesystem::create_directories(kGlowFolder);
         std::string error;
-        screen = eng::HeadlessScreen::Create(kScreen, 4, &error);
+        screen = eng::HeadlessScreen::Create(kGlowScreen, 4, &error);
         ASSERT_TRUE(screen && screen->Attach(&error)) << error;
         eng::SceneObject* sun = eng::SceneObject::Create("Sun");
         sun->GetTransform().SetEulerAngles({40.0f, -30.0f, 0.0f});
@@ -57,7 +57,7 @@ protected:
         engine.RunFrame(1.0 / 60.0);
         Picture picture;
         screen->ReadPixels(picture.pixels);
-        EXPECT_TRUE(screen->SavePng((kFolder / name).string(), &error)) << error;
+        EXPECT_TRUE(screen->SavePng((kGlowFolder / name).string(), &error)) << error;
         engine.GetOrCreateSystem<eng::RenderSystem>().ClearOutput();
         return picture;
     }
@@ -65,11 +65,11 @@ protected:
     // space) shows now.
     glm::ivec2 PixelOf(const glm::vec3& local) const {
         const eng::CameraMatrices m =
-            eng::ComputeCameraMatrices(camera->View(), static_cast<float>(kScreen.x) / kScreen.y);
+            eng::ComputeCameraMatrices(camera->View(), static_cast<float>(kGlowScreen.x) / kGlowScreen.y);
         const glm::vec4 clip = m.viewProjection * glm::vec4(piece->GetTransform().TransformPoint(local), 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
-        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kScreen.x),
-                static_cast<int>((0.5f - ndc.y * 0.5f) * kScreen.y)};
+        return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kGlowScreen.x),
+                static_cast<int>((0.5f - ndc.y * 0.5f) * kGlowScreen.y)};
     }
 
     testkit::Services services;
