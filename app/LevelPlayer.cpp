@@ -176,10 +176,15 @@ Game::PlayedRun PlayLevelInGame(const Game::PlayRequest& request) {
         played.error = "cannot make a temporary folder";
         return played;
     }
-    std::error_code ec;
-    const std::string levelText = std::filesystem::absolute(request.levelTextFile, ec).string();
-    const std::vector<std::string> common{"--headless", "--seed", "1", "--level-text", levelText, "--frames",
-                                          std::to_string(request.frames)};
+    std::vector<std::string> common{"--headless", "--frames", std::to_string(request.frames)};
+    if (request.levelTextFile.empty()) {
+        common.insert(common.end(), {"--seed", std::to_string(request.seed), "--level",
+                                     std::to_string(request.levelNumber)});
+    } else {
+        std::error_code ec;
+        const std::string levelText = std::filesystem::absolute(request.levelTextFile, ec).string();
+        common.insert(common.end(), {"--seed", "1", "--level-text", levelText});
+    }
     const std::filesystem::path errFile = folder.Path() / "stderr.txt";
     if (request.lanes.empty()) {
         const ChildRun run = RunChild(common, errFile);

@@ -60,11 +60,12 @@ template <class T> bool ParseWhole(const std::string& text, T& out) {
 
 constexpr const char* kCheckUsage =
     "usage: runner level check [--verify] LEVEL.txt\n"
-    "       runner level check --generated [--seed S] [--level N] [--count K]\n"
+    "       runner level check --generated [--seed S] [--level N] [--count K] [--verify]\n"
     "       runner level check --generated --levels A-B --count K [--band W] [--seed S]\n"
     "The findings on the text (FILE:LINE:COLUMN: warning: ...), a summary of the road, and whether\n"
     "the level can be won, with the best run, its margins and the rows where leaving it loses;\n"
-    "--verify plays the best run through the real game beside the prediction.\n"
+    "--verify plays the best run and no input through the real game beside the prediction\n"
+    "(a generated level by its seed: the game builds the same level).\n"
     "--count K checks K generated levels, seeds S to S+K-1, and exits 0 only when all can be won;\n"
     "--levels A-B does so for each band of W levels (5 by default) along the difficulty curve.\n"
     "options: --set Name=value (a tuning value, repeatable), --lane-change-rows N,\n"
@@ -164,8 +165,9 @@ std::optional<LevelOptions> ParseOptions(CommandArgs& args) {
         error = eng::ExtensionMismatch(o.outputFile, ".png", "a PNG picture");
     else if (o.action == "check" && !o.outputFile.empty())
         error = "check writes no file (preview does)";
-    else if (o.verify && (o.action != "check" || o.generated))
-        error = "--verify goes with check LEVEL.txt (the game plays level texts)";
+    else if (o.verify && (o.action != "check" || o.levels || !o.generateTemplate.empty()))
+        error = "--verify goes with check LEVEL.txt or check --generated [--count K] (the game plays the "
+                "template of the level number, so no --template or --levels)";
     else if (o.verify && (!o.settings.empty() || !o.assetsDir.empty() || o.baseTemplate != "Prefabs/Level"))
         error = "--verify plays the game as shipped: it takes no --set, --assets or --base";
     if (!error.empty()) {
@@ -233,18 +235,26 @@ std::int64_t SegmentsAtCrash(const Winnability& w) {
     return w.events.empty() ? 0 : w.events.back().before;
 }
 
-// Plays one run in the game and prints it beside the prediction; false when the verdicts differ.
-bool VerifyRun(const char* name, const LevelPlan& plan, const PlayerRules& rules, const Winnability& predicted,
-               const PlayRequest& request, const PlayLevel& play, std::ostream& out) {
+// One run played in the game beside its prediction.
+struct VerifiedRun {
+    bool agrees = false;
+    std::string predicted;
+    std::string played;
+    // Lines that explain a disagreement or a difference within the same verdict.
+    std::vector<std::string> notes;
+};
+
+// Plays one run in the game and compares it with the prediction.
+VerifiedRun VerifyRun(const LevelPlan& plan, const PlayerRules& rules, const Winnability& predicted,
+                      const PlayRequest& request, const PlayLevel& play) {
+    VerifiedRun run;
     const PlayedRun played = play(request);
-    out << name << ":\n";
-    out << "  predicted: "
-        << Outcome(plan, predicted.winnable, predicted.winnable ? predicted.finalSegments : SegmentsAtCrash(predicted),
-                   predicted.deadRow)
-        << '\n';
+    run.predicted =
+        Outcome(plan, predicted.winnable, predicted.winnable ? predicted.finalSegments : SegmentsAtCrash(predicted),
+                predicted.deadRow);
     if (!played.error.empty()) {
-        out << "  played:    could not be played: " << played.error << '\n';
-        return false;
+        run.played = "could not be played: " + played.error;
+        return run;
     }
     // The crash row from where the contact box was: a bystander's row has its
     // contact window around the box's centre; a step's face stands at the
@@ -257,47 +267,78 @@ bool VerifyRun(const char* name, const LevelPlan& plan, const PlayerRules& rules
                          block)
             : std::round((played.crashZ + contact.halfDepth) / block);
     const int row = crashRow < 0.0 ? 0 : (crashRow > 1e9 ? 1000000000 : static_cast<int>(crashRow));
-    out << "  played:    " << Outcome(plan, played.won, played.segments, row);
+    run.played = Outcome(plan, played.won, played.segments, row);
     if (!request.lanes.empty())
-        out << " (" << std::count(played.script.begin(), played.script.end(), '\n') << " input events)";
-    out << '\n';
-    if (!played.replayedTheSame) out << "  the input script replayed did not give the same run\n";
+        run.played += eng::Format(" ({0} input events)", std::count(played.script.begin(), played.script.end(), '\n'));
+    if (!played.replayedTheSame) run.notes.push_back("the input script replayed did not give the same run");
     if (!played.won && !played.crashed) {
-        out << "  the game neither finished nor crashed in " << request.frames << " frames\n";
-        return false;
+        run.notes.push_back(eng::Format("the game neither finished nor crashed in {0} frames", request.frames));
+        return run;
     }
     if (played.won != predicted.winnable) {
-        out << "  verify: the game " << (played.won ? "wins" : "loses") << " this run, the check said it "
-            << (predicted.winnable ? "wins" : "loses") << '\n';
-        return false;
+        run.notes.push_back(std::string("verify: the game ") + (played.won ? "wins" : "loses") +
+                            " this run, the check said it " + (predicted.winnable ? "wins" : "loses"));
+        return run;
     }
     if (played.won && played.segments != predicted.finalSegments)
-        out << "  (the same verdict; the game ends with " << played.segments - predicted.finalSegments
-            << " segments more than predicted)\n";
-    return true;
+        run.notes.push_back(eng::Format("(the same verdict; the game ends with {0} segments {1} than predicted)",
+                                        std::llabs(played.segments - predicted.finalSegments),
+                                        played.segments > predicted.finalSegments ? "more" : "fewer"));
+    run.agrees = true;
+    return run;
 }
 
-// Plays the best run and the run with no input through the game.
-bool Verify(const LevelOptions& o, const LevelPlan& plan, const PlayerRules& rules, const GameParameter& tuning,
-            const LevelVerdict& verdict, const PlayLevel& play, std::ostream& out) {
+void PrintVerifiedRun(const char* name, const VerifiedRun& run, std::ostream& out) {
+    out << name << ":\n";
+    out << "  predicted: " << run.predicted << '\n';
+    out << "  played:    " << run.played << '\n';
+    for (const std::string& note : run.notes)
+        out << "  " << note << '\n';
+}
+
+// The request that plays `plan` in the game: the level text of the options,
+// or the generated level of `seed`.
+PlayRequest RequestFor(const LevelOptions& o, std::uint64_t seed, const LevelPlan& plan, const GameParameter& tuning) {
     PlayRequest request;
     request.levelTextFile = o.textFile;
+    request.seed = seed;
+    request.levelNumber = o.levelNumber;
     const double step = ForwardStepPerFrame(tuning);
     const double length = static_cast<double>(plan.totalDistance) * tuning.BlockSize;
     // The level's length at the forward step, and ten seconds to spare.
     request.frames = step > 0.0 && std::isfinite(length / step)
                          ? static_cast<std::uint64_t>(std::min(length / step, 1e8)) + 600
                          : 600;
-    out << '\n';
+    return request;
+}
+
+// The best run (as an input script) and the run with no input, played in the game.
+struct LevelVerification {
+    VerifiedRun best;
+    VerifiedRun noInput;
+    [[nodiscard]] bool Agrees() const { return best.agrees && noInput.agrees; }
+};
+
+LevelVerification VerifyLevel(const LevelPlan& plan, const PlayerRules& rules, const LevelVerdict& verdict,
+                              PlayRequest request, const PlayLevel& play) {
+    LevelVerification v;
     request.lanes = verdict.best.lanes;
     if (request.lanes.empty()) request.lanes = StartLanes(plan.lanes);
-    bool agree = VerifyRun("verify, the best run played as an input script", plan, rules, verdict.best, request,
-                           play, out);
+    v.best = VerifyRun(plan, rules, verdict.best, request, play);
     request.lanes.clear();
-    agree = VerifyRun("verify, no input", plan, rules, verdict.noInput, request, play, out) && agree;
-    out << (agree ? "verify: the game agrees with the check\n"
-                  : "verify: the game and the check disagree\n");
-    return agree;
+    v.noInput = VerifyRun(plan, rules, verdict.noInput, request, play);
+    return v;
+}
+
+// Plays the best run and the run with no input through the game and prints both.
+bool Verify(const LevelOptions& o, std::uint64_t seed, const LevelPlan& plan, const PlayerRules& rules,
+            const GameParameter& tuning, const LevelVerdict& verdict, const PlayLevel& play, std::ostream& out) {
+    const LevelVerification v = VerifyLevel(plan, rules, verdict, RequestFor(o, seed, plan, tuning), play);
+    out << '\n';
+    PrintVerifiedRun("verify, the best run played as an input script", v.best, out);
+    PrintVerifiedRun("verify, no input", v.noInput, out);
+    out << (v.Agrees() ? "verify: the game agrees with the check\n" : "verify: the game and the check disagree\n");
+    return v.Agrees();
 }
 
 // --- check ----------------------------------------------------------------
@@ -323,12 +364,12 @@ int CheckText(const LevelOptions& o, const PlayLevel& play) {
     const Winnability& result = verdict.best;
     PrintWinnability(*check.plan, result, std::cout);
     PrintNoInput(*check.plan, verdict.noInput, std::cout);
-    if (o.verify && !Verify(o, *check.plan, rules, *tuning, verdict, play, std::cout)) return kExitRefused;
+    if (o.verify && !Verify(o, 1, *check.plan, rules, *tuning, verdict, play, std::cout)) return kExitRefused;
     if (!result.winnable) return kExitRefused;
     return check.CountOf(FindingSeverity::Warning) > 0 ? kExitWarnings : kExitDone;
 }
 
-int CheckGenerated(const LevelOptions& o) {
+int CheckGenerated(const LevelOptions& o, const PlayLevel& play) {
     const std::string path = GeneratedTemplate(o);
     const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
     if (!tuning) return kExitRefused;
@@ -346,6 +387,7 @@ int CheckGenerated(const LevelOptions& o) {
     const Winnability& result = verdict.best;
     PrintWinnability(*read.plan, result, std::cout);
     PrintNoInput(*read.plan, verdict.noInput, std::cout);
+    if (o.verify && !Verify(o, seed, *read.plan, rules, *tuning, verdict, play, std::cout)) return kExitRefused;
     return result.winnable ? kExitDone : kExitRefused;
 }
 
@@ -357,13 +399,15 @@ struct SeedResult {
     std::int64_t finalSegments = 0;
     int deadRow = -1;
     std::string why;
+    // With --verify: the level played in the game.
+    std::optional<LevelVerification> verified;
 };
 
 template <class T> T Percentile(const std::vector<T>& sorted, double p) {
     return sorted[static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1))];
 }
 
-int CheckGeneratedCount(const LevelOptions& o) {
+int CheckGeneratedCount(const LevelOptions& o, const PlayLevel& play) {
     const std::string path = GeneratedTemplate(o);
     const std::shared_ptr<GameParameter> tuning = Tuning(o, path);
     if (!tuning) return kExitRefused;
@@ -391,6 +435,18 @@ int CheckGeneratedCount(const LevelOptions& o) {
         r.finalSegments = w.finalSegments;
         r.deadRow = w.deadRow;
         if (w.notAnalysed) r.why = *w.notAnalysed;
+        if (o.verify) {
+            const LevelVerification v =
+                VerifyLevel(*read.plan, rules, verdict, RequestFor(o, r.seed, *read.plan, *tuning), play);
+            r.verified = v;
+            std::cout << "seed " << r.seed << ": best run predicted " << v.best.predicted << ", played "
+                      << v.best.played << "; no input predicted " << v.noInput.predicted << ", played "
+                      << v.noInput.played << (v.Agrees() ? "" : "  DISAGREE") << '\n';
+            for (const std::string& note : v.best.notes)
+                std::cout << "  best run: " << note << '\n';
+            for (const std::string& note : v.noInput.notes)
+                std::cout << "  no input: " << note << '\n';
+        }
         results.push_back(r);
         // No frame runs here: without this, every destroyed level would wait for its end.
         eng::Engine::Get().ReleaseDestroyed();
@@ -480,7 +536,20 @@ int CheckGeneratedCount(const LevelOptions& o) {
         }
         out << '\n';
     }
-    return lost.empty() ? kExitDone : kExitRefused;
+    bool agreed = true;
+    if (o.verify) {
+        auto agreeing = [&](auto member) {
+            return std::count_if(results.begin(), results.end(),
+                                 [&](const SeedResult& r) { return r.verified && ((*r.verified).*member).agrees; });
+        };
+        const auto both = std::count_if(results.begin(), results.end(),
+                                        [](const SeedResult& r) { return r.verified && r.verified->Agrees(); });
+        out << "verify: the game agrees with the check on " << both << " of " << results.size()
+            << " levels (the best run on " << agreeing(&LevelVerification::best) << ", no input on "
+            << agreeing(&LevelVerification::noInput) << ")\n";
+        agreed = static_cast<std::size_t>(both) == results.size();
+    }
+    return lost.empty() && agreed ? kExitDone : kExitRefused;
 }
 
 // --- the difficulty curve ---------------------------------------------------
@@ -682,7 +751,7 @@ int RunLevelCommand(int argc, char** argv, const PlayLevel& play) {
     if (options->action == "preview") return Preview(*options);
     if (!options->generated) return CheckText(*options, play);
     if (options->levels) return CheckGeneratedCurve(*options);
-    return options->count ? CheckGeneratedCount(*options) : CheckGenerated(*options);
+    return options->count ? CheckGeneratedCount(*options, play) : CheckGenerated(*options, play);
 }
 
 } // namespace Game

@@ -16,6 +16,11 @@
 //       K generated levels, seeds S to S+K-1 (S is 1 by default): the share
 //       that can be won, the share that plays itself (won with no input)
 //       and the tightest margins
+//   level check --generated [--seed S] [--level N] [--count K] --verify
+//       the same, each level also played in the game as
+//       `runner --headless --seed S --level N` builds it (the same level:
+//       both seed the generator just before generating): the best run and
+//       no input, one line a level with --count, and how many agree
 //
 // Every check also says whether the level plays itself.
 //   level preview LEVEL.txt -o level.png

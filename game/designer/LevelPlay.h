@@ -1,5 +1,6 @@
 #pragma once
-// Playing a level text through the real game, for `level check --verify`.
+// Playing a level through the real game, for `level check --verify`: a
+// level text, or a generated level the game builds itself from a seed.
 // The designer tools cannot run the game themselves (they sit below it); the
 // runner hands them a function that does (app/LevelPlayer.h).
 
@@ -12,7 +13,12 @@
 namespace Game {
 
 struct PlayRequest {
+    // The level text to play; when empty, the game generates level
+    // `levelNumber` from `seed` as `runner --headless --seed S --level N` does
+    // (the checker's GenerateLevelPlan draws the same numbers in the same order).
     std::string levelTextFile;
+    std::uint64_t seed = 1;
+    int levelNumber = 1;
     // The lane to pass each row in (kOnAxis for the road's axis); empty: no input at all.
     std::vector<int> lanes;
     // Frames to play at most; the run ends at the first level end or crash.

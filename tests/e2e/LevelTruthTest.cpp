@@ -1,5 +1,5 @@
 // The level checker, its verification through the game and the game itself
-// agree on small level texts; the bot wins what only steering can win and
+// agree on small level texts and on generated levels; the bot wins what only steering can win and
 // plays generated levels clearly better than no input; later levels are lost
 // with no input and won by the bot.
 
@@ -89,6 +89,31 @@ TEST(LevelTruth, CheckVerifyAndTheGameAgree) {
         const RunResult bot = RunHeadless({"--bot", "--level-text", file, "--frames", "900"});
         EXPECT_EQ(FirstOutcome(bot), c.winnable ? "won" : "crashed");
     }
+}
+
+// Generated levels are played by their seed: the game builds the level the
+// check generated. At level 5 seed 19 needs steering (no input crashes at the
+// first step, row 50) and seed 20 plays itself; the best run of both is won,
+// and the game ends it with the predicted segments.
+TEST(LevelTruth, VerifyPlaysGeneratedLevelsByTheirSeed) {
+    if (e2e::RunnerIsEmulated()) GTEST_SKIP() << "--verify starts child runners, which the emulator cannot";
+    const RunResult check =
+        e2e::RunRunner({"level", "check", "--generated", "--level", "5", "--seed", "19", "--count", "2", "--verify"});
+    const std::string& out = check.stdoutText;
+    EXPECT_EQ(check.exitStatus, 0) << out << check.stderrText;
+    EXPECT_TRUE(Contains(out, "no input predicted crashes at row 50 (with 19 segments), played crashes at row 50 "
+                              "(with 19 segments)"))
+        << out;
+    EXPECT_TRUE(Contains(out, "seed 20: best run predicted won, 64 segments at the end, played won, 64 segments"))
+        << out;
+    EXPECT_TRUE(Contains(out, "no input predicted won, 23 segments at the end, played won, 23 segments at the end"))
+        << out;
+    EXPECT_TRUE(Contains(out, "verify: the game agrees with the check on 2 of 2 levels")) << out;
+    EXPECT_FALSE(Contains(out, "fewer than predicted")) << out;
+
+    // The game on its own with that seed and no input, as the check played it.
+    const RunResult still = RunHeadless({"--seed", "20", "--level", "5", "--frames", "2800"});
+    EXPECT_EQ(FirstOutcome(still), "won");
 }
 
 TEST(LevelTruth, VerifyPlaysOnlyTheShippedTuning) {

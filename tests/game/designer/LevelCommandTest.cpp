@@ -139,6 +139,37 @@ TEST_F(LevelCommand, VerifyReportsWhatTheGamePlayedAndExitsTwoWhenItDisagrees) {
     EXPECT_EQ(Level({"check", "--verify", text}).status, 2);
 }
 
+TEST_F(LevelCommand, VerifyOfGeneratedLevelsPlaysEachSeedAndCountsTheAgreeingLevels) {
+    // A game that wins every run: the best runs agree, the runs with no input of
+    // levels that do not play themselves do not.
+    std::vector<Game::PlayRequest> requests;
+    auto winning = [&requests](const Game::PlayRequest& request) {
+        requests.push_back(request);
+        Game::PlayedRun played;
+        played.won = true;
+        played.segments = 1;
+        return played;
+    };
+    const Run run = Level({"check", "--generated", "--level", "5", "--seed", "7", "--count", "3", "--verify"}, winning);
+    ASSERT_EQ(requests.size(), 6u) << run.out << run.err;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        EXPECT_TRUE(requests[i].levelTextFile.empty());
+        EXPECT_EQ(requests[i].seed, 7u + i / 2);
+        EXPECT_EQ(requests[i].levelNumber, 5);
+        EXPECT_EQ(requests[i].lanes.empty(), i % 2 == 1);
+    }
+    EXPECT_TRUE(Contains(run.out, "seed 7: best run predicted won")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "segments fewer than predicted")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "plays itself (won with no input): 0 of 3")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "verify: the game agrees with the check on 0 of 3 levels (the best run on 3, no "
+                                  "input on 0)"))
+        << run.out;
+    EXPECT_EQ(run.status, 2);
+
+    // The game builds the template of the level number: another template cannot be verified.
+    EXPECT_EQ(Level({"check", "--generated", "--verify", "--template", "Levels/Level1"}, winning).status, 2);
+}
+
 TEST_F(LevelCommand, LevelZeroCanBeWon) {
     const Run run = Level({"check", RUNNER_SOURCE_DIR "/assets/Levels/Texts/Level0.txt"});
     EXPECT_LE(run.status, 1) << run.out;
