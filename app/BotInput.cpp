@@ -57,8 +57,15 @@ void BotInput::Feed(std::uint64_t /*frame*/, eng::InputState& state) {
         m_pressed = true;
         return;
     }
+    // The box is where the last frame left it, and a move made now first
+    // counts in the next frame's contacts, one forward step on: the lane is
+    // chosen for that place. Between two rows' contact windows lies a gap of
+    // 0.3 world units with the shipped boxes, little more than two steps of
+    // 0.12, so choosing for the box as it stands now and then touched the
+    // next row's object in the lane being left.
     const eng::BoxCollider* box = player->collider.Get();
-    const int row = m_plan.RowAt(box ? box->WorldBox().center.z : player->GetTransform().Position().z);
+    const float boxZ = box ? box->WorldBox().center.z : player->GetTransform().Position().z;
+    const int row = m_plan.RowAt(boxZ + Game::ForwardStepPerFrame(p));
     if (row >= static_cast<int>(m_plan.rowX.size())) return;
     const float target = m_plan.rowX[static_cast<std::size_t>(row)];
     if (std::fabs(target - player->CurrentPos()) < kOnTarget) return;

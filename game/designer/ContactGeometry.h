@@ -49,6 +49,11 @@ struct ContactGeometry {
     static constexpr float kSwayInLane = 0.1f;
     static constexpr float kSwayOnAxis = 0.03f;
     static constexpr float kSwayForward = 0.05f;
+    // How far the box's centre falls behind the character per leg segment
+    // (world units), as measured in play: about 0.2 at 12 segments, 0.8 at
+    // 30 and 1.7 at 60. It decides whether the box still reaches the last
+    // row before the character stops at the finish.
+    static constexpr float kTrailPerSegment = 0.029f;
 
     // Sideways distance below which the character meets an object of `kind`.
     [[nodiscard]] float Reach(LevelObjectKind kind, bool inLane) const;

@@ -1,6 +1,7 @@
 #include "game/designer/PlayerRules.h"
 
 #include "engine/core/Format.h"
+#include "game/common/Constants.h"
 
 #include <cmath>
 #include <limits>
@@ -61,6 +62,7 @@ PlayerRules PlayerRulesFrom(const GameParameter& p, std::optional<int> laneChang
         return rules;
     }
     rules.rowSeconds = blockSize / (step * PlayerRules::FramesPerSecond);
+    rules.runAfterFinish = step * std::round(Constants::LevelEndDelay * PlayerRules::FramesPerSecond);
 
     const double reach = std::fabs(static_cast<double>(p.InputMultiplier));
     if (laneChangeRows) {

@@ -49,6 +49,9 @@ struct PlayerRules {
     // them a place meets the objects of the cells it overlaps.
     double blockSize = 1.0;
     std::optional<ContactGeometry> contact;
+    // World units the character runs on after completing a level, until the
+    // level ends and it stops (the game's end delay at the forward step).
+    double runAfterFinish = 0.0;
 
     // Segments a step of `rise` blocks costs (saturating, as the player computes it).
     [[nodiscard]] std::int64_t StepCost(std::int64_t rise) const;

@@ -71,7 +71,8 @@ public:
         : m_rows(std::max(plan.rows, 0)), m_lanes(PlaceCount(plan.lanes)), m_roadLanes(plan.lanes),
           m_rules(rules),
           m_cells(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(std::max(m_lanes, 0))),
-          m_rise(static_cast<std::size_t>(m_rows), 0) {
+          m_rise(static_cast<std::size_t>(m_rows), 0),
+          m_stopZ(static_cast<double>(plan.totalDistance) * rules.blockSize + rules.runAfterFinish) {
         const std::vector<int> heights = CharacterHeights(plan);
         for (const PlanObject& o : plan.objects) {
             if (!plan.OnRoad(o) || o.row < 0 || o.row >= m_rows) continue;
@@ -124,6 +125,10 @@ public:
         };
         const std::int64_t rise = m_rise[static_cast<std::size_t>(row)];
         if (rise > 0 && !pay(PathEventKind::Step, Clamp(m_rules.StepCost(rise)), rise)) return out;
+        if (!Reached(row, x)) {
+            out.after = x;
+            return out;
+        }
         const Cell& cell = m_cells[Index(row, lane)];
         for (int i = 0; i < cell.bystanders; ++i)
             if (!pay(PathEventKind::Bystander, Clamp(m_rules.enemySegment), 0)) return out;
@@ -156,6 +161,17 @@ public:
     }
 
 private:
+    // Whether the contact box reaches the objects of `row` before the
+    // character stops at the finish: it trails the character more the more
+    // segments it has, so a long-legged character never meets the last row.
+    [[nodiscard]] bool Reached(int row, std::int64_t segments) const {
+        if (!m_rules.contact) return true;
+        const double trail = static_cast<double>(ContactGeometry::kTrailPerSegment) * static_cast<double>(segments);
+        const double firstContact = static_cast<double>(row) * m_rules.blockSize + m_rules.contact->WindowStart() +
+                                    ContactGeometry::kSwayForward;
+        return firstContact < m_stopZ - trail;
+    }
+
     [[nodiscard]] std::size_t Index(int row, int lane) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_lanes) +
                static_cast<std::size_t>(lane);
@@ -167,6 +183,8 @@ private:
     const PlayerRules& m_rules;
     std::vector<Cell> m_cells;
     std::vector<std::int64_t> m_rise;
+    // Where the character stops, the level done (world z).
+    double m_stopZ;
 };
 
 // A state: the lane and the rows still to wait before the next lane change.

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "game/common/Constants.h"
 #include "game/common/Extensions.h"
 #include "game/common/IAdService.h"
 #include "game/common/ServiceLocator.h"
@@ -17,7 +18,7 @@
 namespace Game {
 namespace {
 // Delay between the completion and LevelEndStream, in seconds of game time.
-constexpr double kEndDelay = 0.05;
+constexpr double kEndDelay = Constants::LevelEndDelay;
 // Delay between a failure and LevelFailedStream.
 constexpr double kFailedDelay = 1.0;
 } // namespace
