@@ -250,8 +250,8 @@ VerifiedRun VerifyRun(const LevelPlan& plan, const PlayerRules& rules, const Win
     VerifiedRun run;
     const PlayedRun played = play(request);
     run.predicted =
-        Outcome(plan, predicted.winnable, predicted.winnable ? predicted.finalSegments : SegmentsAtCrash(predicted),
-                predicted.deadRow);
+        Outcome(plan, predicted.winnable,
+                predicted.winnable ? predicted.finalSegments : SegmentsAtCrash(predicted), predicted.deadRow);
     if (!played.error.empty()) {
         run.played = "could not be played: " + played.error;
         return run;
@@ -269,10 +269,12 @@ VerifiedRun VerifyRun(const LevelPlan& plan, const PlayerRules& rules, const Win
     const int row = crashRow < 0.0 ? 0 : (crashRow > 1e9 ? 1000000000 : static_cast<int>(crashRow));
     run.played = Outcome(plan, played.won, played.segments, row);
     if (!request.lanes.empty())
-        run.played += eng::Format(" ({0} input events)", std::count(played.script.begin(), played.script.end(), '\n'));
+        run.played +=
+            eng::Format(" ({0} input events)", std::count(played.script.begin(), played.script.end(), '\n'));
     if (!played.replayedTheSame) run.notes.push_back("the input script replayed did not give the same run");
     if (!played.won && !played.crashed) {
-        run.notes.push_back(eng::Format("the game neither finished nor crashed in {0} frames", request.frames));
+        run.notes.push_back(
+            eng::Format("the game neither finished nor crashed in {0} frames", request.frames));
         return run;
     }
     if (played.won != predicted.winnable) {
@@ -281,9 +283,10 @@ VerifiedRun VerifyRun(const LevelPlan& plan, const PlayerRules& rules, const Win
         return run;
     }
     if (played.won && played.segments != predicted.finalSegments)
-        run.notes.push_back(eng::Format("(the same verdict; the game ends with {0} segments {1} than predicted)",
-                                        std::llabs(played.segments - predicted.finalSegments),
-                                        played.segments > predicted.finalSegments ? "more" : "fewer"));
+        run.notes.push_back(
+            eng::Format("(the same verdict; the game ends with {0} segments {1} than predicted)",
+                        std::llabs(played.segments - predicted.finalSegments),
+                        played.segments > predicted.finalSegments ? "more" : "fewer"));
     run.agrees = true;
     return run;
 }
@@ -298,7 +301,8 @@ void PrintVerifiedRun(const char* name, const VerifiedRun& run, std::ostream& ou
 
 // The request that plays `plan` in the game: the level text of the options,
 // or the generated level of `seed`.
-PlayRequest RequestFor(const LevelOptions& o, std::uint64_t seed, const LevelPlan& plan, const GameParameter& tuning) {
+PlayRequest RequestFor(const LevelOptions& o, std::uint64_t seed, const LevelPlan& plan,
+                       const GameParameter& tuning) {
     PlayRequest request;
     request.levelTextFile = o.textFile;
     request.seed = seed;
@@ -332,12 +336,14 @@ LevelVerification VerifyLevel(const LevelPlan& plan, const PlayerRules& rules, c
 
 // Plays the best run and the run with no input through the game and prints both.
 bool Verify(const LevelOptions& o, std::uint64_t seed, const LevelPlan& plan, const PlayerRules& rules,
-            const GameParameter& tuning, const LevelVerdict& verdict, const PlayLevel& play, std::ostream& out) {
+            const GameParameter& tuning, const LevelVerdict& verdict, const PlayLevel& play,
+            std::ostream& out) {
     const LevelVerification v = VerifyLevel(plan, rules, verdict, RequestFor(o, seed, plan, tuning), play);
     out << '\n';
     PrintVerifiedRun("verify, the best run played as an input script", v.best, out);
     PrintVerifiedRun("verify, no input", v.noInput, out);
-    out << (v.Agrees() ? "verify: the game agrees with the check\n" : "verify: the game and the check disagree\n");
+    out << (v.Agrees() ? "verify: the game agrees with the check\n"
+                       : "verify: the game and the check disagree\n");
     return v.Agrees();
 }
 
@@ -539,11 +545,13 @@ int CheckGeneratedCount(const LevelOptions& o, const PlayLevel& play) {
     bool agreed = true;
     if (o.verify) {
         auto agreeing = [&](auto member) {
-            return std::count_if(results.begin(), results.end(),
-                                 [&](const SeedResult& r) { return r.verified && ((*r.verified).*member).agrees; });
+            return std::count_if(results.begin(), results.end(), [&](const SeedResult& r) {
+                return r.verified && ((*r.verified).*member).agrees;
+            });
         };
-        const auto both = std::count_if(results.begin(), results.end(),
-                                        [](const SeedResult& r) { return r.verified && r.verified->Agrees(); });
+        const auto both = std::count_if(results.begin(), results.end(), [](const SeedResult& r) {
+            return r.verified && r.verified->Agrees();
+        });
         out << "verify: the game agrees with the check on " << both << " of " << results.size()
             << " levels (the best run on " << agreeing(&LevelVerification::best) << ", no input on "
             << agreeing(&LevelVerification::noInput) << ")\n";

@@ -166,9 +166,10 @@ private:
     // segments it has, so a long-legged character never meets the last row.
     [[nodiscard]] bool Reached(int row, std::int64_t segments) const {
         if (!m_rules.contact) return true;
-        const double trail = static_cast<double>(ContactGeometry::kTrailPerSegment) * static_cast<double>(segments);
-        const double firstContact = static_cast<double>(row) * m_rules.blockSize + m_rules.contact->WindowStart() +
-                                    ContactGeometry::kSwayForward;
+        const double trail =
+            static_cast<double>(ContactGeometry::kTrailPerSegment) * static_cast<double>(segments);
+        const double firstContact = static_cast<double>(row) * m_rules.blockSize +
+                                    m_rules.contact->WindowStart() + ContactGeometry::kSwayForward;
         return firstContact < m_stopZ - trail;
     }
 

@@ -97,16 +97,19 @@ TEST(LevelTruth, CheckVerifyAndTheGameAgree) {
 // (seed 20's with the predicted segments).
 TEST(LevelTruth, VerifyPlaysGeneratedLevelsByTheirSeed) {
     if (e2e::RunnerIsEmulated()) GTEST_SKIP() << "--verify starts child runners, which the emulator cannot";
-    const RunResult check =
-        e2e::RunRunner({"level", "check", "--generated", "--level", "5", "--seed", "19", "--count", "2", "--verify"});
+    const RunResult check = e2e::RunRunner(
+        {"level", "check", "--generated", "--level", "5", "--seed", "19", "--count", "2", "--verify"});
     const std::string& out = check.stdoutText;
     EXPECT_EQ(check.exitStatus, 0) << out << check.stderrText;
-    EXPECT_TRUE(Contains(out, "no input predicted crashes at row 50 (with 19 segments), played crashes at row 50 "
-                              "(with 19 segments)"))
+    EXPECT_TRUE(Contains(out,
+                         "no input predicted crashes at row 50 (with 19 segments), played crashes at row 50 "
+                         "(with 19 segments)"))
         << out;
-    EXPECT_TRUE(Contains(out, "seed 20: best run predicted won, 63 segments at the end, played won, 63 segments"))
+    EXPECT_TRUE(
+        Contains(out, "seed 20: best run predicted won, 63 segments at the end, played won, 63 segments"))
         << out;
-    EXPECT_TRUE(Contains(out, "no input predicted won, 23 segments at the end, played won, 23 segments at the end"))
+    EXPECT_TRUE(
+        Contains(out, "no input predicted won, 23 segments at the end, played won, 23 segments at the end"))
         << out;
     EXPECT_TRUE(Contains(out, "verify: the game agrees with the check on 2 of 2 levels")) << out;
 

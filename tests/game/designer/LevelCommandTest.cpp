@@ -150,7 +150,8 @@ TEST_F(LevelCommand, VerifyOfGeneratedLevelsPlaysEachSeedAndCountsTheAgreeingLev
         played.segments = 1;
         return played;
     };
-    const Run run = Level({"check", "--generated", "--level", "5", "--seed", "7", "--count", "3", "--verify"}, winning);
+    const Run run =
+        Level({"check", "--generated", "--level", "5", "--seed", "7", "--count", "3", "--verify"}, winning);
     ASSERT_EQ(requests.size(), 6u) << run.out << run.err;
     for (std::size_t i = 0; i < requests.size(); ++i) {
         EXPECT_TRUE(requests[i].levelTextFile.empty());
@@ -161,8 +162,9 @@ TEST_F(LevelCommand, VerifyOfGeneratedLevelsPlaysEachSeedAndCountsTheAgreeingLev
     EXPECT_TRUE(Contains(run.out, "seed 7: best run predicted won")) << run.out;
     EXPECT_TRUE(Contains(run.out, "segments fewer than predicted")) << run.out;
     EXPECT_TRUE(Contains(run.out, "plays itself (won with no input): 0 of 3")) << run.out;
-    EXPECT_TRUE(Contains(run.out, "verify: the game agrees with the check on 0 of 3 levels (the best run on 3, no "
-                                  "input on 0)"))
+    EXPECT_TRUE(Contains(run.out,
+                         "verify: the game agrees with the check on 0 of 3 levels (the best run on 3, no "
+                         "input on 0)"))
         << run.out;
     EXPECT_EQ(run.status, 2);
 
