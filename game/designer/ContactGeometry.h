@@ -52,7 +52,9 @@ struct ContactGeometry {
     // How far the box's centre falls behind the character per leg segment
     // (world units), as measured in play: about 0.2 at 12 segments, 0.8 at
     // 30 and 1.7 at 60. It decides whether the box still reaches the last
-    // row before the character stops at the finish.
+    // row before the character stops at the finish. Measured up to about 65
+    // segments (where generated levels end); it grows faster beyond, so with
+    // over 100 segments the box misses more of the last rows than this says.
     static constexpr float kTrailPerSegment = 0.029f;
 
     // Sideways distance below which the character meets an object of `kind`.

@@ -1,6 +1,6 @@
 // Winnability on small level texts: a level won only by one lane choice, a
 // level that cannot be won, the exact crash thresholds of bystanders and
-// steps, food out of reach, the steering model, and the dynamic programme
+// steps, food out of reach (and on a last row the box never reaches), the steering model, and the dynamic programme
 // against every run a player can make on random small roads.
 
 #include <gtest/gtest.h>
@@ -127,6 +127,22 @@ TEST(Winnability, FoodOutOfReachCountsAsMissed) {
     EXPECT_EQ(w.foodMissed, 1);
     EXPECT_EQ(w.stepsClimbed, 1);
     EXPECT_EQ(w.finalSegments, 2);
+
+    // The character stops at the finish; its box, trailing it the more the
+    // more segments it has, still reaches the last row of a short level but
+    // not that of a long one gathered with two food a row on the axis.
+    Game::PlayerRules measured = Rules();
+    // The boxes as the shipped templates have them: an object's box stands 0.5 to 1.1 ahead of it.
+    measured.contact = Game::ContactGeometry{};
+    measured.contact->food = {0.5f, 0.5f, 1.1f};
+    measured.contact->person = {0.3f, 0.55f, 1.05f};
+    measured.blockSize = 1.6;
+    const Game::Winnability shortRun =
+        Game::AnalyseWinnability(Plan(test_support::RepeatLine(".HH.", 10) + "0"), measured);
+    EXPECT_EQ(shortRun.finalSegments, 20);
+    const Game::Winnability longRun =
+        Game::AnalyseWinnability(Plan(test_support::RepeatLine(".HH.", 60) + "0"), measured);
+    EXPECT_EQ(longRun.finalSegments, 118);
 
     // Objects beside the road are never met.
     const Game::Winnability beside = Game::AnalyseWinnability(Plan("....T\n0"), Rules());
