@@ -8,7 +8,7 @@
 # The bot plans and steers every level (app/BotInput.h). A level takes
 # about 2750 frames; the sanitized build ran about 2000 frames a second here
 # (300,000 frames, seed 1, with the difficulty curve: 108 levels, 0 crashes,
-# 153 s, resident memory flat at 147-148 MB), so 1000 levels (2.8 million frames) take about 25 minutes. Samples the runner's resident memory once a second and reports it
+# 147 s, resident memory flat at 150-151 MB), so 1000 levels (2.8 million frames) take about 25 minutes. Samples the runner's resident memory once a second and reports it
 # when levels 10, 100, 250, 500, 750 and 1000 are first loaded and at the
 # end, with the levels, frames, crashes and errors of the run. Fails on any
 # logged error, any sanitizer report (leaks included, checked at exit) or a
