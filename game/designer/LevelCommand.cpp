@@ -393,7 +393,8 @@ int CheckGenerated(const LevelOptions& o, const PlayLevel& play) {
     const Winnability& result = verdict.best;
     PrintWinnability(*read.plan, result, std::cout);
     PrintNoInput(*read.plan, verdict.noInput, std::cout);
-    if (o.verify && !Verify(o, seed, *read.plan, rules, *tuning, verdict, play, std::cout)) return kExitRefused;
+    if (o.verify && !Verify(o, seed, *read.plan, rules, *tuning, verdict, play, std::cout))
+        return kExitRefused;
     return result.winnable ? kExitDone : kExitRefused;
 }
 

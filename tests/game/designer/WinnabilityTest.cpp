@@ -1,7 +1,7 @@
 // Winnability on small level texts: a level won only by one lane choice, a
 // level that cannot be won, the exact crash thresholds of bystanders and
-// steps, food out of reach (and on a last row the box never reaches), the steering model, and the dynamic programme
-// against every run a player can make on random small roads.
+// steps, food out of reach (and on a last row the box never reaches), the steering model, and the dynamic
+// programme against every run a player can make on random small roads.
 
 #include <gtest/gtest.h>
 
