@@ -5,6 +5,7 @@
 #include "engine/core/EngineError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
@@ -19,20 +20,40 @@ void Person::DeclareFields(eng::FieldList<Person>& f) {
     f.Add("gameParameter", &Person::gameParameter);
     f.Add("animated", &Person::animated);
     f.Add("ragdoll", &Person::ragdoll);
+    f.Add("ragdollTemplate", &Person::ragdollTemplate);
     f.Add("animationName", &Person::animationName);
     f.Add("hitFx", &Person::hitFx);
 }
 
 void Person::OnCreate() {
     if (eng::SceneObject* body = ragdoll.Get()) {
-        // Only bodies active now: an inactive ragdoll yields none.
-        for (eng::RigidBody* rigidBody : body->GetComponentsInChildren<eng::RigidBody>(false))
-            rigidBodies.emplace_back(rigidBody);
+        CollectRigidBodies(*body);
         body->SetActive(false);
-    } else {
+    } else if (ragdollTemplate.Empty()) {
         eng::Log::Error("Person '" + Object().Path() + "' has no ragdoll; a hit will only hide the body");
     }
     PlayAnimation(animationName);
+}
+
+void Person::CollectRigidBodies(const eng::SceneObject& body) {
+    // Only bodies active now: an inactive ragdoll yields none.
+    for (eng::RigidBody* rigidBody : body.GetComponentsInChildren<eng::RigidBody>(false))
+        rigidBodies.emplace_back(rigidBody);
+}
+
+bool Person::BuildRagdoll() {
+    if (ragdollTemplate.Empty()) return false;
+    eng::SceneObject* body = nullptr;
+    try {
+        body = eng::Instantiate(ragdollTemplate, &GetTransform());
+    } catch (const eng::EngineError& error) {
+        eng::Log::Error("Person '" + Object().Path() + "' could not build its ragdoll (" + error.what() +
+                        "); the hit only hides the body");
+        return false;
+    }
+    ragdoll = eng::Ref<eng::SceneObject>(body);
+    CollectRigidBodies(*body);
+    return true;
 }
 
 void Person::PlayAnimation(const std::string& animName) {
@@ -68,8 +89,9 @@ eng::Routine Person::HitCo() {
     // No further contact with this bystander.
     if (auto* ownCollider = Object().GetComponent<eng::Collider>()) ownCollider->SetEnabled(false);
     eng::Animator* animator = animated.Get();
-    eng::SceneObject* body = ragdoll.Get();
     if (animator) animator->Object().SetActive(false);
+    if (!ragdoll.Get()) BuildRagdoll();
+    eng::SceneObject* body = ragdoll.Get();
     if (body) {
         body->SetActive(true);
         // The ragdoll starts in the pose the animation showed.

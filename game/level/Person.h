@@ -11,6 +11,10 @@
 // the root; `animated` is the animator of the animated body; `ragdoll` is a
 // hierarchy mirroring the animated body child by child, with a rigid body
 // (and a box collider) on each bone; `hitFx` is the hit particle effect.
+// The ragdoll is either a child of the template (`ragdoll`, switched off at
+// creation) or a template of its own (`ragdollTemplate`) that is built under
+// the root on the first hit: most bystanders are never hit, and building
+// and destroying their ragdolls was half the cost of a level change.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -44,10 +48,12 @@ public:
     std::shared_ptr<GameParameter> gameParameter;
     eng::Ref<eng::Animator> animated;
     eng::Ref<eng::SceneObject> ragdoll;
+    eng::TemplateRef ragdollTemplate;
     std::string animationName;
     eng::Ref<eng::ParticleSystem> hitFx;
 
-    // Collects the ragdoll's active rigid bodies, switches the ragdoll off
+    // Collects the ragdoll's active rigid bodies and switches the ragdoll
+    // off (a ragdoll child; one from `ragdollTemplate` waits for the hit),
     // and starts the idle animation.
     void OnCreate() override;
 
@@ -64,7 +70,8 @@ public:
     // the two roots are not changed and scales are not copied.
     static void CopyTransformData(const eng::Transform& source, eng::Transform& destination);
 
-    // The ragdoll bodies collected at creation, for inspection.
+    // The ragdoll's bodies, for inspection: collected at creation for a
+    // ragdoll child, when it is built for one from `ragdollTemplate`.
     [[nodiscard]] const std::vector<eng::Ref<eng::RigidBody>>& RigidBodies() const { return rigidBodies; }
     [[nodiscard]] bool IsHit() const { return isHit; }
 
@@ -72,6 +79,10 @@ public:
 
 private:
     eng::Routine HitCo();
+    // Builds the ragdoll from `ragdollTemplate` under the root; false when
+    // there is none.
+    bool BuildRagdoll();
+    void CollectRigidBodies(const eng::SceneObject& body);
 
     std::vector<eng::Ref<eng::RigidBody>> rigidBodies;
     bool isHit = false;

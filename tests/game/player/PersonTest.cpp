@@ -60,8 +60,10 @@ TEST_F(PersonTest, StartsIdlingAtARandomPhaseWithItsRagdollPutAway) {
     EXPECT_NEAR(AnimatorOf(first).NormalizedTime(), 0.25, 1e-4);
     EXPECT_NEAR(AnimatorOf(second).NormalizedTime(), 0.75, 1e-4);
     EXPECT_EQ(AnimatorOf(first).CurrentState(), "Idle");
-    EXPECT_FALSE(first.ragdoll->ActiveSelf());
-    EXPECT_EQ(first.RigidBodies().size(), 7u); // pelvis, torso, head, two arms, two legs
+    // The ragdoll is built only when the bystander is hit.
+    EXPECT_FALSE(first.ragdoll);
+    EXPECT_TRUE(first.RigidBodies().empty());
+    EXPECT_EQ(first.Object().GetTransform().ChildCount(), 2); // the animated body and the hit effect
 
     // An empty name plays nothing and keeps the name.
     AnimatorOf(first).Play("Idle", 0, 0.5f);
@@ -126,7 +128,15 @@ TEST_F(PersonTest, AHitSwapsInTheRagdollAndPushesItAtTheEndOfThatFrame) {
 
     EXPECT_FALSE(person.Object().GetComponent<eng::Collider>()->Enabled());
     EXPECT_FALSE(person.animated->Object().ActiveSelf());
+    ASSERT_TRUE(person.ragdoll);
     EXPECT_TRUE(person.ragdoll->ActiveSelf());
+    EXPECT_EQ(&person.ragdoll->GetTransform().Parent()->Object(), &person.Object());
+    // Its root stands where the animated body's does (the pose copy leaves roots alone).
+    EXPECT_EQ(person.ragdoll->GetTransform().LocalPosition(), person.animated->GetTransform().LocalPosition());
+    EXPECT_NEAR(std::abs(glm::dot(person.ragdoll->GetTransform().LocalRotation(),
+                                  person.animated->GetTransform().LocalRotation())),
+                1.0f, 1e-6f);
+    EXPECT_EQ(person.RigidBodies().size(), 7u); // pelvis, torso, head, two arms, two legs
     eng::ParticleSystem* fx = Game::LiveComponent(person.hitFx);
     ASSERT_NE(fx, nullptr);
     EXPECT_TRUE(fx->Object().ActiveSelf());
@@ -209,17 +219,56 @@ TEST_F(PersonTest, RemovalInTheFrameTheLevelGoesDoesNothingMore) {
 }
 
 TEST_F(PersonTest, WithoutARagdollAHitOnlyHidesTheBody) {
+    struct Case {
+        const char* name;
+        const char* ragdollTemplate; // null: no field
+        const char* error;
+    };
+    const Case cases[] = {
+        {"none", nullptr, "has no ragdoll"},
+        {"missing", "Test/NoSuchRagdoll", "could not build its ragdoll"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Json person = eng::Resources::Load<eng::Template>("Prefabs/Person")->root;
+        person["components"][1].erase("ragdollTemplate");
+        if (c.ragdollTemplate) person["components"][1]["ragdollTemplate"] = c.ragdollTemplate;
+        testkit::PutTemplate(std::string("Test/NoRagdoll/") + c.name, person);
+        eng::LogCapture capture;
+        Person& p = *eng::Instantiate(std::string("Test/NoRagdoll/") + c.name, &level->GetTransform())
+                         ->GetComponent<Person>();
+        p.Hit();
+        testkit::RunFrames(engine, 2);
+        EXPECT_TRUE(capture.Contains(eng::LogLevel::Error, c.error));
+        EXPECT_FALSE(p.ragdoll);
+        EXPECT_FALSE(p.animated->Object().ActiveSelf());
+        EXPECT_FALSE(p.Object().GetComponent<eng::Collider>()->Enabled());
+        EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 1);
+    }
+}
+
+// A template may still carry its ragdoll as a child: switched off at
+// creation with its bodies collected, and switched on by the hit.
+TEST_F(PersonTest, ARagdollChildIsPutAwayAtCreationAndUsedByTheHit) {
     eng::Json person = eng::Resources::Load<eng::Template>("Prefabs/Person")->root;
-    person["components"][1]["ragdoll"] = nullptr;
-    testkit::PutTemplate("Test/NoRagdoll", person);
+    eng::Json ragdoll = eng::Resources::Load<eng::Template>("Prefabs/PersonRagdoll")->root;
+    ragdoll.erase("kind");
+    person["components"][1].erase("ragdollTemplate");
+    person["components"][1]["ragdoll"] = "Ragdoll";
+    person["children"].push_back(ragdoll);
+    testkit::PutTemplate("Test/RagdollChild", person);
     eng::LogCapture capture;
-    Person& p = *eng::Instantiate("Test/NoRagdoll", &level->GetTransform())->GetComponent<Person>();
-    EXPECT_TRUE(capture.Contains(eng::LogLevel::Error, "has no ragdoll"));
+    Person& p = *eng::Instantiate("Test/RagdollChild", &level->GetTransform())->GetComponent<Person>();
+    ASSERT_TRUE(p.ragdoll);
+    eng::SceneObject* child = p.ragdoll.Get();
+    EXPECT_FALSE(child->ActiveSelf());
+    EXPECT_EQ(p.RigidBodies().size(), 7u);
     p.Hit();
     testkit::RunFrames(engine, 2);
-    EXPECT_FALSE(p.animated->Object().ActiveSelf());
-    EXPECT_FALSE(p.Object().GetComponent<eng::Collider>()->Enabled());
-    EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 1);
+    EXPECT_EQ(p.ragdoll.Get(), child);
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_GT(glm::length(p.RigidBodies()[0]->Velocity()), 1.0f);
+    EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 0);
 }
 
 } // namespace
