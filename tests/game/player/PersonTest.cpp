@@ -253,6 +253,16 @@ TEST_F(PersonTest, ARagdollChildIsPutAwayAtCreationAndUsedByTheHit) {
     eng::Json person = eng::Resources::Load<eng::Template>("Prefabs/Person")->root;
     eng::Json ragdoll = eng::Resources::Load<eng::Template>("Prefabs/PersonRagdoll")->root;
     ragdoll.erase("kind");
+    // Its joints' paths now start at the bystander's root.
+    const std::function<void(eng::Json&)> rootPaths = [&](eng::Json& node) {
+        if (node.contains("components"))
+            for (eng::Json& component : node["components"])
+                if (component.contains("connectedBody"))
+                    component["connectedBody"] = "Ragdoll/" + component["connectedBody"].get<std::string>();
+        if (node.contains("children"))
+            for (eng::Json& child : node["children"]) rootPaths(child);
+    };
+    rootPaths(ragdoll);
     person["components"][1].erase("ragdollTemplate");
     person["components"][1]["ragdoll"] = "Ragdoll";
     person["children"].push_back(ragdoll);
