@@ -132,7 +132,8 @@ TEST_F(PersonTest, AHitSwapsInTheRagdollAndPushesItAtTheEndOfThatFrame) {
     EXPECT_TRUE(person.ragdoll->ActiveSelf());
     EXPECT_EQ(&person.ragdoll->GetTransform().Parent()->Object(), &person.Object());
     // Its root stands where the animated body's does (the pose copy leaves roots alone).
-    EXPECT_EQ(person.ragdoll->GetTransform().LocalPosition(), person.animated->GetTransform().LocalPosition());
+    EXPECT_EQ(person.ragdoll->GetTransform().LocalPosition(),
+              person.animated->GetTransform().LocalPosition());
     EXPECT_NEAR(std::abs(glm::dot(person.ragdoll->GetTransform().LocalRotation(),
                                   person.animated->GetTransform().LocalRotation())),
                 1.0f, 1e-6f);
@@ -260,7 +261,8 @@ TEST_F(PersonTest, ARagdollChildIsPutAwayAtCreationAndUsedByTheHit) {
                 if (component.contains("connectedBody"))
                     component["connectedBody"] = "Ragdoll/" + component["connectedBody"].get<std::string>();
         if (node.contains("children"))
-            for (eng::Json& child : node["children"]) rootPaths(child);
+            for (eng::Json& child : node["children"])
+                rootPaths(child);
     };
     rootPaths(ragdoll);
     person["components"][1].erase("ragdollTemplate");
