@@ -3,8 +3,8 @@
 #include "engine/input/InputState.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Screen.h"
-#include "game/flow/GameManager.h"
 #include "game/common/GameParameter.h"
+#include "game/flow/GameManager.h"
 #include "game/level/Level.h"
 #include "game/player/Player.h"
 

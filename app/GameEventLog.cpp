@@ -74,7 +74,8 @@ void GameEventLog::FollowPlayer(Game::GameManager& manager) {
     m_playerSubscriptions.Add(player->BystanderHitStream().Subscribe(
         [this](int segments) { Write("bystander_hit", "\"segments\":" + std::to_string(segments)); }));
     m_playerSubscriptions.Add(player->StepClimbedStream().Subscribe([this](const std::pair<int, int>& step) {
-        Write("step_climbed", "\"height\":" + std::to_string(step.first) + ",\"segments\":" + std::to_string(step.second));
+        Write("step_climbed",
+              "\"height\":" + std::to_string(step.first) + ",\"segments\":" + std::to_string(step.second));
     }));
     m_playerSubscriptions.Add(player->DeadStream().Subscribe([this, player] {
         ++m_crashes;
@@ -89,13 +90,12 @@ void GameEventLog::FollowPlayer(Game::GameManager& manager) {
 
 void GameEventLog::WriteSummary(std::uint64_t frames, std::uint64_t presented,
                                 const std::string& extraFieldsJson) {
-    CheckOutput(
-        std::fprintf(m_out,
-                     "{\"event\":\"summary\",\"frames\":%llu,\"presented\":%llu,\"levels_completed\":%d,"
-                     "\"crashes\":%d,\"errors\":%d%s%s}\n",
-                     static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presented),
-                     m_levelsCompleted, m_crashes, m_errors, extraFieldsJson.empty() ? "" : ",",
-                     extraFieldsJson.c_str()));
+    CheckOutput(std::fprintf(
+        m_out,
+        "{\"event\":\"summary\",\"frames\":%llu,\"presented\":%llu,\"levels_completed\":%d,"
+        "\"crashes\":%d,\"errors\":%d%s%s}\n",
+        static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presented),
+        m_levelsCompleted, m_crashes, m_errors, extraFieldsJson.empty() ? "" : ",", extraFieldsJson.c_str()));
 }
 
 void GameEventLog::CheckOutput(int printed) {

@@ -66,7 +66,8 @@ bool StartGame(const RunnerOptions& options, std::string* error) {
     }
     if (!options.levelTextFile.empty()) {
         std::string why;
-        auto text = eng::Resources::ReadAbsoluteFile(options.levelTextFile, eng::InputFileKind::LevelText, why);
+        auto text =
+            eng::Resources::ReadAbsoluteFile(options.levelTextFile, eng::InputFileKind::LevelText, why);
         if (!text) {
             *error = "cannot read the level text " + why;
             return false;
@@ -79,7 +80,11 @@ bool StartGame(const RunnerOptions& options, std::string* error) {
     return true;
 }
 
-Game::GameManager* FindGameManager() { return FindFirst<Game::GameManager>(); }
-Game::GameUI* FindGameUI() { return FindFirst<Game::GameUI>(); }
+Game::GameManager* FindGameManager() {
+    return FindFirst<Game::GameManager>();
+}
+Game::GameUI* FindGameUI() {
+    return FindFirst<Game::GameUI>();
+}
 
 } // namespace app

@@ -109,7 +109,8 @@ int RunHeadless(const RunnerOptions& options) {
 
     // --frames and --seconds were checked to give 1 to kMaxFrameNumber frames.
     std::uint64_t frames = options.frames;
-    if (frames == 0 && options.seconds > 0) frames = static_cast<std::uint64_t>(std::llround(options.seconds * 60.0));
+    if (frames == 0 && options.seconds > 0)
+        frames = static_cast<std::uint64_t>(std::llround(options.seconds * 60.0));
     if (frames == 0) frames = script.empty() ? kDefaultFrames : script.back().frame + kScriptTailFrames;
     for (const auto& shot : options.screenshots)
         if (shot.frame > frames)
@@ -128,7 +129,8 @@ int RunHeadless(const RunnerOptions& options) {
     };
     // One game step with its screenshots and recording; false ends the run.
     std::vector<double> frameSeconds;
-    if (options.render) frameSeconds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(frames, 1u << 20)));
+    if (options.render)
+        frameSeconds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(frames, 1u << 20)));
     auto runStep = [&] {
         // Without --render, draw only the frames that are saved: software rendering is slow.
         if (screen && !options.render) {
@@ -193,7 +195,8 @@ int RunHeadless(const RunnerOptions& options) {
         status = 1;
     }
     events.WriteSummary(engine.FrameCount(), presented,
-                        options.render ? FrameTimeFieldsJson(SummariseFrameTimes(frameSeconds)) : std::string());
+                        options.render ? FrameTimeFieldsJson(SummariseFrameTimes(frameSeconds))
+                                       : std::string());
     if (events.OutputFailed()) {
         std::fprintf(stderr, "runner: the event log could not be written to standard output: %s\n",
                      events.OutputError().c_str());

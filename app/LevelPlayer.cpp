@@ -61,7 +61,8 @@ ChildRun RunChild(const std::vector<std::string>& args, const std::filesystem::p
     std::vector<std::string> argv{self.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
-    for (std::string& a : argv) pointers.push_back(a.data());
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
     pointers.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, pointers.data(), environ);

@@ -103,7 +103,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& givenArgs) {
                 else if (ParseNumber(item, lane) && lane >= 1 && lane <= 1000000)
                     lanes.push_back(lane - 1);
                 else
-                    return fail("--bot-lanes needs lanes from 1 up or a, separated by commas, not \"" + item + "\"");
+                    return fail("--bot-lanes needs lanes from 1 up or a, separated by commas, not \"" + item +
+                                "\"");
                 start = comma + 1;
             }
             o.botLanes = std::move(lanes);
@@ -145,7 +146,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& givenArgs) {
             o.seed = s;
         } else if (a == "--level") {
             int n = 0;
-            if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--level needs a level number of 0 or more");
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return fail("--level needs a level number of 0 or more");
             o.level = n;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return fail("--input needs a file");
@@ -166,7 +168,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& givenArgs) {
             std::string error;
             if (!value(v) || !eng::ParseScreenshotRequest(v, request, &error))
                 return fail("--screenshot-at needs FRAME:FILE" + (error.empty() ? "" : " (" + error + ")"));
-            if (std::string mismatch = eng::ExtensionMismatch(request.file, ".png", "a PNG screenshot"); !mismatch.empty())
+            if (std::string mismatch = eng::ExtensionMismatch(request.file, ".png", "a PNG screenshot");
+                !mismatch.empty())
                 return fail("--screenshot-at: " + mismatch);
             o.screenshots.push_back(request);
         } else if (a == "--display-rate") {
@@ -183,7 +186,8 @@ ParseResult ParseRunnerOptions(const std::vector<std::string>& givenArgs) {
     }
     if (!o.audioOutFile.empty() && !o.headless) return fail("--audio-out records headless runs only");
     if (o.bot && !o.inputFile.empty()) return fail("--bot and --input both give the input; use one of them");
-    if (o.generatedAfterText && o.levelTextFile.empty()) return fail("--generated-after goes with --level-text");
+    if (o.generatedAfterText && o.levelTextFile.empty())
+        return fail("--generated-after goes with --level-text");
     result.ok = true;
     return result;
 }

@@ -31,7 +31,8 @@ int SDLCALL WatchFocus(void* userdata, SDL_Event* event) {
     if (event->type != SDL_WINDOWEVENT) return 1;
     if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST || event->window.event == SDL_WINDOWEVENT_MINIMIZED)
         engine->SetPaused(true);
-    else if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event->window.event == SDL_WINDOWEVENT_RESTORED)
+    else if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+             event->window.event == SDL_WINDOWEVENT_RESTORED)
         engine->SetPaused(false);
     return 1;
 }
@@ -54,8 +55,10 @@ int RunWindow(const RunnerOptions& options) {
     }
     auto host = eng::WindowHost::Create(desc, &error);
     if (!host) {
-        std::fprintf(stderr, "runner: cannot open a window (%s). Is a display available? "
-                             "`runner --headless` runs without one.\n", error.c_str());
+        std::fprintf(stderr,
+                     "runner: cannot open a window (%s). Is a display available? "
+                     "`runner --headless` runs without one.\n",
+                     error.c_str());
         return 1;
     }
 

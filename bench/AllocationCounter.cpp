@@ -55,8 +55,12 @@ void* operator new[](std::size_t size) {
     if (void* p = NewBlock(size)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return NewBlock(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return NewBlock(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return NewBlock(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return NewBlock(size);
+}
 void* operator new(std::size_t size, std::align_val_t alignment) {
     if (void* p = NewAlignedBlock(size, alignment)) return p;
     throw std::bad_alloc();
@@ -72,23 +76,51 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
     return NewAlignedBlock(size, alignment);
 }
 
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete[](void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    __libc_free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    __libc_free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    __libc_free(p);
+}
 
 namespace bench {
 
-bool Counting() { return true; }
-AllocationCounts ThreadAllocations() { return {t_cxx, t_c}; }
-AllocationScope::AllocationScope() : m_start(ThreadAllocations()) { ++t_depth; }
-AllocationScope::~AllocationScope() { --t_depth; }
+bool Counting() {
+    return true;
+}
+AllocationCounts ThreadAllocations() {
+    return {t_cxx, t_c};
+}
+AllocationScope::AllocationScope() : m_start(ThreadAllocations()) {
+    ++t_depth;
+}
+AllocationScope::~AllocationScope() {
+    --t_depth;
+}
 
 } // namespace bench
 
@@ -96,8 +128,12 @@ AllocationScope::~AllocationScope() { --t_depth; }
 
 namespace bench {
 
-bool Counting() { return false; }
-AllocationCounts ThreadAllocations() { return {}; }
+bool Counting() {
+    return false;
+}
+AllocationCounts ThreadAllocations() {
+    return {};
+}
 AllocationScope::AllocationScope() = default;
 AllocationScope::~AllocationScope() = default;
 

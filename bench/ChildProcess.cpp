@@ -45,8 +45,9 @@ void Close(int& fd) {
 
 } // namespace
 
-std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
-                                                  Output out, Output err, std::string* error) {
+std::unique_ptr<ChildProcess> ChildProcess::Start(const std::string& program,
+                                                  const std::vector<std::string>& args, Output out,
+                                                  Output err, std::string* error) {
     Pipe outPipe;
     Pipe errPipe;
     if (out == Output::Pipe && !OpenPipe(outPipe, error)) return nullptr;

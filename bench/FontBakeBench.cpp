@@ -14,7 +14,8 @@ namespace {
 
 void BM_BakeDefaultFont(benchmark::State& state) {
     std::ifstream file(eng::DefaultFontPath(), std::ios::binary);
-    const std::vector<std::uint8_t> ttf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> ttf((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
     if (ttf.empty()) {
         state.SkipWithError("the default font is not installed");
         return;

@@ -36,7 +36,8 @@ public:
     // The share of samples above `seconds`.
     [[nodiscard]] double ShareAbove(double seconds) const {
         if (m_seconds.empty()) return 0.0;
-        const auto above = std::count_if(m_seconds.begin(), m_seconds.end(), [seconds](double s) { return s > seconds; });
+        const auto above =
+            std::count_if(m_seconds.begin(), m_seconds.end(), [seconds](double s) { return s > seconds; });
         return static_cast<double>(above) / static_cast<double>(m_seconds.size());
     }
 

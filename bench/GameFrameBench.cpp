@@ -124,6 +124,12 @@ void BM_LongLegsFrame(benchmark::State& state) {
     bench::GameScene scene;
     MeasureGameFrames(state, scene, false, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_LongLegsFrame)->Arg(40)->Arg(160)->Arg(640)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_LongLegsFrame)
+    ->Arg(40)
+    ->Arg(160)
+    ->Arg(640)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
 
 } // namespace

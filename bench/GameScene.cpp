@@ -55,7 +55,9 @@ GameScene::GameScene(glm::ivec2 renderSize) {
 
 GameScene::~GameScene() = default;
 
-Game::Player* GameScene::CurrentPlayer() const { return m_manager ? m_manager->CurrentPlayer() : nullptr; }
+Game::Player* GameScene::CurrentPlayer() const {
+    return m_manager ? m_manager->CurrentPlayer() : nullptr;
+}
 
 void GameScene::PlayWithBot() {
     if (m_manager == nullptr) return;

@@ -42,7 +42,8 @@ constexpr int kBotFrameCap = 200000;
 constexpr double kMiB = 1024.0 * 1024.0;
 
 std::string TempPath(const char* name) {
-    return (fs::temp_directory_path() / (std::string("runner-bench-") + std::to_string(::getpid()) + "-" + name))
+    return (fs::temp_directory_path() /
+            (std::string("runner-bench-") + std::to_string(::getpid()) + "-" + name))
         .string();
 }
 
@@ -61,9 +62,9 @@ bool ReadFirstFrameClock(std::FILE* stream, long long& clockNs) {
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
-    const std::vector<std::string> args = {"--headless", "--seed",   "1",        "--frames",
-                                           "1",          "--size",   "720x1280", "--render",
-                                           "--report-first-frame"};
+    const std::vector<std::string> args = {"--headless", "--seed",   "1",
+                                           "--frames",   "1",        "--size",
+                                           "720x1280",   "--render", "--report-first-frame"};
     bench::FrameTimes times(1024);
     bench::FrameTimes exits(1024);
     for (auto _ : state) {
@@ -107,8 +108,8 @@ double PeakResidentKiB(pid_t pid) {
 }
 
 void BM_PeakMemoryTenLevels(benchmark::State& state) {
-    const std::vector<std::string> args = {"--headless", "--bot", "--seed", "1", "--frames",
-                                           std::to_string(kBotFrameCap)};
+    const std::vector<std::string> args = {"--headless", "--bot",    "--seed",
+                                           "1",          "--frames", std::to_string(kBotFrameCap)};
     for (auto _ : state) {
         std::string error;
         auto child = bench::ChildProcess::Start(RUNNER_BINARY, args, bench::ChildProcess::Output::Pipe,

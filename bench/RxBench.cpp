@@ -15,7 +15,9 @@ namespace {
 using namespace eng::rx;
 
 // operator new calls of this thread so far (counted while `counting` lives).
-std::uint64_t Allocations() { return bench::ThreadAllocations().cxx; }
+std::uint64_t Allocations() {
+    return bench::ThreadAllocations().cxx;
+}
 
 void ReportAllocations(benchmark::State& state, std::uint64_t before) {
     const auto emits = static_cast<double>(state.iterations());

@@ -29,6 +29,7 @@ namespace eng::detail {
 // sizeof keeps the names in the condition used without evaluating it.
 #define ENG_ASSERT(condition, message) static_cast<void>(sizeof((condition) ? true : false))
 #else
-#define ENG_ASSERT(condition, message)                                                                    \
-    ((condition) ? static_cast<void>(0) : ::eng::detail::AssertFailed(#condition, message, __FILE__, __LINE__))
+#define ENG_ASSERT(condition, message)                                                                       \
+    ((condition) ? static_cast<void>(0)                                                                      \
+                 : ::eng::detail::AssertFailed(#condition, message, __FILE__, __LINE__))
 #endif

@@ -19,16 +19,38 @@ AppState& SharedAppState() {
 }
 } // namespace
 
-void Application::SetTargetFrameRate(int fps) { SharedAppState().targetFrameRate = fps; }
-int Application::TargetFrameRate() { return SharedAppState().targetFrameRate; }
-const std::string& Application::Identifier() { return SharedAppState().identifier; }
-void Application::SetIdentifier(std::string identifier) { SharedAppState().identifier = std::move(identifier); }
-bool Application::IsEditor() { return SharedAppState().editor; }
-void Application::SetIsEditor(bool editor) { SharedAppState().editor = editor; }
-Reachability Application::InternetReachability() { return SharedAppState().reachability; }
-void Application::SetInternetReachability(Reachability r) { SharedAppState().reachability = r; }
-void Application::Quit() { SharedAppState().quit = true; }
-bool Application::QuitRequested() { return SharedAppState().quit; }
-void Application::ClearQuit() { SharedAppState().quit = false; }
+void Application::SetTargetFrameRate(int fps) {
+    SharedAppState().targetFrameRate = fps;
+}
+int Application::TargetFrameRate() {
+    return SharedAppState().targetFrameRate;
+}
+const std::string& Application::Identifier() {
+    return SharedAppState().identifier;
+}
+void Application::SetIdentifier(std::string identifier) {
+    SharedAppState().identifier = std::move(identifier);
+}
+bool Application::IsEditor() {
+    return SharedAppState().editor;
+}
+void Application::SetIsEditor(bool editor) {
+    SharedAppState().editor = editor;
+}
+Reachability Application::InternetReachability() {
+    return SharedAppState().reachability;
+}
+void Application::SetInternetReachability(Reachability r) {
+    SharedAppState().reachability = r;
+}
+void Application::Quit() {
+    SharedAppState().quit = true;
+}
+bool Application::QuitRequested() {
+    return SharedAppState().quit;
+}
+void Application::ClearQuit() {
+    SharedAppState().quit = false;
+}
 
 } // namespace eng

@@ -19,24 +19,27 @@ bool Pooled(std::size_t bytes, std::size_t alignment) {
     return bytes > 0 && bytes <= BlockPool::kMaxBlock && alignment <= BlockPool::kGranule;
 }
 
-std::size_t ClassOf(std::size_t bytes) { return (bytes + BlockPool::kGranule - 1) / BlockPool::kGranule - 1; }
+std::size_t ClassOf(std::size_t bytes) {
+    return (bytes + BlockPool::kGranule - 1) / BlockPool::kGranule - 1;
+}
 
 void* NewBlock(std::size_t bytes, std::size_t alignment) {
     if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(bytes);
-    return ::operator new(bytes, std::align_val_t{alignment});
+    return ::operator new (bytes, std::align_val_t{alignment});
 }
 
 void DeleteBlock(void* block, std::size_t alignment) noexcept {
     if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
         ::operator delete(block);
     else
-        ::operator delete(block, std::align_val_t{alignment});
+        ::operator delete (block, std::align_val_t{alignment});
 }
 
 } // namespace
 
 BlockPool::~BlockPool() {
-    for (void* chunk : m_chunks) DeleteBlock(chunk, kGranule);
+    for (void* chunk : m_chunks)
+        DeleteBlock(chunk, kGranule);
 }
 
 void* BlockPool::Allocate(std::size_t bytes, std::size_t alignment) {

@@ -64,7 +64,9 @@ template <class T> struct PoolAllocator {
     using value_type = T;
     PoolAllocator() = default;
     template <class U> PoolAllocator(const PoolAllocator<U>&) noexcept {}
-    [[nodiscard]] T* allocate(std::size_t n) { return static_cast<T*>(PoolAllocate(n * sizeof(T), alignof(T))); }
+    [[nodiscard]] T* allocate(std::size_t n) {
+        return static_cast<T*>(PoolAllocate(n * sizeof(T), alignof(T)));
+    }
     void deallocate(T* p, std::size_t n) noexcept { PoolFree(p, n * sizeof(T), alignof(T)); }
     template <class U> bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
 };

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-Transform& Component::GetTransform() const { return m_object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return m_object->GetTransform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -23,16 +25,22 @@ bool Component::IsActiveAndEnabled() const {
     return m_enabled && !m_destroyed && m_object && m_object->ActiveInHierarchy();
 }
 
-std::string Component::TypeName() const { return TypeRegistry::NameOf(typeid(*this)); }
+std::string Component::TypeName() const {
+    return TypeRegistry::NameOf(typeid(*this));
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (m_destroyed) return {};
     return Engine::Get().Routines().Start(*this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle& routine) { routine.Stop(); }
+void Component::StopRoutine(RoutineHandle& routine) {
+    routine.Stop();
+}
 
-void Component::StopAllRoutines() { Engine::Get().Routines().StopAllOf(this); }
+void Component::StopAllRoutines() {
+    Engine::Get().Routines().StopAllOf(this);
+}
 
 namespace {
 Routine InvokeAfter(std::function<void()> action, double seconds) {

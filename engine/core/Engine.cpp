@@ -23,14 +23,16 @@ Engine::Engine() : m_routines(std::make_unique<RoutineScheduler>()) {
     if (g_engine) throw EngineError("only one engine may exist at a time");
     g_engine = this;
     // What a stream handler throws is the engine's error too.
-    rx::SetErrorHandler([](const std::exception& e) { Log::Error(std::string("stream handler failed: ") + e.what()); });
+    rx::SetErrorHandler(
+        [](const std::exception& e) { Log::Error(std::string("stream handler failed: ") + e.what()); });
 }
 
 Engine::~Engine() {
     ForEachSystem([&](System& s) { s.OnSceneUnload(); });
     // Destroy every object (persistent ones too) while the systems still exist.
     auto roots = m_roots;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyObjectNow(it->get());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        DestroyObjectNow(it->get());
     m_routines.reset();
     m_updateList.clear();
     m_updateCalls.clear();
@@ -45,7 +47,8 @@ Engine::~Engine() {
     m_roots.clear();
     m_systemOrder.clear();
     m_systemsByType.clear();
-    while (!m_systems.empty()) m_systems.pop_back(); // newest first
+    while (!m_systems.empty())
+        m_systems.pop_back(); // newest first
     Resources::ClearCache();
     rx::SetErrorHandler(nullptr);
     g_engine = nullptr;
@@ -56,7 +59,9 @@ Engine& Engine::Get() {
     return *g_engine;
 }
 
-bool Engine::Exists() { return g_engine != nullptr; }
+bool Engine::Exists() {
+    return g_engine != nullptr;
+}
 
 void Engine::ReportError(const Component* component, const char* what, const char* message) {
     std::string where = "engine";
@@ -79,8 +84,10 @@ void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {
     m_systemOrder.push_back(raw);
     // A system made while the systems are being walked (a tween started from
     // a physics contact) joins the order once the walk is over.
-    if (m_systemWalkDepth == 0) SortSystems();
-    else m_systemOrderDirty = true;
+    if (m_systemWalkDepth == 0)
+        SortSystems();
+    else
+        m_systemOrderDirty = true;
 }
 
 void Engine::SortSystems() {
@@ -92,7 +99,8 @@ void Engine::SortSystems() {
 template <class F> void Engine::ForEachSystem(F&& action) {
     ++m_systemWalkDepth;
     // By index: the list may grow during the walk.
-    for (std::size_t i = 0; i < m_systemOrder.size(); ++i) action(*m_systemOrder[i]);
+    for (std::size_t i = 0; i < m_systemOrder.size(); ++i)
+        action(*m_systemOrder[i]);
     ENG_ASSERT(m_systemWalkDepth > 0, "the system walk depth is balanced");
     if (--m_systemWalkDepth == 0 && m_systemOrderDirty) SortSystems();
 }
@@ -295,7 +303,8 @@ void Engine::EndConstruction() {
     if (--m_constructionDepth > 0) return;
     auto pending = std::move(m_pendingCreate);
     m_pendingCreate.clear();
-    for (Component* c : pending) RunCreate(c);
+    for (Component* c : pending)
+        RunCreate(c);
     for (Component* c : pending)
         if (!c->m_destroyed && c->IsActiveAndEnabled()) ActivateComponent(c);
 }
@@ -389,7 +398,8 @@ void Engine::DestroyObjectNow(SceneObject* object) {
     // Collect the subtree, parents first.
     std::vector<SceneObject*> subtree{object};
     for (std::size_t i = 0; i < subtree.size(); ++i)
-        for (Transform* child : subtree[i]->m_transform.Children()) subtree.push_back(&child->Object());
+        for (Transform* child : subtree[i]->m_transform.Children())
+            subtree.push_back(&child->Object());
 
     for (SceneObject* o : subtree) {
         o->m_destroyed = true;
@@ -409,7 +419,8 @@ void Engine::DestroyObjectNow(SceneObject* object) {
 
     // Release ownership; the memory stays in the graveyard until the frame ends.
     auto take = [&](auto& list) {
-        auto it = std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
+        auto it =
+            std::find_if(list.begin(), list.end(), [object](const auto& p) { return p.get() == object; });
         if (it != list.end()) {
             m_graveyard.push_back(std::move(*it));
             list.erase(it);
@@ -596,23 +607,27 @@ void Engine::SetPaused(bool paused) {
 
 SceneObject* Engine::FindObject(const std::string& name) const {
     std::vector<SceneObject*> stack;
-    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) stack.push_back(it->get());
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it)
+        stack.push_back(it->get());
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         if (o->IsAlive() && o->Name() == name) return o;
         const auto& children = o->GetTransform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->Object());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->Object());
     }
     return nullptr;
 }
 
 void DestroyChildren(Transform& transform) {
-    for (int i = transform.ChildCount() - 1; i >= 0; --i) Engine::Destroy(&transform.GetChild(i).Object());
+    for (int i = transform.ChildCount() - 1; i >= 0; --i)
+        Engine::Destroy(&transform.GetChild(i).Object());
 }
 
 void DestroyChildrenImmediate(Transform& transform) {
-    for (int i = transform.ChildCount() - 1; i >= 0; --i) Engine::DestroyImmediate(&transform.GetChild(i).Object());
+    for (int i = transform.ChildCount() - 1; i >= 0; --i)
+        Engine::DestroyImmediate(&transform.GetChild(i).Object());
 }
 
 } // namespace eng

@@ -19,11 +19,11 @@
 // data assets as resource paths; lists as arrays; records as objects.
 
 #include "engine/core/Asset.h"
+#include "engine/core/Component.h"
 #include "engine/core/EngineError.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Component.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +92,8 @@ namespace fields {
 SceneObject* FindByPath(SceneObject* root, const std::string& path);
 std::string PathFrom(const SceneObject* root, const SceneObject* target);
 std::shared_ptr<Asset> LoadAssetByPath(const std::string& path);
-[[noreturn]] void ThrowFieldError(const LoadContext& ctx, const std::string& field, const std::string& message);
+[[noreturn]] void ThrowFieldError(const LoadContext& ctx, const std::string& field,
+                                  const std::string& message);
 } // namespace fields
 
 // A template referenced by resource path; loaded when first used.
@@ -113,7 +114,9 @@ private:
 template <class T> class FieldList;
 
 template <class T>
-concept HasFields = requires(FieldList<T>& list) { T::DeclareFields(list); };
+concept HasFields = requires(FieldList<T>& list) {
+    T::DeclareFields(list);
+};
 
 template <class T, class Enable = void> struct FieldCodec;
 
@@ -127,17 +130,20 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
             if (j.is_number_float()) {
                 const double d = j.get<double>();
                 if (!(d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
-                      d <= static_cast<double>(std::numeric_limits<T>::max())) || std::trunc(d) != d)
+                      d <= static_cast<double>(std::numeric_limits<T>::max())) ||
+                    std::trunc(d) != d)
                     throw EngineError("expected a whole number in range");
                 v = static_cast<T>(d);
             } else if (j.is_number_unsigned()) {
                 const auto u = j.get<std::uint64_t>();
-                if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) throw EngineError("number out of range");
+                if (u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+                    throw EngineError("number out of range");
                 v = static_cast<T>(u);
             } else {
                 const auto s = j.get<std::int64_t>();
                 if (s < static_cast<std::int64_t>(std::numeric_limits<T>::lowest()) ||
-                    (s > 0 && static_cast<std::uint64_t>(s) > static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
+                    (s > 0 && static_cast<std::uint64_t>(s) >
+                                  static_cast<std::uint64_t>(std::numeric_limits<T>::max())))
                     throw EngineError("number out of range");
                 v = static_cast<T>(s);
             }
@@ -174,7 +180,8 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
 
 namespace fields {
 template <int N> void LoadFloats(float* out, const Json& j) {
-    if (!j.is_array() || j.size() != N) throw EngineError("expected an array of " + std::to_string(N) + " numbers");
+    if (!j.is_array() || j.size() != N)
+        throw EngineError("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
         if (!j[static_cast<std::size_t>(i)].is_number()) throw EngineError("expected numbers in the array");
         out[i] = j[static_cast<std::size_t>(i)].get<float>();
@@ -197,7 +204,8 @@ template <> struct FieldCodec<Vec4> {
 // Colours as [r, g, b] or [r, g, b, a] in 0..1.
 template <> struct FieldCodec<Color> {
     static void Load(Color& c, const Json& j, LoadContext&) {
-        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) throw EngineError("expected a colour [r, g, b(, a)]");
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+            throw EngineError("expected a colour [r, g, b(, a)]");
         float v[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) throw EngineError("expected numbers in the colour");
@@ -227,11 +235,13 @@ template <class T> struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) throw EngineError("expected an array");
         v.clear();
         v.resize(j.size());
-        for (std::size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Load(v[i], j[i], ctx);
+        for (std::size_t i = 0; i < j.size(); ++i)
+            FieldCodec<T>::Load(v[i], j[i], ctx);
     }
     static Json Save(const std::vector<T>& v, SaveContext& ctx) {
         Json out = Json::array();
-        for (const auto& item : v) out.push_back(FieldCodec<T>::Save(item, ctx));
+        for (const auto& item : v)
+            out.push_back(FieldCodec<T>::Save(item, ctx));
         return out;
     }
 };
@@ -254,14 +264,16 @@ public:
     }
     // A value read and written through functions (for state mirrored elsewhere).
     template <class M>
-    void AddProperty(const char* name, std::function<M(const Owner&)> get, std::function<void(Owner&, const M&)> set) {
-        m_entries.push_back(Entry{name,
-                                  [get, set](Owner& o, const Json& j, LoadContext& ctx) {
-                                      M value = get(o);
-                                      FieldCodec<M>::Load(value, j, ctx);
-                                      set(o, value);
-                                  },
-                                  [get](const Owner& o, SaveContext& ctx) { return FieldCodec<M>::Save(get(o), ctx); }});
+    void AddProperty(const char* name, std::function<M(const Owner&)> get,
+                     std::function<void(Owner&, const M&)> set) {
+        m_entries.push_back(
+            Entry{name,
+                  [get, set](Owner& o, const Json& j, LoadContext& ctx) {
+                      M value = get(o);
+                      FieldCodec<M>::Load(value, j, ctx);
+                      set(o, value);
+                  },
+                  [get](const Owner& o, SaveContext& ctx) { return FieldCodec<M>::Save(get(o), ctx); }});
     }
 
     [[nodiscard]] const std::vector<Entry>& Entries() const { return m_entries; }
@@ -289,7 +301,8 @@ public:
     }
     [[nodiscard]] Json Save(const Owner& o, SaveContext& ctx) const {
         Json out = Json::object();
-        for (const auto& e : m_entries) out[e.name] = e.save(o, ctx);
+        for (const auto& e : m_entries)
+            out[e.name] = e.save(o, ctx);
         return out;
     }
     [[nodiscard]] const Entry* Find(const std::string& name) const {
@@ -346,7 +359,8 @@ template <class T> struct FieldCodec<Ref<T>> {
         } else {
             T* component = object->template GetComponent<T>();
             if (!component)
-                throw EngineError(fix.where.Where() + ": the object at \"" + fix.Path() + "\" has no such component");
+                throw EngineError(fix.where.Where() + ": the object at \"" + fix.Path() +
+                                  "\" has no such component");
             target->Reset(component);
         }
     }
@@ -363,7 +377,10 @@ template <class T> struct FieldCodec<Ref<T>> {
 
 template <> struct FieldCodec<TemplateRef> {
     static void Load(TemplateRef& t, const Json& j, LoadContext&) {
-        if (j.is_null()) { t = TemplateRef(); return; }
+        if (j.is_null()) {
+            t = TemplateRef();
+            return;
+        }
         if (!j.is_string()) throw EngineError("expected a template path");
         t = TemplateRef(j.get<std::string>());
     }
@@ -377,7 +394,10 @@ template <> struct FieldCodec<TemplateRef> {
 // with an error in the log (the operation that needs it reports it then).
 template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static void Load(std::shared_ptr<T>& a, const Json& j, LoadContext&) {
-        if (j.is_null()) { a.reset(); return; }
+        if (j.is_null()) {
+            a.reset();
+            return;
+        }
         if (!j.is_string()) throw EngineError("expected an asset path");
         a = std::dynamic_pointer_cast<T>(fields::LoadAssetByPath(j.get<std::string>()));
     }

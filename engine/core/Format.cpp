@@ -12,7 +12,10 @@ std::string FormatIndexed(const std::string& pattern, const std::vector<std::str
                 bool digits = true;
                 std::size_t index = 0;
                 for (std::size_t k = i + 1; k < close; ++k) {
-                    if (pattern[k] < '0' || pattern[k] > '9') { digits = false; break; }
+                    if (pattern[k] < '0' || pattern[k] > '9') {
+                        digits = false;
+                        break;
+                    }
                     index = index * 10 + static_cast<std::size_t>(pattern[k] - '0');
                 }
                 if (digits && index < args.size()) {

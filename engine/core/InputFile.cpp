@@ -33,26 +33,40 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 std::uint64_t MaxInputFileSize(InputFileKind kind) {
     switch (kind) {
-    case InputFileKind::LevelText: return 8 * kMiB;
-    case InputFileKind::InputScript: return 64 * kMiB;
-    case InputFileKind::JsonFile: return 64 * kMiB;
-    case InputFileKind::Image: return 64 * kMiB;
-    case InputFileKind::Sound: return 64 * kMiB;
-    case InputFileKind::Font: return 32 * kMiB;
-    case InputFileKind::Other: return 64 * kMiB;
+    case InputFileKind::LevelText:
+        return 8 * kMiB;
+    case InputFileKind::InputScript:
+        return 64 * kMiB;
+    case InputFileKind::JsonFile:
+        return 64 * kMiB;
+    case InputFileKind::Image:
+        return 64 * kMiB;
+    case InputFileKind::Sound:
+        return 64 * kMiB;
+    case InputFileKind::Font:
+        return 32 * kMiB;
+    case InputFileKind::Other:
+        return 64 * kMiB;
     }
     return 64 * kMiB;
 }
 
 const char* InputFileKindName(InputFileKind kind) {
     switch (kind) {
-    case InputFileKind::LevelText: return "a level text";
-    case InputFileKind::InputScript: return "an input script";
-    case InputFileKind::JsonFile: return "a JSON file";
-    case InputFileKind::Image: return "an image";
-    case InputFileKind::Sound: return "a sound";
-    case InputFileKind::Font: return "a font";
-    case InputFileKind::Other: return "a file";
+    case InputFileKind::LevelText:
+        return "a level text";
+    case InputFileKind::InputScript:
+        return "an input script";
+    case InputFileKind::JsonFile:
+        return "a JSON file";
+    case InputFileKind::Image:
+        return "an image";
+    case InputFileKind::Sound:
+        return "a sound";
+    case InputFileKind::Font:
+        return "a font";
+    case InputFileKind::Other:
+        return "a file";
     }
     return "a file";
 }
@@ -95,7 +109,8 @@ std::optional<std::string> ReadInputFile(const std::string& path, InputFileKind 
         return refuse("is " + std::to_string(size) + " bytes or more; " + InputFileKindName(kind) +
                       " may be at most " + CapText(cap));
     };
-    if (static_cast<std::uint64_t>(info.st_size) > cap) return tooLarge(static_cast<std::uint64_t>(info.st_size));
+    if (static_cast<std::uint64_t>(info.st_size) > cap)
+        return tooLarge(static_cast<std::uint64_t>(info.st_size));
 
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -108,7 +123,8 @@ std::optional<std::string> ReadInputFile(const std::string& path, InputFileKind 
         }
         if (got == 0) break;
         // A file that grows while it is read stops at the cap all the same.
-        if (bytes.size() + static_cast<std::size_t>(got) > cap) return tooLarge(bytes.size() + static_cast<std::size_t>(got));
+        if (bytes.size() + static_cast<std::size_t>(got) > cap)
+            return tooLarge(bytes.size() + static_cast<std::size_t>(got));
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     return bytes;

@@ -22,18 +22,27 @@ LogState& SharedLogState() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "[info] ";
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[error] ";
+    case LogLevel::Info:
+        return "[info] ";
+    case LogLevel::Warning:
+        return "[warning] ";
+    case LogLevel::Error:
+        return "[error] ";
     }
     return "";
 }
 
 } // namespace
 
-void Log::Info(const std::string& message) { Write(LogLevel::Info, message); }
-void Log::Warning(const std::string& message) { Write(LogLevel::Warning, message); }
-void Log::Error(const std::string& message) { Write(LogLevel::Error, message); }
+void Log::Info(const std::string& message) {
+    Write(LogLevel::Info, message);
+}
+void Log::Warning(const std::string& message) {
+    Write(LogLevel::Warning, message);
+}
+void Log::Error(const std::string& message) {
+    Write(LogLevel::Error, message);
+}
 
 void Log::Write(LogLevel level, const std::string& message) {
     std::vector<Sink> sinks;
@@ -43,10 +52,12 @@ void Log::Write(LogLevel level, const std::string& message) {
         s.counts[static_cast<int>(level)]++;
         if (s.echo && level >= s.minimumEcho) std::fprintf(stderr, "%s%s\n", Prefix(level), message.c_str());
         sinks.reserve(s.sinks.size());
-        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+        for (auto& [id, sink] : s.sinks)
+            sinks.push_back(sink);
     }
     // Sinks run outside the lock so that a sink may log or remove itself.
-    for (auto& sink : sinks) sink(level, message);
+    for (auto& sink : sinks)
+        sink(level, message);
 }
 
 int Log::AddSink(Sink sink) {
@@ -82,14 +93,19 @@ long Log::Count(LogLevel level) {
 }
 
 LogCapture::LogCapture() {
-    m_sinkId = Log::AddSink([this](LogLevel level, const std::string& text) { m_lines.push_back({level, text}); });
+    m_sinkId = Log::AddSink([this](LogLevel level, const std::string& text) {
+        m_lines.push_back({level, text});
+    });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(m_sinkId); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(m_sinkId);
+}
 
 int LogCapture::CountOf(LogLevel level) const {
     int n = 0;
-    for (const auto& line : m_lines) n += line.level == level ? 1 : 0;
+    for (const auto& line : m_lines)
+        n += line.level == level ? 1 : 0;
     return n;
 }
 

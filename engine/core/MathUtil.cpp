@@ -90,7 +90,9 @@ float DeltaAngle(float current, float target) {
     return d;
 }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     const float t = std::max(0.0001f, smoothTime);
@@ -119,8 +121,14 @@ std::optional<int> CheckedToInt(double value) {
 }
 } // namespace
 
-std::optional<int> CheckedTruncToInt(double value) { return CheckedToInt(std::trunc(value)); }
-std::optional<int> CheckedFloorToInt(double value) { return CheckedToInt(std::floor(value)); }
-std::optional<int> CheckedRoundToInt(double value) { return CheckedToInt(std::nearbyint(value)); }
+std::optional<int> CheckedTruncToInt(double value) {
+    return CheckedToInt(std::trunc(value));
+}
+std::optional<int> CheckedFloorToInt(double value) {
+    return CheckedToInt(std::floor(value));
+}
+std::optional<int> CheckedRoundToInt(double value) {
+    return CheckedToInt(std::nearbyint(value));
+}
 
 } // namespace eng

@@ -31,7 +31,9 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-inline Quat QuatIdentity() { return Quat(1, 0, 0, 0); }
+inline Quat QuatIdentity() {
+    return Quat(1, 0, 0, 0);
+}
 Quat EulerToQuat(const Vec3& degrees);
 // Angles in [0, 360).
 Vec3 QuatToEuler(const Quat& q);
@@ -44,7 +46,9 @@ Vec3 SafeNormalize(const Vec3& v);
 
 float MoveTowards(float current, float target, float maxDelta);
 float DeltaAngle(float current, float target);
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 float Lerp(float a, float b, float t);
 
 // Critically damped smoothing towards `target`, no speed limit. `velocity`

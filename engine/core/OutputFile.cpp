@@ -13,7 +13,9 @@
 namespace eng {
 namespace {
 
-std::string Reason(int code) { return std::strerror(code); }
+std::string Reason(int code) {
+    return std::strerror(code);
+}
 
 const char* KindOfSpecialFile(mode_t mode) {
     if (S_ISDIR(mode)) return "a directory";
@@ -58,7 +60,8 @@ bool WriteAll(int fd, std::string_view bytes, int& code) {
 int CreateTemporary(const std::string& path, std::string& temporary, std::string& error) {
     const std::filesystem::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-    std::string pattern = (std::filesystem::path(folder) / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern =
+        (std::filesystem::path(folder) / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
@@ -83,7 +86,9 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
     return file.Commit(error);
 }
 
-OutputFile::~OutputFile() { Abandon(); }
+OutputFile::~OutputFile() {
+    Abandon();
+}
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
     Abandon();

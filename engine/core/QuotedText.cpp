@@ -76,7 +76,8 @@ std::string Quote(std::string_view text, std::size_t maxCharacters) {
 }
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
-    if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) text.remove_prefix(kUtf8ByteOrderMark.size());
+    if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        text.remove_prefix(kUtf8ByteOrderMark.size());
     return text;
 }
 

@@ -45,11 +45,17 @@ int Random::Range(int a, int b) {
     return static_cast<int>(a + static_cast<std::int64_t>(dist(s.engine)));
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    return a + (b - a) * Value();
+}
 
-bool Random::Chance(float p) { return Value() < p; }
+bool Random::Chance(float p) {
+    return Value() < p;
+}
 
-void Random::Seed(std::uint64_t seed) { SharedRandomState().engine.seed(seed); }
+void Random::Seed(std::uint64_t seed) {
+    SharedRandomState().engine.seed(seed);
+}
 
 void Random::SeedFromEntropy() {
     std::random_device device;
@@ -62,6 +68,8 @@ void Random::SetSource(Source source, void* context) {
     SharedRandomState().context = context;
 }
 
-void Random::ClearSource() { SetSource(nullptr, nullptr); }
+void Random::ClearSource() {
+    SetSource(nullptr, nullptr);
+}
 
 } // namespace eng

@@ -27,7 +27,10 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
 
     void Reset(T* target = nullptr) {
-        if (target == nullptr) { m_weak.reset(); return; }
+        if (target == nullptr) {
+            m_weak.reset();
+            return;
+        }
         m_weak = std::static_pointer_cast<T>(target->SharedFromThisBase());
     }
     [[nodiscard]] const std::weak_ptr<T>& Weak() const { return m_weak; }

@@ -46,8 +46,9 @@ std::optional<std::string> ReadPackagedFile(const std::string& file) {
     while ((got = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0) {
         if (bytes.size() + got > cap) {
             SDL_RWclose(rw);
-            Log::Error("could not load " + file + ": larger than " + InputFileKindName(InputFileKindOf(file)) +
-                       " may be (" + std::to_string(cap) + " bytes)");
+            Log::Error("could not load " + file + ": larger than " +
+                       InputFileKindName(InputFileKindOf(file)) + " may be (" + std::to_string(cap) +
+                       " bytes)");
             return std::nullopt;
         }
         bytes.append(buffer, got);
@@ -80,7 +81,8 @@ bool IsSafeResourcePath(const std::string& path) {
     return true;
 }
 
-std::shared_ptr<Asset> LoadJsonFile(const std::string& path, const std::string& file, const std::string& bytes) {
+std::shared_ptr<Asset> LoadJsonFile(const std::string& path, const std::string& file,
+                                    const std::string& bytes) {
     JsonDocument doc = ParseJson(file, bytes);
     std::string kind = "template";
     if (doc.root.is_object() && doc.root.contains("kind")) {
@@ -113,7 +115,9 @@ void Resources::SetRoot(const std::string& directory) {
     SharedResourceState().root = directory;
     SharedResourceState().failed.clear();
 }
-const std::string& Resources::Root() { return SharedResourceState().root; }
+const std::string& Resources::Root() {
+    return SharedResourceState().root;
+}
 
 void Resources::SetRootFromExecutable(const char* argv0) {
     namespace fs = std::filesystem;
@@ -178,7 +182,9 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
     return nullptr;
 }
 
-bool Resources::HasFailed(const std::string& path) { return SharedResourceState().failed.count(path) != 0; }
+bool Resources::HasFailed(const std::string& path) {
+    return SharedResourceState().failed.count(path) != 0;
+}
 
 bool Resources::Exists(const std::string& path) {
     EnsureBuiltins();

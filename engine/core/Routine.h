@@ -36,7 +36,9 @@ public:
         std::exception_ptr error;
         std::shared_ptr<RoutineState> state; // set by the scheduler when started
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -113,8 +115,12 @@ struct WaitAwaiter {
     void await_resume() const noexcept {}
 };
 
-inline WaitAwaiter WaitFrame() { return {WaitRequest{WaitKind::NextFrame}}; }
-inline WaitAwaiter WaitEndOfFrame() { return {WaitRequest{WaitKind::EndOfFrame}}; }
+inline WaitAwaiter WaitFrame() {
+    return {WaitRequest{WaitKind::NextFrame}};
+}
+inline WaitAwaiter WaitEndOfFrame() {
+    return {WaitRequest{WaitKind::EndOfFrame}};
+}
 // Game (scaled) seconds; resumes in the first later frame whose time reaches the end.
 inline WaitAwaiter WaitSeconds(double seconds) {
     WaitRequest r{WaitKind::Seconds};
@@ -152,6 +158,8 @@ struct Routine::Awaiter {
     void await_resume() const noexcept {}
 };
 
-inline Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this), {}}; }
+inline Routine::Awaiter Routine::operator co_await() && {
+    return Awaiter{std::move(*this), {}};
+}
 
 } // namespace eng

@@ -39,14 +39,20 @@ bool RoutineScheduler::IsDue(const RoutineState& s) const {
     const auto& clock = Engine::Get().Clock();
     if (s.done || s.running) return false;
     switch (s.wait.kind) {
-    case WaitKind::None: return true;
-    case WaitKind::NextFrame: return clock.frameCount > s.waitFrame;
-    case WaitKind::EndOfFrame: return false;
-    case WaitKind::Seconds: return clock.frameCount > s.waitFrame && clock.time + kTimeEpsilon >= s.waitUntil;
+    case WaitKind::None:
+        return true;
+    case WaitKind::NextFrame:
+        return clock.frameCount > s.waitFrame;
+    case WaitKind::EndOfFrame:
+        return false;
+    case WaitKind::Seconds:
+        return clock.frameCount > s.waitFrame && clock.time + kTimeEpsilon >= s.waitUntil;
     case WaitKind::RealSeconds:
         return clock.frameCount > s.waitFrame && clock.unscaledTime + kTimeEpsilon >= s.waitUntil;
-    case WaitKind::Predicate: return clock.frameCount > s.waitFrame && (!s.wait.predicate || s.wait.predicate());
-    case WaitKind::Waitable: return !s.wait.waitable || s.wait.waitable->IsDone();
+    case WaitKind::Predicate:
+        return clock.frameCount > s.waitFrame && (!s.wait.predicate || s.wait.predicate());
+    case WaitKind::Waitable:
+        return !s.wait.waitable || s.wait.waitable->IsDone();
     case WaitKind::Routine: {
         auto child = s.wait.routine.lock();
         return !child || child->done;
@@ -153,7 +159,9 @@ void RoutineScheduler::Finish(RoutineState& state) {
     if (m_walkDepth == 0) Compact();
 }
 
-void RoutineScheduler::Stop(RoutineState& state) { Finish(state); }
+void RoutineScheduler::Stop(RoutineState& state) {
+    Finish(state);
+}
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
     for (std::size_t i = 0; i < m_routines.size(); ++i) {

@@ -38,7 +38,9 @@ Component* SceneObject::AttachComponent(std::shared_ptr<Component> component) {
     return raw;
 }
 
-bool SceneObject::IsLive(const Component* c) { return c && c->IsAlive(); }
+bool SceneObject::IsLive(const Component* c) {
+    return c && c->IsAlive();
+}
 
 void SceneObject::ReserveChildren(std::size_t count) {
     m_ownedChildren.reserve(count);
@@ -59,7 +61,8 @@ void SceneObject::RefreshActiveInHierarchy() {
     if (Engine::Exists()) Engine::Get().OnActiveInHierarchyChanged(*this, now);
     // Children in a copy: an enable handler may add children.
     auto children = m_transform.Children();
-    for (Transform* child : children) child->Object().RefreshActiveInHierarchy();
+    for (Transform* child : children)
+        child->Object().RefreshActiveInHierarchy();
 }
 
 void SceneObject::Reparent(SceneObject* parent, bool keepWorldPose) {
@@ -105,7 +108,8 @@ void SceneObject::Reparent(SceneObject* parent, bool keepWorldPose) {
             m_transform.m_localRotation = glm::normalize(glm::inverse(p.Rotation()) * worldRot);
             const Vec3 ps = p.LossyScale();
             auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-            m_transform.m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+            m_transform.m_localScale = {div(worldScale.x, ps.x), div(worldScale.y, ps.y),
+                                        div(worldScale.z, ps.z)};
         } else {
             m_transform.m_localPosition = worldPos;
             m_transform.m_localRotation = worldRot;
@@ -118,7 +122,8 @@ void SceneObject::Reparent(SceneObject* parent, bool keepWorldPose) {
 
 std::string SceneObject::Path() const {
     std::string path = m_name;
-    for (const Transform* p = m_transform.Parent(); p; p = p->Parent()) path = p->Object().m_name + "/" + path;
+    for (const Transform* p = m_transform.Parent(); p; p = p->Parent())
+        path = p->Object().m_name + "/" + path;
     return path;
 }
 

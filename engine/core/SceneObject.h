@@ -77,7 +77,8 @@ public:
             if (auto* t = child->Object().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    template <class T> [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T>
+    [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
@@ -120,7 +121,8 @@ public:
 private:
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_activeInHierarchy) return;
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
         for (const Transform* child : m_transform.Children())
             child->Object().CollectInChildren<T>(out, includeInactive);
     }

@@ -19,13 +19,20 @@ void InstallStopSignalHandlers() {
     action.sa_handler = NoteStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
-int StopSignalReceived() { return static_cast<int>(g_signal); }
+int StopSignalReceived() {
+    return static_cast<int>(g_signal);
+}
 
-int StopSignalExitStatus() { return 128 + StopSignalReceived(); }
+int StopSignalExitStatus() {
+    return 128 + StopSignalReceived();
+}
 
-void ClearStopSignal() { g_signal = 0; }
+void ClearStopSignal() {
+    g_signal = 0;
+}
 
 } // namespace eng

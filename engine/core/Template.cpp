@@ -88,7 +88,8 @@ public:
 
     SceneObject* Build(const PlannedNode& node, Transform* parent, SceneObject* refRoot, bool refRootIsScene,
                        const std::string& file, int depth) {
-        if (depth > kMaxTemplateDepth) throw EngineError(file + ": templates nested too deeply (a template includes itself?)");
+        if (depth > kMaxTemplateDepth)
+            throw EngineError(file + ": templates nested too deeply (a template includes itself?)");
 
         if (node.templatePath) {
             const std::string& path = *node.templatePath;
@@ -99,7 +100,8 @@ public:
             SceneObject* object = Build(*plans.back(), parent, nullptr, false, source->file, depth + 1);
             object->SetSourceTemplate(path);
             ApplyInstancePlacement(*node.json, *object, file);
-            if (const auto set = node.json->find("set"); set != node.json->end()) ApplyOverrides(*set, *object, file);
+            if (const auto set = node.json->find("set"); set != node.json->end())
+                ApplyOverrides(*set, *object, file);
             BuildChildren(node, *object, refRoot ? refRoot : object, refRootIsScene, file, depth);
             return object;
         }
@@ -120,13 +122,14 @@ public:
             planned.type->load(*raw, *planned.fields, ctx);
             if (planned.enabled) raw->SetEnabled(*planned.enabled);
         }
-        BuildChildren(node, *object, refRootIsScene ? nullptr : (refRoot ? refRoot : object), refRootIsScene, file, depth);
+        BuildChildren(node, *object, refRootIsScene ? nullptr : (refRoot ? refRoot : object), refRootIsScene,
+                      file, depth);
         return object;
     }
 
 private:
-    void BuildChildren(const PlannedNode& node, SceneObject& object, SceneObject* refRoot, bool refRootIsScene,
-                       const std::string& file, int depth) {
+    void BuildChildren(const PlannedNode& node, SceneObject& object, SceneObject* refRoot,
+                       bool refRootIsScene, const std::string& file, int depth) {
         if (node.childrenNotArray)
             throw EngineError(file + ": \"children\" of '" + object.Name() + "' must be an array");
         object.ReserveChildren(node.children.size());
@@ -159,8 +162,12 @@ private:
             if (!type) throw EngineError(file + ": unknown component type \"" + it.key() + "\" in \"set\"");
             Component* target = nullptr;
             for (const auto& c : object.Components())
-                if (c->TypeName() == it.key()) { target = c.get(); break; }
-            if (!target) throw EngineError(file + ": '" + object.Name() + "' has no " + it.key() + " to override");
+                if (c->TypeName() == it.key()) {
+                    target = c.get();
+                    break;
+                }
+            if (!target)
+                throw EngineError(file + ": '" + object.Name() + "' has no " + it.key() + " to override");
             LoadContext ctx{file + " ('" + object.Name() + "' " + it.key() + ")", &object, &fixups};
             type->load(*target, it.value(), ctx);
         }
@@ -169,7 +176,8 @@ private:
 
 // Runs the fix-ups and the loaded-fields handlers, or removes a failed tree.
 void Finish(Builder& builder) {
-    for (const RefFixup& fix : builder.fixups) fix.resolve(fix);
+    for (const RefFixup& fix : builder.fixups)
+        fix.resolve(fix);
     for (Component* c : builder.components)
         if (c->IsAlive()) Engine::Guard(c, "fields loaded", [c] { c->OnFieldsLoaded(); });
 }
@@ -227,7 +235,8 @@ Json SaveNode(const SceneObject& object, SaveContext& ctx, bool isRoot) {
         if (object.Tag() != "Untagged") j["tag"] = object.Tag();
         if (object.Layer() != 0) j["layer"] = object.Layer();
         j["position"] = FieldCodec<Vec3>::Save(t.LocalPosition(), fieldCtx);
-        if (t.LocalRotation() != QuatIdentity()) j["rotation"] = FieldCodec<Quat>::Save(t.LocalRotation(), fieldCtx);
+        if (t.LocalRotation() != QuatIdentity())
+            j["rotation"] = FieldCodec<Quat>::Save(t.LocalRotation(), fieldCtx);
         if (t.LocalScale() != Vec3(1)) j["scale"] = FieldCodec<Vec3>::Save(t.LocalScale(), fieldCtx);
     };
     if (!isRoot && !object.SourceTemplate().empty()) {
@@ -256,7 +265,8 @@ Json SaveNode(const SceneObject& object, SaveContext& ctx, bool isRoot) {
     return j;
 }
 
-void DumpNode(const SceneObject& object, SaveContext& ctx, const std::string& prefix, std::ostringstream& out) {
+void DumpNode(const SceneObject& object, SaveContext& ctx, const std::string& prefix,
+              std::ostringstream& out) {
     const std::string path = prefix.empty() ? object.Name() : prefix + "/" + object.Name();
     out << path;
     for (const auto& c : object.Components()) {
@@ -266,7 +276,8 @@ void DumpNode(const SceneObject& object, SaveContext& ctx, const std::string& pr
         if (type) out << type->save(*c, ctx).dump();
     }
     out << "\n";
-    for (const Transform* child : object.GetTransform().Children()) DumpNode(child->Object(), ctx, path, out);
+    for (const Transform* child : object.GetTransform().Children())
+        DumpNode(child->Object(), ctx, path, out);
 }
 
 } // namespace
@@ -306,20 +317,24 @@ void RegisterTemplateKinds() {
         return std::static_pointer_cast<Asset>(t);
     };
     Resources::RegisterJsonKind("template", loadTemplate);
-    Resources::RegisterJsonKind("scene", [](const std::string& path, const std::string& file, const JsonDocument& doc) {
-        if (!doc.root.contains("objects") || !doc.root["objects"].is_array())
-            throw EngineError(file + ": a scene needs an \"objects\" array");
-        auto t = std::make_shared<Template>();
-        t->file = file;
-        t->root = doc.root;
-        t->path = path;
-        return std::static_pointer_cast<Asset>(t);
-    });
-    Resources::RegisterJsonKind("data", [](const std::string& path, const std::string& file, const JsonDocument& doc) {
+    Resources::RegisterJsonKind(
+        "scene", [](const std::string& path, const std::string& file, const JsonDocument& doc) {
+            if (!doc.root.contains("objects") || !doc.root["objects"].is_array())
+                throw EngineError(file + ": a scene needs an \"objects\" array");
+            auto t = std::make_shared<Template>();
+            t->file = file;
+            t->root = doc.root;
+            t->path = path;
+            return std::static_pointer_cast<Asset>(t);
+        });
+    Resources::RegisterJsonKind("data", [](const std::string& path, const std::string& file,
+                                           const JsonDocument& doc) {
         const Json& j = doc.root;
-        if (!j.contains("type") || !j["type"].is_string()) throw EngineError(file + ": a data asset needs a \"type\"");
+        if (!j.contains("type") || !j["type"].is_string())
+            throw EngineError(file + ": a data asset needs a \"type\"");
         const DataAssetType* type = TypeRegistry::FindDataAsset(j["type"].get<std::string>());
-        if (!type) throw EngineError(file + ": unknown data asset type \"" + j["type"].get<std::string>() + "\"");
+        if (!type)
+            throw EngineError(file + ": unknown data asset type \"" + j["type"].get<std::string>() + "\"");
         auto asset = type->create();
         if (j.contains("fields")) {
             LoadContext ctx{file, nullptr, nullptr};
@@ -348,7 +363,8 @@ void Load(const std::string& path) {
             }
             Finish(builder);
         } catch (const std::exception&) {
-            for (SceneObject* o : made) Engine::DestroyImmediate(o);
+            for (SceneObject* o : made)
+                Engine::DestroyImmediate(o);
             if (builder.first) Engine::DestroyImmediate(builder.first);
             throw;
         }

@@ -14,7 +14,8 @@ template <class T> std::optional<T> LoadOptional(const Json& node, const char* k
     return value;
 }
 
-std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string& file, const std::string& name) {
+std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string& file,
+                                             const std::string& name) {
     std::vector<PlannedComponent> planned;
     const auto listIt = node.find("components");
     if (listIt == node.end()) return planned;
@@ -28,7 +29,8 @@ std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string
         PlannedComponent c;
         c.typeName = &typeIt->get_ref<const std::string&>();
         c.type = TypeRegistry::FindComponent(*c.typeName);
-        if (!c.type) throw EngineError(file + ": unknown component type \"" + *c.typeName + "\" on '" + name + "'");
+        if (!c.type)
+            throw EngineError(file + ": unknown component type \"" + *c.typeName + "\" on '" + name + "'");
         c.fields = &entry;
         if (const auto enabled = entry.find("enabled"); enabled != entry.end()) {
             if (!enabled->is_boolean()) throw EngineError(file + ": \"enabled\" must be true or false");
@@ -62,7 +64,9 @@ namespace {
 PlannedNode PlanNodeAt(const Json& node, const std::string& file, int depth);
 }
 
-PlannedNode PlanNode(const Json& node, const std::string& file) { return PlanNodeAt(node, file, 0); }
+PlannedNode PlanNode(const Json& node, const std::string& file) {
+    return PlanNodeAt(node, file, 0);
+}
 
 namespace {
 
@@ -90,7 +94,8 @@ PlannedNode PlanNodeAt(const Json& node, const std::string& file, int depth) {
             planned.childrenNotArray = true;
         } else {
             planned.children.reserve(childrenIt->size());
-            for (const Json& child : *childrenIt) planned.children.push_back(PlanNodeAt(child, file, depth + 1));
+            for (const Json& child : *childrenIt)
+                planned.children.push_back(PlanNodeAt(child, file, depth + 1));
         }
     }
     return planned;

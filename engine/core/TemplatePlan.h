@@ -59,8 +59,8 @@ struct PlannedNode {
 inline constexpr int kMaxNestedChildren = 256;
 
 // Parses `node` (a template's root or a scene's object) and everything
-// below it; deeper nesting than kMaxNestedChildren is refused. Throws EngineError naming `file` for a malformed node, with the
-// messages instantiation has always given.
+// below it; deeper nesting than kMaxNestedChildren is refused. Throws EngineError naming `file` for a
+// malformed node, with the messages instantiation has always given.
 [[nodiscard]] PlannedNode PlanNode(const Json& node, const std::string& file);
 
 } // namespace eng

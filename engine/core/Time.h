@@ -8,9 +8,9 @@
 namespace eng {
 
 struct TimeState {
-    double time = 0;            // game time since start
-    double unscaledTime = 0;    // real time since start
-    float deltaTime = 0;        // game time of this frame
+    double time = 0;         // game time since start
+    double unscaledTime = 0; // real time since start
+    float deltaTime = 0;     // game time of this frame
     float unscaledDeltaTime = 0;
     float timeScale = 1;
     std::uint64_t frameCount = 0; // 1 in the first frame
@@ -19,8 +19,8 @@ struct TimeState {
 
 class Time {
 public:
-    static double Now();          // game time
-    static double UnscaledNow();  // real time
+    static double Now();         // game time
+    static double UnscaledNow(); // real time
     static float DeltaTime();
     static float UnscaledDeltaTime();
     static float TimeScale();

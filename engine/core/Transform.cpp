@@ -21,7 +21,8 @@ void Transform::MarkDirty() {
     m_dirty = true;
     m_inverseValid = false;
     m_rotationValid = false;
-    for (Transform* c : m_children) c->MarkDirty();
+    for (Transform* c : m_children)
+        c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -64,12 +65,15 @@ Mat4 Transform::WorldToLocal() const {
     return m_worldToLocal;
 }
 
-Vec3 Transform::Position() const { return Vec3(LocalToWorld()[3]); }
+Vec3 Transform::Position() const {
+    return Vec3(LocalToWorld()[3]);
+}
 
 Quat Transform::Rotation() const {
     if (m_rotationValid && !m_dirty) return m_worldRotation;
     Quat q = m_localRotation;
-    for (const Transform* p = m_parent; p; p = p->m_parent) q = p->m_localRotation * q;
+    for (const Transform* p = m_parent; p; p = p->m_parent)
+        q = p->m_localRotation * q;
     // Kept only while clean: every ancestor is clean too, so any change
     // above reaches this transform through MarkDirty.
     if (!m_dirty) {
@@ -81,7 +85,8 @@ Quat Transform::Rotation() const {
 
 Vec3 Transform::LossyScale() const {
     Vec3 s = m_localScale;
-    for (const Transform* p = m_parent; p; p = p->m_parent) s *= p->m_localScale;
+    for (const Transform* p = m_parent; p; p = p->m_parent)
+        s *= p->m_localScale;
     return s;
 }
 
@@ -103,11 +108,17 @@ void Transform::SetRotation(const Quat& q) {
     MarkDirty();
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(LocalToWorld() * Vec4(p, 1.0f)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+    return Vec3(LocalToWorld() * Vec4(p, 1.0f));
+}
 
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(WorldToLocal() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+    return Vec3(WorldToLocal() * Vec4(p, 1.0f));
+}
 
-Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(Rotation()) * d; }
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
+    return glm::inverse(Rotation()) * d;
+}
 
 Transform& Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount())
@@ -132,7 +143,10 @@ Transform* Transform::Find(std::string_view path) const {
         if (name.empty() || name == ".") continue;
         const Transform* next = nullptr;
         for (Transform* c : current->m_children) {
-            if (c->m_owner.Name() == name) { next = c; break; }
+            if (c->m_owner.Name() == name) {
+                next = c;
+                break;
+            }
         }
         if (!next) return nullptr;
         current = next;
@@ -142,7 +156,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::Root() {
     Transform* t = this;
-    while (t->m_parent) t = t->m_parent;
+    while (t->m_parent)
+        t = t->m_parent;
     return t;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/core/TypeRegistry.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <mutex>
 #include <unordered_map>
 
@@ -86,7 +86,9 @@ std::string TypeRegistry::NameOf(std::type_index type) {
     return name;
 }
 
-std::string DataAsset::TypeName() const { return TypeRegistry::NameOf(typeid(*this)); }
+std::string DataAsset::TypeName() const {
+    return TypeRegistry::NameOf(typeid(*this));
+}
 
 void RegisterCoreTypes() {}
 

@@ -2,8 +2,8 @@
 // Names of the component and data-asset types that data files may create.
 // Each module registers its types once at start (see its Register...Types()).
 
-#include "engine/core/BlockPool.h"
 #include "engine/core/Asset.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 
@@ -42,7 +42,9 @@ public:
         type.load = [](Component& c, const Json& j, LoadContext& ctx) {
             FieldsOf<T>().LoadInto(static_cast<T&>(c), j, ctx);
         };
-        type.save = [](const Component& c, SaveContext& ctx) { return FieldsOf<T>().Save(static_cast<const T&>(c), ctx); };
+        type.save = [](const Component& c, SaveContext& ctx) {
+            return FieldsOf<T>().Save(static_cast<const T&>(c), ctx);
+        };
         AddComponentType(std::type_index(typeid(T)), std::move(type));
     }
 
@@ -51,8 +53,12 @@ public:
         DataAssetType type;
         type.name = name;
         type.create = [] { return std::static_pointer_cast<DataAsset>(std::make_shared<T>()); };
-        type.load = [](DataAsset& a, const Json& j, LoadContext& ctx) { FieldsOf<T>().LoadInto(static_cast<T&>(a), j, ctx); };
-        type.save = [](const DataAsset& a, SaveContext& ctx) { return FieldsOf<T>().Save(static_cast<const T&>(a), ctx); };
+        type.load = [](DataAsset& a, const Json& j, LoadContext& ctx) {
+            FieldsOf<T>().LoadInto(static_cast<T&>(a), j, ctx);
+        };
+        type.save = [](const DataAsset& a, SaveContext& ctx) {
+            return FieldsOf<T>().Save(static_cast<const T&>(a), ctx);
+        };
         AddDataAssetType(std::type_index(typeid(T)), std::move(type));
     }
 

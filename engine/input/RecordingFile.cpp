@@ -7,8 +7,8 @@ bool RecordingFile::Open(const std::string& path, std::string& error) {
     return m_file.Open(path, error);
 }
 
-bool RecordingFile::Capture(std::uint64_t frame, const InputState& state, glm::ivec2 screenSize, double gameTime,
-                            std::string& error) {
+bool RecordingFile::Capture(std::uint64_t frame, const InputState& state, glm::ivec2 screenSize,
+                            double gameTime, std::string& error) {
     m_lines.clear();
     m_recorder.Capture(frame, state, screenSize, m_lines);
     m_file.Append(m_lines);
@@ -17,6 +17,8 @@ bool RecordingFile::Capture(std::uint64_t frame, const InputState& state, glm::i
     return m_file.Flush(error);
 }
 
-bool RecordingFile::Close(std::string& error) { return m_file.Commit(error); }
+bool RecordingFile::Close(std::string& error) {
+    return m_file.Commit(error);
+}
 
 } // namespace eng

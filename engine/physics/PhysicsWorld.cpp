@@ -352,11 +352,12 @@ void PhysicsWorld::RebuildInSpreadOrder() {
         order.reserve(m_rebuilds.size());
         for (std::size_t i = 0; i < m_rebuilds.size(); ++i)
             order.emplace_back(static_cast<std::uint32_t>(i) * 0x9E3779B1u, m_rebuilds[i]);
-        std::sort(order.begin(), order.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < order.size(); ++i) m_rebuilds[i] = order[i].second;
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < order.size(); ++i)
+            m_rebuilds[i] = order[i].second;
     }
-    for (Collider* collider : m_rebuilds) RebuildOwnObject(*collider);
+    for (Collider* collider : m_rebuilds)
+        RebuildOwnObject(*collider);
     m_rebuilds.clear();
 }
 

@@ -40,7 +40,9 @@ bool HeadlessScreen::Attach(std::string* error) {
                                                                      m_size.y, error);
 }
 
-void HeadlessScreen::Finish() { glFinish(); }
+void HeadlessScreen::Finish() {
+    glFinish();
+}
 
 void HeadlessScreen::ReadPixels(std::vector<std::uint8_t>& pixels) {
     m_target->ReadPixels(pixels);

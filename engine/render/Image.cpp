@@ -16,8 +16,8 @@
 #include <vector>
 
 // The library builds it (its PNG writer uses it) without declaring it.
-extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int strideBytes, int x, int y, int n,
-                                                 int* outLength);
+extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int strideBytes, int x, int y,
+                                                int n, int* outLength);
 
 namespace eng {
 namespace {
@@ -35,7 +35,9 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-bool ChunkTypeIs(const std::uint8_t* chunk, const char* type) { return std::memcmp(chunk + 4, type, 4) == 0; }
+bool ChunkTypeIs(const std::uint8_t* chunk, const char* type) {
+    return std::memcmp(chunk + 4, type, 4) == 0;
+}
 
 // Checks a PNG's chunks up to IEND before stb_image sees them, and copies the
 // file without its empty IDAT chunks when it has any.
@@ -49,7 +51,8 @@ bool ChunkTypeIs(const std::uint8_t* chunk, const char* type) { return std::memc
 //   chunk is empty, which C leaves undefined; empty IDAT chunks carry nothing.
 // Returns false with `error` set for a refused file; `copy` stays empty when
 // the bytes can be decoded as they are.
-bool CheckPng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy, std::string* error) {
+bool CheckPng(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& copy,
+              std::string* error) {
     if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) {
         if (error != nullptr) *error = "not a PNG image";
         return false;
@@ -145,8 +148,8 @@ bool SavePng(const std::string& path, int width, int height, const std::uint8_t*
         return false;
     }
     std::string why;
-    const bool written =
-        WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(png), static_cast<std::size_t>(length)), why);
+    const bool written = WriteFileSafely(
+        path, std::string_view(reinterpret_cast<const char*>(png), static_cast<std::size_t>(length)), why);
     std::free(png);
     if (!written) {
         if (error != nullptr) *error = why;

@@ -23,9 +23,12 @@ struct BonePiece {
 constexpr float kKnobX = 0.32f;
 constexpr float kKnobY = 0.88f;
 BonePiece BonePieceOf(MeshShape shape) {
-    return shape == MeshShape::ThighBone ? BonePiece{{1.026f, 1.311f, 1.026f}} : BonePiece{{1.08f, 1.2f, 1.08f}};
+    return shape == MeshShape::ThighBone ? BonePiece{{1.026f, 1.311f, 1.026f}}
+                                         : BonePiece{{1.08f, 1.2f, 1.08f}};
 }
-bool IsBonePiece(MeshShape shape) { return shape == MeshShape::ThighBone || shape == MeshShape::CalfBone; }
+bool IsBonePiece(MeshShape shape) {
+    return shape == MeshShape::ThighBone || shape == MeshShape::CalfBone;
+}
 // How much larger the knobs' curves are than the capsule's (radius 0.5 in
 // mesh units, as DetailLimit assumes).
 float KnobCurveFactor(MeshShape shape) {
@@ -47,7 +50,9 @@ constexpr int kCapsuleRings[MeshDetailCount] = {8, 3, 2, 1};
 constexpr float kOutlineTolerancePixels = 0.5f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
-int ClampDetail(int detail) { return std::clamp(detail, 0, MeshDetailCount - 1); }
+int ClampDetail(int detail) {
+    return std::clamp(detail, 0, MeshDetailCount - 1);
+}
 
 // A circle drawn as an inscribed polygon of `sides` sides is at most
 // r (1 - cos(pi / sides)) inside the true circle. An ellipse, a circle

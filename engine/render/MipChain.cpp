@@ -51,8 +51,10 @@ MipLevel HalveLevel(const std::uint8_t* pixels, int width, int height, int chann
     for (const Tap& v : down) {
         for (const Tap& u : across) {
             for (int c = 0; c < channels; ++c) {
-                const float top = at(u.index, v.index, c) * (1.0f - u.weight) + at(u.next, v.index, c) * u.weight;
-                const float bottom = at(u.index, v.next, c) * (1.0f - u.weight) + at(u.next, v.next, c) * u.weight;
+                const float top =
+                    at(u.index, v.index, c) * (1.0f - u.weight) + at(u.next, v.index, c) * u.weight;
+                const float bottom =
+                    at(u.index, v.next, c) * (1.0f - u.weight) + at(u.next, v.next, c) * u.weight;
                 const float value = top * (1.0f - v.weight) + bottom * v.weight;
                 *target++ = static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
             }

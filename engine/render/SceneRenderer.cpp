@@ -198,9 +198,10 @@ bool SceneRenderer::BuildSkinnedPrograms() {
     const std::string skinnedShadowVertex = shaders::SkinnedVariant(shaders::ShadowVertex);
     std::string detail;
     const bool built =
-        m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragmentSource(false).c_str(), &detail) &&
-        m_shadowedSkinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragmentSource(true).c_str(),
-                                           &detail) &&
+        m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragmentSource(false).c_str(),
+                                   &detail) &&
+        m_shadowedSkinnedMeshProgram.Build(skinnedMeshVertex.c_str(),
+                                           shaders::MeshFragmentSource(true).c_str(), &detail) &&
         m_skinnedShadowProgram.Build(skinnedShadowVertex.c_str(), shaders::ShadowFragment, &detail);
     m_skinnedPrograms = built ? SkinnedPrograms::Ready : SkinnedPrograms::Failed;
     if (!built) Log::Error("skinned mesh shaders: " + detail + "; skinned meshes stay hidden");
@@ -339,10 +340,11 @@ void SceneRenderer::BuildShadowBatches(const glm::vec4 (&planes)[6]) {
         if (!item.material->castsShadows || !BoxVisible(planes, item.worldBounds)) continue;
         m_shadowCasters.push_back(ShadowCaster{item.shadowMesh, static_cast<unsigned>(i)});
     }
-    std::sort(m_shadowCasters.begin(), m_shadowCasters.end(), [](const ShadowCaster& a, const ShadowCaster& b) {
-        if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
-        return a.item < b.item;
-    });
+    std::sort(m_shadowCasters.begin(), m_shadowCasters.end(),
+              [](const ShadowCaster& a, const ShadowCaster& b) {
+                  if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+                  return a.item < b.item;
+              });
     for (const ShadowCaster& caster : m_shadowCasters) {
         const Item& item = m_items[caster.item];
         if (m_batches.empty() || m_batches.back().mesh != caster.mesh || m_batches.back().paletteCount > 0 ||

@@ -41,7 +41,10 @@ public:
     ~CompositeDisposable() { Dispose(); }
 
     void Add(Disposable d) {
-        if (m_disposed) { d.Dispose(); return; }
+        if (m_disposed) {
+            d.Dispose();
+            return;
+        }
         m_items.push_back(std::move(d));
     }
     void Dispose() {
@@ -49,13 +52,15 @@ public:
         // Items may add more while disposing; take the list first.
         auto items = std::move(m_items);
         m_items.clear();
-        for (auto& d : items) d.Dispose();
+        for (auto& d : items)
+            d.Dispose();
     }
     // Disposes the current items but keeps accepting new ones.
     void Clear() {
         auto items = std::move(m_items);
         m_items.clear();
-        for (auto& d : items) d.Dispose();
+        for (auto& d : items)
+            d.Dispose();
     }
     [[nodiscard]] bool IsDisposed() const { return m_disposed; }
     [[nodiscard]] std::size_t Count() const { return m_items.size(); }

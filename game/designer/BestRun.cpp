@@ -66,7 +66,8 @@ RunPlan FollowLanesOf(const Level& level, const eng::SceneObject& character, con
     if (!planned.plan) return {};
     Winnability run;
     run.lanes = lanes;
-    return MakeRunPlan(*planned.plan, run, level.gameParameter->BlockSize, ContactGeometryOf(level, character));
+    return MakeRunPlan(*planned.plan, run, level.gameParameter->BlockSize,
+                       ContactGeometryOf(level, character));
 }
 
 } // namespace Game

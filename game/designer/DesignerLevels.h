@@ -2,10 +2,10 @@
 // Where the designer commands get their levels and tuning from. All of
 // these need a running engine (they instantiate templates).
 
+#include "game/common/GameParameter.h"
 #include "game/designer/ContactGeometry.h"
 #include "game/designer/LevelPlan.h"
 #include "game/designer/PlayerRules.h"
-#include "game/common/GameParameter.h"
 #include "game/level/LevelAuthoring.h" // TemplateForLevelNumber
 
 #include <cstdint>
@@ -33,7 +33,8 @@ inline constexpr const char* kCharacterTemplate = "Prefabs/Player";
 // The player's rules for `parameters` with the contact boxes of
 // `templatePath` (ContactOfTemplate): what every check of a level uses.
 // Without the boxes (reported in `error`) the rules have no contact model.
-[[nodiscard]] PlayerRules PlayerRulesOfTemplate(const GameParameter& parameters, const std::string& templatePath,
+[[nodiscard]] PlayerRules PlayerRulesOfTemplate(const GameParameter& parameters,
+                                                const std::string& templatePath,
                                                 std::optional<int> laneChangeRows, std::string& error);
 
 // A copy of `parameters` with one field set from "Name=value": the value is

@@ -120,8 +120,9 @@ std::optional<LevelOptions> ParseOptions(CommandArgs& args) {
             std::pair<int, int> range;
             ok = args.Value(arg, text);
             if (ok && !ParseLevelRange(text, range))
-                ok = args.Fail("--levels needs a range of level numbers like 1-50 (from 1 up, low to high), not \"" +
-                               text + "\"");
+                ok = args.Fail(
+                    "--levels needs a range of level numbers like 1-50 (from 1 up, low to high), not \"" +
+                    text + "\"");
             if (ok) o.levels = range;
         } else if (arg == "--band") {
             ok = args.Whole(arg, 1, std::numeric_limits<int>::max(), number, "a number of levels from 1 up");
@@ -263,8 +264,9 @@ VerifiedRun VerifyRun(const LevelPlan& plan, const PlayerRules& rules, const Win
     const ContactGeometry contact = rules.contact.value_or(ContactGeometry{});
     const double crashRow =
         played.crashedByBystander
-            ? std::round((played.crashZ - 0.5 * (static_cast<double>(contact.WindowStart()) + contact.WindowEnd())) /
-                         block)
+            ? std::round(
+                  (played.crashZ - 0.5 * (static_cast<double>(contact.WindowStart()) + contact.WindowEnd())) /
+                  block)
             : std::round((played.crashZ + contact.halfDepth) / block);
     const int row = crashRow < 0.0 ? 0 : (crashRow > 1e9 ? 1000000000 : static_cast<int>(crashRow));
     run.played = Outcome(plan, played.won, played.segments, row);
@@ -708,7 +710,8 @@ int Preview(const LevelOptions& o) {
         caption.title = std::filesystem::path(o.textFile).filename().string();
         caption.warnings = check.CountOf(FindingSeverity::Warning);
     }
-    const Winnability result = AnalyseWinnability(*plan, RulesFor(o, *tuning, o.generated ? GeneratedTemplate(o) : o.baseTemplate));
+    const Winnability result =
+        AnalyseWinnability(*plan, RulesFor(o, *tuning, o.generated ? GeneratedTemplate(o) : o.baseTemplate));
     std::string error;
     const std::optional<eng::raster::Raster> picture = DrawLevelPreview(*plan, result, caption, error);
     if (!picture) {

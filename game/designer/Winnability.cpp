@@ -134,7 +134,8 @@ public:
             if (!pay(PathEventKind::Bystander, Clamp(m_rules.enemySegment), 0)) return out;
         for (int i = 0; i < cell.food; ++i) {
             if (events)
-                events->push_back({PathEventKind::Food, row, LaneOfPlace(lane, m_roadLanes), x, 0, x + 1, 0, false});
+                events->push_back(
+                    {PathEventKind::Food, row, LaneOfPlace(lane, m_roadLanes), x, 0, x + 1, 0, false});
             x = Add(x, 1);
         }
         if (events)
@@ -244,8 +245,8 @@ std::vector<PathEvent> Simulate(const RoadModel& road, const std::vector<int>& l
     std::int64_t count = 0;
     const int rows = std::min(static_cast<int>(lanes.size()), road.Rows());
     for (int row = 0; row < rows; ++row) {
-        const RowOutcome out =
-            road.Apply(row, PlaceOfLane(lanes[static_cast<std::size_t>(row)], road.RoadLanes()), count, &events);
+        const RowOutcome out = road.Apply(
+            row, PlaceOfLane(lanes[static_cast<std::size_t>(row)], road.RoadLanes()), count, &events);
         if (!out.alive) break;
         count = out.after;
     }

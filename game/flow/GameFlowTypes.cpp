@@ -1,8 +1,8 @@
 #include "game/flow/GameFlowTypes.h"
 
 #include "engine/core/TypeRegistry.h"
-#include "game/flow/GameManager.h"
 #include "game/common/GameParameter.h"
+#include "game/flow/GameManager.h"
 
 namespace Game {
 

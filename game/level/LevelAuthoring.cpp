@@ -100,8 +100,9 @@ void DumpLevel(const Level& level, std::ostream& out) {
         for (const eng::Transform* child : root->GetTransform().Children()) {
             const eng::Vec3 p = child->LocalPosition();
             const eng::Vec3 s = child->LocalScale();
-            out << KindOf(level, child->Object()) << " position " << eng::ShortestFloat(p.x) << ' ' << eng::ShortestFloat(p.y) << ' '
-                << eng::ShortestFloat(p.z) << " scale " << eng::ShortestFloat(s.x) << ' ' << eng::ShortestFloat(s.y) << ' ' << eng::ShortestFloat(s.z)
+            out << KindOf(level, child->Object()) << " position " << eng::ShortestFloat(p.x) << ' '
+                << eng::ShortestFloat(p.y) << ' ' << eng::ShortestFloat(p.z) << " scale "
+                << eng::ShortestFloat(s.x) << ' ' << eng::ShortestFloat(s.y) << ' ' << eng::ShortestFloat(s.z)
                 << '\n';
         }
     }

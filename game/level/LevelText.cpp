@@ -142,8 +142,8 @@ LevelTextResult ReadLevelText(std::string_view text, float blockSize, int horizo
         1 + CountLines(text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data())));
     const std::vector<std::string_view> lines = SplitLevelLines(trimmed);
     if (lines.size() > static_cast<std::size_t>(kMaxLevelTextLines))
-        return Fail(eng::Format("the level text has {0} lines; a level text may have at most {1}", lines.size(),
-                                kMaxLevelTextLines));
+        return Fail(eng::Format("the level text has {0} lines; a level text may have at most {1}",
+                                lines.size(), kMaxLevelTextLines));
     const int lineCount = static_cast<int>(lines.size());
 
     LevelTextResult result;

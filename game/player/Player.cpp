@@ -233,8 +233,7 @@ void Player::Update() {
     FitCollider();
 
     // Forward: a fixed distance per frame along the world's forward axis.
-    transform.SetPosition(transform.Position() +
-                          eng::Vec3(0.0f, 0.0f, 1.0f) * ForwardStepPerFrame(p));
+    transform.SetPosition(transform.Position() + eng::Vec3(0.0f, 0.0f, 1.0f) * ForwardStepPerFrame(p));
 
     // Height: the bottom of the box on the road surface at the current level.
     const float scaleY = transform.LocalScale().y;

@@ -27,8 +27,7 @@ bool Contains(const std::vector<std::string>& names, const std::vector<std::stri
 
 TEST(EndToEnd, TheBotWinsLevelZeroAndItsRecordingReplaysTheSameRun) {
     const std::string recording = e2e::TempFile("bot_level0.txt");
-    const RunResult bot =
-        RunHeadless({"--bot", "--seed", "7", "--frames", "2400", "--record", recording});
+    const RunResult bot = RunHeadless({"--bot", "--seed", "7", "--frames", "2400", "--record", recording});
     ASSERT_EQ(bot.exitStatus, 0) << bot.stderrText;
     ASSERT_FALSE(bot.Summary().is_null());
     EXPECT_EQ(bot.Summary()["errors"], 0) << bot.stderrText;
@@ -46,13 +45,15 @@ TEST(EndToEnd, TheBotWinsLevelZeroAndItsRecordingReplaysTheSameRun) {
     ASSERT_GE(starts.size(), 2u);
     EXPECT_EQ(starts[0]["frame"].get<int>(), loads[0]["frame"].get<int>() + 1);
     EXPECT_EQ(starts[1]["frame"].get<int>(), loads[1]["frame"].get<int>() + 1);
-    for (const auto& s : bot.Named("screen_ended")) EXPECT_EQ(s["screen"], "complete");
+    for (const auto& s : bot.Named("screen_ended"))
+        EXPECT_EQ(s["screen"], "complete");
 
     // The recorded pointer, replayed with the same seed, plays the same game.
     const RunResult replay = RunHeadless({"--input", recording, "--seed", "7", "--frames", "2400"});
     ASSERT_EQ(replay.exitStatus, 0) << replay.stderrText;
     ASSERT_EQ(replay.events.size(), bot.events.size());
-    for (std::size_t i = 0; i < bot.events.size(); ++i) EXPECT_EQ(replay.events[i], bot.events[i]) << "line " << i;
+    for (std::size_t i = 0; i < bot.events.size(); ++i)
+        EXPECT_EQ(replay.events[i], bot.events[i]) << "line " << i;
 }
 
 TEST(EndToEnd, ACrashShowsTheFailedScreenAndRetriesTheSameLevel) {
@@ -71,8 +72,10 @@ TEST(EndToEnd, ACrashShowsTheFailedScreenAndRetriesTheSameLevel) {
     EXPECT_GE(run.Summary()["crashes"].get<int>(), 1);
     EXPECT_EQ(run.Summary()["levels_completed"], 0);
     // The retry is loaded inside the screen's end event, so it is logged first, in the same frame.
-    EXPECT_TRUE(Contains(FlowOf(run), {"bystander_hit", "crashed", "level_loaded", "screen_ended", "game_started"}));
-    for (const auto& load : run.Named("level_loaded")) EXPECT_EQ(load["level"], 0);
+    EXPECT_TRUE(
+        Contains(FlowOf(run), {"bystander_hit", "crashed", "level_loaded", "screen_ended", "game_started"}));
+    for (const auto& load : run.Named("level_loaded"))
+        EXPECT_EQ(load["level"], 0);
     const auto ended = run.Named("screen_ended");
     ASSERT_FALSE(ended.empty());
     EXPECT_EQ(ended[0]["screen"], "failed");

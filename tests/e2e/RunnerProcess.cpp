@@ -23,7 +23,8 @@ const nlohmann::json& RunResult::Summary() const {
 
 std::vector<std::string> RunResult::Names() const {
     std::vector<std::string> out;
-    for (const auto& e : events) out.push_back(e.value("event", ""));
+    for (const auto& e : events)
+        out.push_back(e.value("event", ""));
     return out;
 }
 
@@ -36,7 +37,9 @@ std::string TempFile(const std::string& name) {
     return (dir / name).string();
 }
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 RunResult RunHeadless(const std::vector<std::string>& args) {
     std::vector<std::string> all{"--headless"};
@@ -50,7 +53,8 @@ bool RunnerIsEmulated() {
 
 RunResult RunRunner(const std::vector<std::string>& args) {
     std::string command = RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY "'";
-    for (const auto& a : args) command += " '" + a + "'";
+    for (const auto& a : args)
+        command += " '" + a + "'";
     const std::string errFile = TempFile("stderr.txt");
     command += " 2> '" + errFile + "'";
     RunResult result;
@@ -63,7 +67,8 @@ RunResult RunRunner(const std::vector<std::string>& args) {
         result.stdoutText += buffer;
         if (!line.empty() && line.back() == '\n') {
             line.pop_back();
-            if (!line.empty() && line.front() == '{') result.events.push_back(nlohmann::json::parse(line, nullptr, false));
+            if (!line.empty() && line.front() == '{')
+                result.events.push_back(nlohmann::json::parse(line, nullptr, false));
             line.clear();
         }
     }

@@ -56,12 +56,8 @@ const std::set<std::string> kBuildsTheScene = {
 // hit, which the events level's lane never does (a broken ragdoll file
 // then logs an error naming it and the hit only hides the body).
 const std::set<std::string> kNotUsedInPlay = {
-    "Fonts/Default.fontatlas",
-    "Prefabs/PersonRagdoll.json",
-    "Prefabs/CameraRig.json",
-    "Levels/Texts/Level0.txt",
-    "Sounds/Se/level_complete.wav",
-    "Sounds/Se/level_failed.wav",
+    "Fonts/Default.fontatlas", "Prefabs/PersonRagdoll.json",   "Prefabs/CameraRig.json",
+    "Levels/Texts/Level0.txt", "Sounds/Se/level_complete.wav", "Sounds/Se/level_failed.wav",
 };
 // The cursor overlay is a development aid: without its settings it stays
 // off, and its centre marker is drawn without a picture.

@@ -42,7 +42,9 @@ std::string Contents(const std::string& path) {
     return s.str();
 }
 
-void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Put(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // A fresh folder for the test's files, removed afterwards.
 class Scratch {
@@ -70,11 +72,12 @@ struct CommandOutcome {
 // 8" stands for a full disk: writes past 4 KB fail with EFBIG, as on a full
 // device with ENOSPC), `stdoutTo` is where its standard output goes.
 CommandOutcome RunRunner(const Scratch& scratch, const std::string& args, const std::string& limit,
-                  const std::string& stdoutTo) {
+                         const std::string& stdoutTo) {
     const std::string out = scratch / "stdout.txt";
     const std::string err = scratch / "stderr.txt";
     // SIGXFSZ ignored: the write fails instead of the process being killed.
-    const std::string command = "cd '" + (scratch / "") + "' && trap '' XFSZ && " + limit + (limit.empty() ? "" : " && ") +
+    const std::string command = "cd '" + (scratch / "") + "' && trap '' XFSZ && " + limit +
+                                (limit.empty() ? "" : " && ") +
                                 "exec " RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY "' " + args + " > " +
                                 (stdoutTo.empty() ? "'" + out + "'" : stdoutTo) + " 2> '" + err + "'";
     const int status = std::system(command.c_str());
@@ -100,30 +103,46 @@ void FolderAndFifo(const Scratch& s) {
     std::filesystem::create_directories(s / "folder");
     ::mkfifo((s / "fifo").c_str(), 0600);
 }
-void HugeFrameScript(const Scratch& s) { Put(s / "script.txt", "10 down 0.5 0.5\n1000000000000 up 0.5 0.5\n"); }
-void TerminalEscapes(const Scratch& s) { Put(s / "script.txt", "10 down 0.5 0.5\n12 \x1b]0;owned\x07\x1b[2J 0.5 0.5\n"); }
-void NulByte(const Scratch& s) { Put(s / "script.txt", std::string("10 down 0.5\0hidden 0.5\n", 24)); }
-void LongLine(const Scratch& s) { Put(s / "script.txt", "10 down " + std::string(100000, 'x') + " 0.5\n"); }
-void ScriptWithByteOrderMark(const Scratch& s) { Put(s / "script.txt", "\xEF\xBB\xBF" "10 down 0.5 0.3\n20 up 0.5 0.3\n"); }
+void HugeFrameScript(const Scratch& s) {
+    Put(s / "script.txt", "10 down 0.5 0.5\n1000000000000 up 0.5 0.5\n");
+}
+void TerminalEscapes(const Scratch& s) {
+    Put(s / "script.txt", "10 down 0.5 0.5\n12 \x1b]0;owned\x07\x1b[2J 0.5 0.5\n");
+}
+void NulByte(const Scratch& s) {
+    Put(s / "script.txt", std::string("10 down 0.5\0hidden 0.5\n", 24));
+}
+void LongLine(const Scratch& s) {
+    Put(s / "script.txt", "10 down " + std::string(100000, 'x') + " 0.5\n");
+}
+void ScriptWithByteOrderMark(const Scratch& s) {
+    Put(s / "script.txt", "\xEF\xBB\xBF"
+                          "10 down 0.5 0.3\n20 up 0.5 0.3\n");
+}
 void TooManyRows(const Scratch& s) {
     std::string text;
-    for (int i = 0; i < 50001; ++i) text += "....\n";
+    for (int i = 0; i < 50001; ++i)
+        text += "....\n";
     Put(s / "level.txt", text + "0\n");
 }
-void TooManyLanes(const Scratch& s) { Put(s / "level.txt", std::string(1001, '.') + "\n0\n"); }
+void TooManyLanes(const Scratch& s) {
+    Put(s / "level.txt", std::string(1001, '.') + "\n0\n");
+}
 
 const CommandFault kCases[] = {
     // Outputs on a full disk or a device: the previous file stays.
     {"RecordingToADevice", Nothing, "--headless --bot --frames 60 --record /dev/full", "", "", 1,
      "cannot record: cannot write \"/dev/full\": it is a device, not a regular file", ""},
     {"RecordingOnAFullDisk", Nothing, "--headless --bot --seed 3 --frames 6000 --record kept.txt",
-     "ulimit -f 8", "/dev/null", 1, "the recording is lost: cannot write \"kept.txt\": File too large", "kept.txt"},
+     "ulimit -f 8", "/dev/null", 1, "the recording is lost: cannot write \"kept.txt\": File too large",
+     "kept.txt"},
     {"AuthoredTemplateOnAFullDisk", Nothing, "author LEVEL -o kept.json", "ulimit -f 8", "/dev/null", 3,
      "author: cannot write \"kept.json\": File too large", "kept.json"},
     {"PreviewOnAFullDisk", Nothing, "level preview LEVEL -o kept.png", "ulimit -f 8", "/dev/null", 3,
      "level: cannot write \"kept.png\": File too large", "kept.png"},
     {"ScreenshotOnAFullDisk", Nothing, "--headless --frames 3 --size 256x256 --screenshot-at 2:kept.png",
-     "ulimit -f 8", "/dev/null", 1, "screenshot failed: cannot write \"kept.png\": File too large", "kept.png"},
+     "ulimit -f 8", "/dev/null", 1, "screenshot failed: cannot write \"kept.png\": File too large",
+     "kept.png"},
     {"EventLogToAFullDevice", Nothing, "--headless --bot --frames 120", "", "/dev/full", 1,
      "the event log could not be written to standard output: No space left on device", ""},
     {"LevelCheckToAFullDevice", Nothing, "level check LEVEL", "", "/dev/full", 1,
@@ -146,14 +165,14 @@ const CommandFault kCases[] = {
      "the level text has 50002 lines; a level text may have at most 50000", ""},
     {"LevelTextWithTooManyLanes", TooManyLanes, "level check level.txt", "", "", 2,
      "the line has 1001 characters; a line may have at most 1000", ""},
-    {"SecondsInfinite", Nothing, "--headless --seconds inf", "", "", 2, "--seconds needs a number of seconds from 1/60",
-     ""},
+    {"SecondsInfinite", Nothing, "--headless --seconds inf", "", "", 2,
+     "--seconds needs a number of seconds from 1/60", ""},
     {"SecondsOutOfRange", Nothing, "--headless --seconds 1e300", "", "", 2,
      "--seconds needs a number of seconds from 1/60 to 86400", ""},
     {"SecondsBelowAFrame", Nothing, "--headless --seconds 1e-9", "", "", 2,
      "--seconds needs a number of seconds from 1/60", ""},
-    {"NoFrames", Nothing, "--headless --frames 0", "", "", 2, "--frames needs a whole number of frames from 1 to 5184000",
-     ""},
+    {"NoFrames", Nothing, "--headless --frames 0", "", "", 2,
+     "--frames needs a whole number of frames from 1 to 5184000", ""},
     {"CountTooLarge", Nothing, "level check --generated --count 100001", "", "", 2,
      "--count needs a number from 1 to 100000", ""},
     {"ScriptFrameTooLarge", HugeFrameScript, "--headless --input script.txt", "", "", 1,
@@ -164,9 +183,11 @@ const CommandFault kCases[] = {
     {"ScriptLineWithANulByte", NulByte, "--headless --input script.txt", "", "", 1,
      "script.txt:1: bad x '0.5\\x00hidden'", ""},
     {"ScriptLineTooLong", LongLine, "--headless --input script.txt", "", "", 1,
-     "script.txt:1: bad x 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'", ""},
-    {"ScriptWithAByteOrderMark", ScriptWithByteOrderMark, "--headless --input script.txt --frames 30", "", "", 0,
-     "", ""},
+     "script.txt:1: bad x "
+     "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'",
+     ""},
+    {"ScriptWithAByteOrderMark", ScriptWithByteOrderMark, "--headless --input script.txt --frames 30", "", "",
+     0, "", ""},
     // Requests that cannot be met are refused instead of skipped.
     {"ScreenshotAtFrameZero", Nothing, "--headless --screenshot-at 0:shot.png", "", "", 2,
      "frames count from 1; frame 0 is before the first frame is drawn", ""},
@@ -205,7 +226,9 @@ TEST_P(FaultTable, EndsWithItsMessageAndStatusAndKeepsThePreviousFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, FaultTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CommandFault>& param) { return param.param.name; });
+                         [](const ::testing::TestParamInfo<CommandFault>& param) {
+                             return param.param.name;
+                         });
 
 // A sprite the game loads at start is a folder: reported by name, and the
 // game still starts (it aborted with std::bad_alloc before).
@@ -249,7 +272,8 @@ TEST(StopSignal, ARecordingStoppedBySigtermIsWholeAndReplays) {
         std::freopen(out.c_str(), "w", stdout);
         std::freopen((scratch / "stderr.txt").c_str(), "w", stderr);
         ::execl("/bin/sh", "sh", "-c",
-                ("exec " RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY "' --headless --bot --seed 7 --frames 100000 --record '" +
+                ("exec " RUNNER_BINARY_LAUNCHER "'" RUNNER_BINARY
+                 "' --headless --bot --seed 7 --frames 100000 --record '" +
                  recording + "'")
                     .c_str(),
                 static_cast<char*>(nullptr));
@@ -257,7 +281,8 @@ TEST(StopSignal, ARecordingStoppedBySigtermIsWholeAndReplays) {
     }
     // Stopped once the game has played a while (a level started, food eaten).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (Contents(out).find("food_eaten") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (Contents(out).find("food_eaten") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The shell has exec'd the runner by now: the signal reaches it.
     ASSERT_EQ(::kill(child, SIGTERM), 0);
@@ -281,10 +306,9 @@ TEST(StopSignal, ARecordingStoppedBySigtermIsWholeAndReplays) {
     const eng::InputScriptResult script = eng::ParseInputScript(recorded, "recording.txt");
     ASSERT_TRUE(script.ok) << script.error;
 
-    const CommandOutcome replay = RunRunner(scratch,
-                                     "--headless --seed 7 --frames " + std::to_string(frames) + " --input '" +
-                                         recording + "'",
-                                     "", "");
+    const CommandOutcome replay = RunRunner(
+        scratch, "--headless --seed 7 --frames " + std::to_string(frames) + " --input '" + recording + "'",
+        "", "");
     ASSERT_EQ(replay.status, 0) << replay.err;
     const std::vector<nlohmann::json> played = EventsUpTo(lines, frames);
     const std::vector<nlohmann::json> replayed = EventsUpTo(replay.out, frames);

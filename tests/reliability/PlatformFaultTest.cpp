@@ -53,7 +53,8 @@ TEST(NoDisplay, WindowModeRefusesWithAClearMessage) {
         // SDL probes its video drivers by loading their libraries and unloads
         // them again when none works; what they allocated is then reported as
         // leaked from an unknown module, which no suppression can name.
-        const auto [status, output] = Shell(WithoutDisplay("ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 " + driver, ""));
+        const auto [status, output] =
+            Shell(WithoutDisplay("ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 " + driver, ""));
         EXPECT_EQ(status, 1) << output;
         EXPECT_THAT(output, HasSubstr("runner: cannot open a window"));
         EXPECT_THAT(output, HasSubstr("`runner --headless` runs without one"));

@@ -53,7 +53,8 @@ TEST(Regression, AnErrorQuotingBytesThatAreNotUtf8IsLoggedAsOneValidLine) {
 // same pixels, and the fuzzer's input is refused with a message.
 TEST(Regression, AnEmptyIdatChunkIsDroppedBeforeDecoding) {
     std::ifstream file(RUNNER_SOURCE_DIR "/assets/CenterCircle.png", std::ios::binary);
-    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
     ASSERT_GT(png.size(), 33u);
     std::vector<std::uint8_t> withEmpty(png.begin(), png.begin() + 33); // signature and IHDR
     const std::uint8_t emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
@@ -90,14 +91,16 @@ TEST(Regression, AnEmptyIdatChunkIsDroppedBeforeDecoding) {
 // Only PNG is decoded.
 TEST(Regression, ImagesThatClaimMissingDataOrAreNotPngAreRefused) {
     std::ifstream file(RUNNER_SOURCE_DIR "/assets/CenterCircle.png", std::ios::binary);
-    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
     ASSERT_GT(png.size(), 33u);
     std::vector<std::uint8_t> overLong(png.begin(), png.begin() + 33); // signature and IHDR
     const std::uint8_t idatHeader[8] = {0x5c, 0x6a, 0xb9, 0x11, 'I', 'D', 'A', 'T'};
     overLong.insert(overLong.end(), std::begin(idatHeader), std::end(idatHeader));
     overLong.insert(overLong.end(), png.begin() + 41, png.end());
-    const std::vector<std::uint8_t> headerOnly(overLong.begin(), overLong.begin() + 41); // the file ends there
-    std::vector<std::uint8_t> afterEnd = png; // what follows IEND is never read
+    const std::vector<std::uint8_t> headerOnly(overLong.begin(),
+                                               overLong.begin() + 41); // the file ends there
+    std::vector<std::uint8_t> afterEnd = png;                          // what follows IEND is never read
     afterEnd.insert(afterEnd.end(), std::begin(idatHeader), std::end(idatHeader));
     const std::string greyMap = "P5";
     const std::string wideGreyMap = "P6 11111111111111111111 1 255\n";
@@ -109,7 +112,8 @@ TEST(Regression, ImagesThatClaimMissingDataOrAreNotPngAreRefused) {
         const char* error; // nullptr: decodes
     };
     const Case cases[] = {
-        {"over-long IDAT", overLong.data(), overLong.size(), "claims 1550498065 bytes, more than the data has"},
+        {"over-long IDAT", overLong.data(), overLong.size(),
+         "claims 1550498065 bytes, more than the data has"},
         {"over-long IDAT, nothing after its header", headerOnly.data(), headerOnly.size(),
          "claims 1550498065 bytes, more than the data has"},
         {"over-long chunk after IEND", afterEnd.data(), afterEnd.size(), nullptr},
@@ -140,9 +144,9 @@ TEST(Regression, ImagesThatClaimMissingDataOrAreNotPngAreRefused) {
 TEST(Regression, AHeaderClaimingAHugeImageIsRefusedBeforeDecoding) {
     const std::uint8_t found[] = {0x89, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00,
                                   0xff, 0xff, 0xff, 0xff, 0x04, 0x5f, 0xff, 0x10, 0x21};
-    const std::uint8_t hugePng[] = {0x89, 'P',  'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,    0,
-                                    13,   'I',  'H',  'D',  'R',  0,    0,    0x27, 0x10, 0,    0,
-                                    0x27, 0x10, 8,    6,    0,    0,    0,    0,    0,    0,    0};
+    const std::uint8_t hugePng[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                    13,   'I',  'H', 'D', 'R',  0,    0,    0x27, 0x10, 0, 0,
+                                    0x27, 0x10, 8,   6,   0,    0,    0,    0,    0,    0, 0};
     eng::Image image;
     std::string error;
     EXPECT_FALSE(eng::DecodeImage(found, sizeof found, image, &error));

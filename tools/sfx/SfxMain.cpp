@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/OutputFile.h"
 #include "OggWriter.h"
 #include "SoundCheck.h"
 #include "Sounds.h"
 #include "TestFixtures.h"
 #include "engine/audio/AudioFileDecoder.h"
 #include "engine/audio/WavEncoder.h"
+#include "engine/core/OutputFile.h"
 
 namespace fs = std::filesystem;
 
@@ -75,9 +75,10 @@ bool Prepare(const sfx::Samples& samples, bool loops, bool asOgg, const fs::path
 bool Write(const Output& output) {
     fs::create_directories(output.file.parent_path());
     std::string error;
-    if (!eng::WriteFileSafely(output.file.string(),
-                              std::string_view(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size()),
-                              error)) {
+    if (!eng::WriteFileSafely(
+            output.file.string(),
+            std::string_view(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size()),
+            error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }

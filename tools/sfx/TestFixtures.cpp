@@ -1,5 +1,5 @@
-#include "engine/core/OutputFile.h"
 #include "TestFixtures.h"
+#include "engine/core/OutputFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +29,8 @@ bool WriteOgg(const std::filesystem::path& file, const std::vector<Samples>& cha
     if (!bytes) return false;
     std::string error;
     if (!eng::WriteFileSafely(file.string(),
-                              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), error)) {
+                              std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                              error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }

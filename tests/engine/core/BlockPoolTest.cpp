@@ -27,13 +27,17 @@ TEST(BlockPoolTest, FreedBlocksAreHandedOutAgainForTheSameSizeClass) {
     pool.Free(c, 64);
     // A level's worth of objects freed and made again takes no new chunk.
     std::vector<void*> blocks;
-    for (int i = 0; i < 5000; ++i) blocks.push_back(pool.Allocate(200));
+    for (int i = 0; i < 5000; ++i)
+        blocks.push_back(pool.Allocate(200));
     const std::size_t held = pool.ChunkBytes();
-    for (void* p : blocks) pool.Free(p, 200);
+    for (void* p : blocks)
+        pool.Free(p, 200);
     blocks.clear();
-    for (int i = 0; i < 5000; ++i) blocks.push_back(pool.Allocate(200));
+    for (int i = 0; i < 5000; ++i)
+        blocks.push_back(pool.Allocate(200));
     EXPECT_EQ(pool.ChunkBytes(), held);
-    for (void* p : blocks) pool.Free(p, 200);
+    for (void* p : blocks)
+        pool.Free(p, 200);
 }
 
 TEST(BlockPoolTest, BlocksAreAlignedDistinctAndWholeAcrossChunks) {
@@ -53,9 +57,11 @@ TEST(BlockPoolTest, BlocksAreAlignedDistinctAndWholeAcrossChunks) {
     // No block overlaps another: each still holds its own byte pattern.
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const auto* bytes = static_cast<const unsigned char*>(blocks[i].first);
-        for (std::size_t k = 0; k < blocks[i].second; ++k) ASSERT_EQ(bytes[k], i & 0xff);
+        for (std::size_t k = 0; k < blocks[i].second; ++k)
+            ASSERT_EQ(bytes[k], i & 0xff);
     }
-    for (auto& [p, bytes] : blocks) pool.Free(p, bytes);
+    for (auto& [p, bytes] : blocks)
+        pool.Free(p, bytes);
 }
 
 TEST(BlockPoolTest, LargeOrOverAlignedRequestsGoToOperatorNew) {

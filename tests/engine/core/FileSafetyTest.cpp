@@ -129,12 +129,15 @@ TEST(QuotedText, ControlBytesAreEscapedLongTextIsCutAndUtf8Kept) {
         {std::string("a\0b", 3), 80, "a\\x00b"},
         {"tab\tcr\rlf\n", 80, "tab\\tcr\\rlf\\n"},
         {"back\\slash", 80, "back\\\\slash"},
-        {"caf\xC3\xA9 \xE2\x86\x92", 80, "caf\xC3\xA9 \xE2\x86\x92"},       // UTF-8 stays readable
-        {"\xC3(\xFF\xC2\x9B", 80, "\\xC3(\\xFF\\xC2\\x9B"},                   // broken sequences, a C1 control
+        {"caf\xC3\xA9 \xE2\x86\x92", 80, "caf\xC3\xA9 \xE2\x86\x92"}, // UTF-8 stays readable
+        {"\xC3(\xFF\xC2\x9B", 80, "\\xC3(\\xFF\\xC2\\x9B"},           // broken sequences, a C1 control
         {std::string(1000, 'x'), 10, "xxxxxxxxxx..."},
     };
-    for (const Case& c : cases) EXPECT_EQ(Quote(c.input, c.max), c.quoted) << c.input;
-    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF" "10 down"), "10 down");
+    for (const Case& c : cases)
+        EXPECT_EQ(Quote(c.input, c.max), c.quoted) << c.input;
+    EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF"
+                                   "10 down"),
+              "10 down");
 }
 
 } // namespace

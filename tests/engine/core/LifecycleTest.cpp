@@ -113,7 +113,8 @@ TEST_F(LifecycleTest, AnErrorInUpdateIsLoggedAndTheNextFrameRuns) {
     EXPECT_TRUE(log.Contains("'Thrower'"));
     EXPECT_TRUE(log.Contains("boom"));
     int lates = 0;
-    for (auto& e : events) lates += e == "t.late" ? 1 : 0;
+    for (auto& e : events)
+        lates += e == "t.late" ? 1 : 0;
     EXPECT_EQ(lates, 2);
 }
 
@@ -150,9 +151,9 @@ TEST_F(LifecycleTest, FirstFrameWaitsForTheFrameAComponentIsActiveAgain) {
     d->SetEnabled(true);
     engine.RunFrame(1.0 / 60);
     engine.RunFrame(1.0 / 60);
-    EXPECT_EQ(events, (std::vector<std::string>{"c.enable", "c.disable", "c.enable", "d.enable", "c.first", "d.first",
-                                                "c.update", "d.update", "c.late", "d.late", "c.update", "d.update",
-                                                "c.late", "d.late"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"c.enable", "c.disable", "c.enable", "d.enable", "c.first",
+                                                "d.first", "c.update", "d.update", "c.late", "d.late",
+                                                "c.update", "d.update", "c.late", "d.late"}));
 }
 
 struct FirstFrameOnly : Component {
@@ -215,7 +216,8 @@ TEST_F(LifecycleTest, DelayedDestructionHappensAfterItsTime) {
     auto* o = SceneObject::Create("D");
     Ref<SceneObject> ref(o);
     Engine::Destroy(o, 0.1);
-    for (int i = 0; i < 5; ++i) engine.RunFrame(1.0 / 60);
+    for (int i = 0; i < 5; ++i)
+        engine.RunFrame(1.0 / 60);
     EXPECT_TRUE(ref);
     engine.RunFrame(1.0 / 60);
     EXPECT_FALSE(ref);

@@ -41,8 +41,16 @@ TEST(RandomDraws, StayInTheirRanges) {
     // Scripted draws reach both ends of the float range; an integer draw never returns b.
     float script[] = {1.0f, 0.0f, 1.0f};
     int index = 0;
-    struct Ctx { float* s; int* i; } ctx{script, &index};
-    Random::SetSource([](void* c) { auto* x = static_cast<Ctx*>(c); return x->s[(*x->i)++]; }, &ctx);
+    struct Ctx {
+        float* s;
+        int* i;
+    } ctx{script, &index};
+    Random::SetSource(
+        [](void* c) {
+            auto* x = static_cast<Ctx*>(c);
+            return x->s[(*x->i)++];
+        },
+        &ctx);
     EXPECT_EQ(Random::Value(), 1.0f);
     EXPECT_EQ(Random::Value(), 0.0f);
     EXPECT_EQ(Random::Range(0, 10), 9);
@@ -67,11 +75,12 @@ TEST(Euler, YawTurnsForwardTowardRightAndRoundTrips) {
 // The order is yaw, then pitch, then roll (R = Ry * Rx * Rz), exactly as
 // the product of the three axis rotations, zero angles included.
 TEST(Euler, EqualsTheProductOfItsAxisRotations) {
-    const Vec3 cases[] = {{0, 0, 0},   {0, 0, 30},  {45, 0, 0},   {0, -90, 0},
+    const Vec3 cases[] = {{0, 0, 0},    {0, 0, 30},   {45, 0, 0},  {0, -90, 0},
                           {10, 20, 30}, {0, 15, -40}, {200, 0, 5}, {-0.0f, 60, 0}};
     constexpr float kRad = 0.01745329251994329577f; // as the engine converts degrees
     for (const Vec3& e : cases) {
-        const Quat expected = glm::angleAxis(e.y * kRad, Vec3(0, 1, 0)) * glm::angleAxis(e.x * kRad, Vec3(1, 0, 0)) *
+        const Quat expected = glm::angleAxis(e.y * kRad, Vec3(0, 1, 0)) *
+                              glm::angleAxis(e.x * kRad, Vec3(1, 0, 0)) *
                               glm::angleAxis(e.z * kRad, Vec3(0, 0, 1));
         const Quat q = EulerToQuat(e);
         EXPECT_EQ(q.w, expected.w) << e.x << " " << e.y << " " << e.z;

@@ -50,7 +50,8 @@ protected:
         host->log.clear();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0 / 60);
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(1.0 / 60);
     }
     Engine engine;
     Host* host = nullptr;

@@ -1,7 +1,7 @@
+#include "engine/core/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Template.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +71,7 @@ protected:
         Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
         std::filesystem::remove_all(dir);
     }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name) << text;
-    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
     std::filesystem::path dir;
     Engine engine;
 };
@@ -141,7 +139,8 @@ TEST_F(TemplateTest, BadDataNamesTheFileAndLeavesNothingBehind) {
             Instantiate("Bad");
             ADD_FAILURE() << "expected an error for " << c.text;
         } catch (const EngineError& e) {
-            const std::string all = std::string(e.what()) + (log.Lines().empty() ? "" : log.Lines().back().text);
+            const std::string all =
+                std::string(e.what()) + (log.Lines().empty() ? "" : log.Lines().back().text);
             EXPECT_NE(all.find(c.fragment), std::string::npos) << all;
         }
         EXPECT_EQ(engine.Roots().size(), before);
@@ -196,9 +195,11 @@ TEST_F(TemplateTest, TooDeepOrTooManyObjectsAreRefusedAndLeaveNothingBehind) {
     // than any JSON is read), and 300 (deeper than a tree is built).
     for (const int depth : {20000, 300}) {
         std::string deep;
-        for (int i = 0; i < depth; ++i) deep += R"({"name": "N", "children": [)";
+        for (int i = 0; i < depth; ++i)
+            deep += R"({"name": "N", "children": [)";
         deep += R"({"name": "Leaf"})";
-        for (int i = 0; i < depth; ++i) deep += "]}";
+        for (int i = 0; i < depth; ++i)
+            deep += "]}";
         Write("Prefabs/Deep" + std::to_string(depth) + ".json", deep);
     }
     // Each template includes the next one twice: 2^22 leaves from 22 small files.
@@ -224,7 +225,8 @@ TEST_F(TemplateTest, TooDeepOrTooManyObjectsAreRefusedAndLeaveNothingBehind) {
             Instantiate(c.path);
             ADD_FAILURE() << c.path << " was built";
         } catch (const EngineError& e) {
-            const std::string all = std::string(e.what()) + (log.Lines().empty() ? "" : log.Lines().back().text);
+            const std::string all =
+                std::string(e.what()) + (log.Lines().empty() ? "" : log.Lines().back().text);
             EXPECT_NE(all.find(c.fragment), std::string::npos) << all;
         }
         EXPECT_EQ(engine.Roots().size(), before) << c.path;

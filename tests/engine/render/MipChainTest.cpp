@@ -26,7 +26,8 @@ TEST(MipChainTest, SizesHalveRoundingDownToAtLeastOne) {
         EXPECT_EQ(half.height, c.halfHeight) << c.width << "x" << c.height;
         ASSERT_EQ(half.pixels.size(), static_cast<std::size_t>(c.halfWidth * c.halfHeight) * 2);
         // A flat image stays flat at every size.
-        EXPECT_TRUE(std::all_of(half.pixels.begin(), half.pixels.end(), [](std::uint8_t v) { return v == 9; }));
+        EXPECT_TRUE(
+            std::all_of(half.pixels.begin(), half.pixels.end(), [](std::uint8_t v) { return v == 9; }));
     }
 }
 
@@ -41,7 +42,7 @@ TEST(MipChainTest, NothingBelowOneByOneOrFromBadInput) {
 TEST(MipChainTest, EvenSizesAverageTwoByTwoBlocksPerChannel) {
     // 4 x 2, two channels: the left block holds 0, 10, 20, 30 / 100 .. 130,
     // the right block 200 four times / 1, 2, 2, 2.
-    const std::vector<std::uint8_t> pixels = {0,  100, 10, 110, 200, 1, 200, 2,  //
+    const std::vector<std::uint8_t> pixels = {0,  100, 10, 110, 200, 1, 200, 2, //
                                               20, 120, 30, 130, 200, 2, 200, 2};
     const eng::MipLevel half = eng::HalveLevel(pixels.data(), 4, 2, 2);
     ASSERT_EQ(half.width, 2);
@@ -85,7 +86,8 @@ TEST(MipChainTest, MatchesTheGlsOwnMipmapsWithinRounding) {
 
         eng::MipLevel glLevel{size.width, size.height, pixels};
         for (int index = 1;; ++index) {
-            const eng::MipLevel ours = eng::HalveLevel(glLevel.pixels.data(), glLevel.width, glLevel.height, 4);
+            const eng::MipLevel ours =
+                eng::HalveLevel(glLevel.pixels.data(), glLevel.width, glLevel.height, 4);
             if (ours.pixels.empty()) break;
             glLevel = {ours.width, ours.height, ReadLevel(texture, index, ours.width, ours.height)};
             int worst = 0;

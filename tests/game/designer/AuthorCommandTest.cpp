@@ -20,11 +20,11 @@ namespace fs = std::filesystem;
 
 class Authoring : public ::testing::Test {
 protected:
-    Authoring() {
-        level_test::RegisterTypes();
-    }
+    Authoring() { level_test::RegisterTypes(); }
 
-    std::string WriteText(const std::string& name, const std::string& text) { return m_dir.WriteText(name, text); }
+    std::string WriteText(const std::string& name, const std::string& text) {
+        return m_dir.WriteText(name, text);
+    }
     std::string PathIn(const std::string& name) const { return m_dir.PathIn(name); }
 
     struct Run {
@@ -207,7 +207,8 @@ TEST_F(Authoring, ExitStatusAndWhatIsWritten) {
 TEST_F(Authoring, PrintsTheCheckersFindingsFirst) {
     const Run warned = Author({WriteText("warned.txt", "..H.\nx...\n0\n"), "-o", PathIn("Level9.json")});
     EXPECT_NE(warned.out.find("warned.txt:2:1: warning: 'x'"), std::string::npos) << warned.out;
-    const Run wall = Author({WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n"), "-o", PathIn("Level9.json")});
+    const Run wall =
+        Author({WriteText("wall.txt", "....\nH...\nH...\nTTTT\n1\n....\n0\n"), "-o", PathIn("Level9.json")});
     EXPECT_NE(wall.out.find("winnable: no"), std::string::npos) << wall.out;
     EXPECT_NE(wall.out.find("cannot be won; nothing written (--force writes it anyway)"), std::string::npos);
 }

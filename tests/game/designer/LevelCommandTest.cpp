@@ -16,8 +16,8 @@
 #include "game/designer/LevelTextCheck.h"
 #include "game/level/LevelAuthoring.h"
 #include "game/startup/GameTypes.h"
-#include "tests/support/ScratchDir.h"
 #include "tests/support/LevelLines.h"
+#include "tests/support/ScratchDir.h"
 
 #include <array>
 #include <iterator>
@@ -32,7 +32,9 @@ protected:
         eng::Resources::SetRoot(RUNNER_SOURCE_DIR "/assets");
     }
 
-    std::string WriteText(const std::string& name, const std::string& text) { return m_dir.WriteText(name, text); }
+    std::string WriteText(const std::string& name, const std::string& text) {
+        return m_dir.WriteText(name, text);
+    }
     std::string PathIn(const std::string& name) const { return m_dir.PathIn(name); }
 
     struct Run {
@@ -78,7 +80,8 @@ TEST_F(LevelCommand, ExitStatusSaysWinnableWarnedOrLost) {
         {"winnable with a warning", "..H.\nx...\n0\n", 1, "clean.txt:2:1: warning: 'x'"},
         // A character on the axis passes between the bystanders of the middle lanes; one that must
         // leave it for food meets a bystander in every lane.
-        {"cannot be won", "....\nH...\nH...\nTTTT\n1\n....\n0\n", 2, "winnable: no; every run crashes by line"},
+        {"cannot be won", "....\nH...\nH...\nTTTT\n1\n....\n0\n", 2,
+         "winnable: no; every run crashes by line"},
         {"does not build", "TH..\n..T.\n", 2, ":2:1: error: the text has no integer line"},
     };
     for (const Case& c : cases) {
@@ -92,11 +95,12 @@ TEST_F(LevelCommand, ExitStatusSaysWinnableWarnedOrLost) {
 TEST_F(LevelCommand, ReportsTheRoadTheBestRunAndItsDangers) {
     const Run run = Level({"check", WriteText("one.txt", "....\n....\n....\n.TTT\n..H.\n0\n")});
     EXPECT_EQ(run.status, 0);
-    for (const char* part : {"road: 6 lines, 4 lanes", "lines 1-6  height 0", "food: 1 on the road",
-                             "bystanders: 3 on the road", "best run, lane by row:",
-                             // Bystanders in lanes 2 and 3 stand beside a character on the axis.
-                             "lines 1-6 the axis", "line 4, entered with 0 segments: lane 2, lane 3 crash there",
-                             "contact: contact box 0.9 x 0.7", "with no input: won with 1 segments at the end"})
+    for (const char* part :
+         {"road: 6 lines, 4 lanes", "lines 1-6  height 0", "food: 1 on the road", "bystanders: 3 on the road",
+          "best run, lane by row:",
+          // Bystanders in lanes 2 and 3 stand beside a character on the axis.
+          "lines 1-6 the axis", "line 4, entered with 0 segments: lane 2, lane 3 crash there",
+          "contact: contact box 0.9 x 0.7", "with no input: won with 1 segments at the end"})
         EXPECT_TRUE(Contains(run.out, part)) << part << "\n" << run.out;
 }
 
@@ -132,7 +136,8 @@ TEST_F(LevelCommand, VerifyReportsWhatTheGamePlayedAndExitsTwoWhenItDisagrees) {
     const Run disagreed = Level({"check", "--verify", text}, playing(crashed));
     EXPECT_EQ(disagreed.status, 2);
     EXPECT_TRUE(Contains(disagreed.out, "played:    crashes at line 8 (with 12 segments)")) << disagreed.out;
-    EXPECT_TRUE(Contains(disagreed.out, "verify: the game loses this run, the check said it wins")) << disagreed.out;
+    EXPECT_TRUE(Contains(disagreed.out, "verify: the game loses this run, the check said it wins"))
+        << disagreed.out;
     EXPECT_TRUE(Contains(disagreed.out, "verify: the game and the check disagree")) << disagreed.out;
 
     // Without a game to play, --verify is refused.
@@ -326,7 +331,8 @@ TEST_F(LevelCommand, LevelsPrintsTheCurveByBand) {
 }
 
 TEST_F(LevelCommand, PreviewDrawsTheRoad) {
-    const std::string text = WriteText("step.txt", test_support::RepeatLine(".H..", 6) + "1\n....\n.T..\n0\n");
+    const std::string text =
+        WriteText("step.txt", test_support::RepeatLine(".H..", 6) + "1\n....\n.T..\n0\n");
     const std::string picture = PathIn("step.png");
     const Run run = Level({"preview", text, "-o", picture});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -334,7 +340,8 @@ TEST_F(LevelCommand, PreviewDrawsTheRoad) {
     std::string error;
     ASSERT_TRUE(eng::LoadImageFile(picture, image, &error)) << error;
 
-    Game::LevelTextCheck check = Game::CheckLevelText(test_support::RepeatLine(".H..", 6) + "1\n....\n.T..\n0", 1.6f, 4);
+    Game::LevelTextCheck check =
+        Game::CheckLevelText(test_support::RepeatLine(".H..", 6) + "1\n....\n.T..\n0", 1.6f, 4);
     ASSERT_TRUE(check.plan);
     const Game::PreviewLayout layout = Game::LayOutPreview(*check.plan);
     EXPECT_EQ(image.width, layout.Width());

@@ -102,8 +102,8 @@ TEST(Winnability, CrashesWhenTheCostTakesEverySegment) {
         {"three food, a wall of bystanders costing three", test_support::RepeatLine("HHHHH", 3) + "TTTTT\n0",
          false, 0},
         {"four food keep one", test_support::RepeatLine("HHHHH", 4) + "TTTTT\n0", true, 0},
-        {"ten food, a rise of two costing ten", test_support::RepeatLine("HHHHH", 10) + "2\n.....\n0",
-         false, 0},
+        {"ten food, a rise of two costing ten", test_support::RepeatLine("HHHHH", 10) + "2\n.....\n0", false,
+         0},
         {"eleven food keep one", test_support::RepeatLine("HHHHH", 11) + "2\n.....\n0", true, 0},
         {"twelve food keep two", test_support::RepeatLine("HHHHH", 12) + "2\n.....\n0", true, 1},
     };
@@ -297,12 +297,12 @@ TEST(Winnability, AgreesWithEveryRunOnRandomSmallRoads) {
                 if (lane == w.lanes[static_cast<std::size_t>(row)]) continue;
                 std::vector<int> alternative = prefix;
                 alternative.push_back(lane);
-                const bool mayChange = rules.rowsPerLaneChange > 0 && SinceChange(prefix) >= rules.rowsPerLaneChange;
-                const bool allowed =
-                    row == 0 ? lane == Game::StartLanes(plan.lanes).front()
-                    : prefix.back() == Game::kOnAxis
-                        ? mayChange && (lane == plan.lanes / 2 - 1 || lane == plan.lanes / 2)
-                        : mayChange && std::abs(lane - prefix.back()) == 1;
+                const bool mayChange =
+                    rules.rowsPerLaneChange > 0 && SinceChange(prefix) >= rules.rowsPerLaneChange;
+                const bool allowed = row == 0 ? lane == Game::StartLanes(plan.lanes).front()
+                                     : prefix.back() == Game::kOnAxis
+                                         ? mayChange && (lane == plan.lanes / 2 - 1 || lane == plan.lanes / 2)
+                                         : mayChange && std::abs(lane - prefix.back()) == 1;
                 if (!allowed) continue;
                 bool reported = false;
                 if (danger)

@@ -11,12 +11,12 @@
 #include "game/common/Application.h"
 #include "game/common/Constants.h"
 #include "game/common/Extensions.h"
-#include "game/flow/GameFlowTypes.h"
 #include "game/common/GameParameter.h"
 #include "game/common/IAdSdkService.h"
 #include "game/common/IAdService.h"
 #include "game/common/ISoundService.h"
 #include "game/common/ServiceLocator.h"
+#include "game/flow/GameFlowTypes.h"
 
 namespace {
 

@@ -66,7 +66,8 @@ protected:
     glm::ivec2 PixelOf(const glm::vec3& local) const {
         const eng::CameraMatrices m =
             eng::ComputeCameraMatrices(camera->View(), static_cast<float>(kGlowScreen.x) / kGlowScreen.y);
-        const glm::vec4 clip = m.viewProjection * glm::vec4(piece->GetTransform().TransformPoint(local), 1.0f);
+        const glm::vec4 clip =
+            m.viewProjection * glm::vec4(piece->GetTransform().TransformPoint(local), 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return {static_cast<int>((ndc.x * 0.5f + 0.5f) * kGlowScreen.x),
                 static_cast<int>((0.5f - ndc.y * 0.5f) * kGlowScreen.y)};
