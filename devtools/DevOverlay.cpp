@@ -27,6 +27,18 @@ constexpr const char* kTextFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.t
 
 bool g_contextMade = false;
 
+bool IsMouseEvent(Uint32 type) {
+    switch (type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 DevOverlay::DevOverlay(Game::GameManager& manager, DevOverlaySetup setup)
@@ -48,7 +60,7 @@ DevOverlay::DevOverlay(Game::GameManager& manager, DevOverlaySetup setup)
     LoadFonts(pixels);
     if (m_setup.window) {
         ImGui_ImplSDL2_InitForOpenGL(m_setup.window, SDL_GL_GetCurrentContext());
-        SDL_AddEventWatch(&DevOverlay::WatchEvent, this);
+        SDL_SetEventFilter(&DevOverlay::FilterEvent, this);
     }
     ImGui_ImplOpenGL3_Init("#version 300 es");
 }
@@ -56,17 +68,22 @@ DevOverlay::DevOverlay(Game::GameManager& manager, DevOverlaySetup setup)
 DevOverlay::~DevOverlay() {
     ImGui_ImplOpenGL3_Shutdown();
     if (m_setup.window) {
-        SDL_DelEventWatch(&DevOverlay::WatchEvent, this);
+        SDL_SetEventFilter(nullptr, nullptr);
         ImGui_ImplSDL2_Shutdown();
     }
     ImGui::DestroyContext();
     g_contextMade = false;
 }
 
-int DevOverlay::WatchEvent(void* self, SDL_Event* event) {
+int DevOverlay::FilterEvent(void* self, SDL_Event* event) {
     auto* overlay = static_cast<DevOverlay*>(self);
-    if (overlay->m_open) ImGui_ImplSDL2_ProcessEvent(event);
-    return 1;
+    if (!overlay->m_open) return 1;
+    ImGui_ImplSDL2_ProcessEvent(event);
+    // A mouse press, drag or release over the overlay's windows is the
+    // overlay's: dropped here, it never reaches the game's input, so it does
+    // not steer. Finger events pass (a touch also arrives as a mouse event,
+    // which is dropped), so the three-finger tap still closes the overlay.
+    return IsMouseEvent(event->type) && ImGui::GetIO().WantCaptureMouse ? 0 : 1;
 }
 
 bool DevOverlay::TakesTyping() const {

@@ -47,7 +47,8 @@ public:
     [[nodiscard]] bool HasHeadingFont() const { return m_hasHeadingFont; }
 
 private:
-    static int WatchEvent(void* self, SDL_Event* event);
+    // SDL's event filter: feeds the overlay and keeps its pointer events from the game.
+    static int FilterEvent(void* self, SDL_Event* event);
     void LoadFonts(float pixels);
 
     DevOverlaySetup m_setup;
