@@ -24,76 +24,16 @@ AudioBufferId MixingAudioDevice::CreateBuffer(const PcmData& pcm) {
             sum += static_cast<float>(pcm.samples[f * channels + c]) / 32768.0f;
         buffer.mono[f] = sum / static_cast<float>(channels);
     }
-    const AudioBufferId id = m_nextBuffer++;
+    const AudioBufferId id = m_voices.AddBuffer(buffer.Length());
     m_buffers.emplace(id, std::move(buffer));
     return id;
 }
 
 void MixingAudioDevice::DestroyBuffer(AudioBufferId buffer) {
-    if (m_buffers.erase(buffer) == 0) return;
-    for (auto& [id, voice] : m_voices) {
-        if (voice.buffer == buffer) voice = Voice{0, voice.loop, voice.pitch, voice.gain, false, 0.0};
-    }
+    if (m_voices.RemoveBuffer(buffer)) m_buffers.erase(buffer);
 }
 
-AudioVoiceId MixingAudioDevice::CreateVoice() {
-    const AudioVoiceId id = m_nextVoice++;
-    m_voices[id] = Voice{};
-    return id;
-}
-
-void MixingAudioDevice::DestroyVoice(AudioVoiceId voice) {
-    m_voices.erase(voice);
-}
-
-void MixingAudioDevice::SetBuffer(AudioVoiceId voice, AudioBufferId buffer) {
-    auto it = m_voices.find(voice);
-    if (it == m_voices.end()) return;
-    it->second.playing = false;
-    it->second.position = 0.0;
-    it->second.buffer = m_buffers.contains(buffer) ? buffer : 0;
-}
-
-void MixingAudioDevice::SetLoop(AudioVoiceId voice, bool loop) {
-    if (auto it = m_voices.find(voice); it != m_voices.end()) it->second.loop = loop;
-}
-
-void MixingAudioDevice::SetPitch(AudioVoiceId voice, float pitch) {
-    if (!IsValidPitchOrGain(pitch)) return;
-    if (auto it = m_voices.find(voice); it != m_voices.end()) it->second.pitch = pitch;
-}
-
-void MixingAudioDevice::SetGain(AudioVoiceId voice, float linearGain) {
-    if (!IsValidPitchOrGain(linearGain)) return;
-    if (auto it = m_voices.find(voice); it != m_voices.end()) it->second.gain = linearGain;
-}
-
-void MixingAudioDevice::Play(AudioVoiceId voice) {
-    auto it = m_voices.find(voice);
-    if (it == m_voices.end()) return;
-    it->second.position = 0.0;
-    const Buffer* buffer = Find(it->second.buffer);
-    it->second.playing = buffer && buffer->Length() > 0.0;
-}
-
-void MixingAudioDevice::Stop(AudioVoiceId voice) {
-    auto it = m_voices.find(voice);
-    if (it == m_voices.end()) return;
-    it->second.playing = false;
-    it->second.position = 0.0;
-}
-
-bool MixingAudioDevice::IsPlaying(AudioVoiceId voice) const {
-    auto it = m_voices.find(voice);
-    return it != m_voices.end() && it->second.playing;
-}
-
-double MixingAudioDevice::PlayPosition(AudioVoiceId voice) const {
-    auto it = m_voices.find(voice);
-    return it != m_voices.end() ? it->second.position : 0.0;
-}
-
-void MixingAudioDevice::MixVoice(const Voice& voice, const Buffer& buffer, float* out,
+void MixingAudioDevice::MixVoice(const VoiceState& voice, const Buffer& buffer, float* out,
                                  std::size_t frames) const {
     const double length = buffer.Length();
     const std::size_t last = buffer.mono.size() - 1;
@@ -122,21 +62,11 @@ void MixingAudioDevice::Update(double elapsedSeconds) {
     const std::size_t frames = target > start ? target - start : 0;
     m_mix.resize(start + frames, 0.0f);
 
-    for (auto& [id, voice] : m_voices) {
-        if (!voice.playing) continue;
+    // The same advance as the silent device's, so the game sees the same states.
+    m_voices.Advance(elapsedSeconds, [&](const VoiceState& voice) {
         const Buffer* buffer = Find(voice.buffer);
-        const double length = buffer ? buffer->Length() : 0.0;
         if (buffer && frames > 0) MixVoice(voice, *buffer, m_mix.data() + start, frames);
-        // The same advance as the silent device's, so the game sees the same states.
-        voice.position += elapsedSeconds * voice.pitch;
-        if (voice.position < length) continue;
-        if (voice.loop && length > 0.0) {
-            voice.position = std::fmod(voice.position, length);
-        } else {
-            voice.playing = false;
-            voice.position = 0.0;
-        }
-    }
+    });
 }
 
 PcmData MixingAudioDevice::Mixed() const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/VoiceTable.h"
 
 namespace eng {
 
@@ -27,17 +28,19 @@ public:
 
     [[nodiscard]] AudioBufferId CreateBuffer(const PcmData& pcm) override;
     void DestroyBuffer(AudioBufferId buffer) override;
-    [[nodiscard]] AudioVoiceId CreateVoice() override;
-    void DestroyVoice(AudioVoiceId voice) override;
+    [[nodiscard]] AudioVoiceId CreateVoice() override { return m_voices.AddVoice(); }
+    void DestroyVoice(AudioVoiceId voice) override { m_voices.RemoveVoice(voice); }
 
-    void SetBuffer(AudioVoiceId voice, AudioBufferId buffer) override;
-    void SetLoop(AudioVoiceId voice, bool loop) override;
-    void SetPitch(AudioVoiceId voice, float pitch) override;
-    void SetGain(AudioVoiceId voice, float linearGain) override;
-    void Play(AudioVoiceId voice) override;
-    void Stop(AudioVoiceId voice) override;
-    [[nodiscard]] bool IsPlaying(AudioVoiceId voice) const override;
-    [[nodiscard]] double PlayPosition(AudioVoiceId voice) const override;
+    void SetBuffer(AudioVoiceId voice, AudioBufferId buffer) override { m_voices.SetBuffer(voice, buffer); }
+    void SetLoop(AudioVoiceId voice, bool loop) override { m_voices.SetLoop(voice, loop); }
+    void SetPitch(AudioVoiceId voice, float pitch) override { m_voices.SetPitch(voice, pitch); }
+    void SetGain(AudioVoiceId voice, float linearGain) override { m_voices.SetGain(voice, linearGain); }
+    void Play(AudioVoiceId voice) override { m_voices.Play(voice); }
+    void Stop(AudioVoiceId voice) override { m_voices.Stop(voice); }
+    [[nodiscard]] bool IsPlaying(AudioVoiceId voice) const override { return m_voices.IsPlaying(voice); }
+    [[nodiscard]] double PlayPosition(AudioVoiceId voice) const override {
+        return m_voices.PlayPosition(voice);
+    }
 
     void Update(double elapsedSeconds) override;
     void SetPaused(bool paused) override { m_paused = paused; }
@@ -54,24 +57,13 @@ private:
         std::vector<float> mono; // in [-1, 1]
         [[nodiscard]] double Length() const { return static_cast<double>(mono.size()) / sampleRate; }
     };
-    struct Voice {
-        AudioBufferId buffer = 0;
-        bool loop = false;
-        float pitch = 1.0f;
-        float gain = 1.0f;
-        bool playing = false;
-        double position = 0.0; // seconds into the buffer
-    };
-
     [[nodiscard]] const Buffer* Find(AudioBufferId buffer) const;
     // Adds `frames` output frames of `voice`, starting at its position, at `out`.
-    void MixVoice(const Voice& voice, const Buffer& buffer, float* out, std::size_t frames) const;
+    void MixVoice(const VoiceState& voice, const Buffer& buffer, float* out, std::size_t frames) const;
 
     int m_sampleRate;
     std::unordered_map<AudioBufferId, Buffer> m_buffers;
-    std::unordered_map<AudioVoiceId, Voice> m_voices;
-    AudioBufferId m_nextBuffer = 1;
-    AudioVoiceId m_nextVoice = 1;
+    VoiceTable m_voices;
     bool m_paused = false;
     // Seconds mixed so far; output frames are counted from it, so frame
     // times that do not divide the sample rate do not drift.

@@ -4,9 +4,8 @@
 // the game behaves the same with or without sound (and exactly the same in
 // every headless run).
 
-#include <unordered_map>
-
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/VoiceTable.h"
 
 namespace eng {
 
@@ -16,39 +15,28 @@ public:
     [[nodiscard]] bool IsSilent() const override { return true; }
 
     [[nodiscard]] AudioBufferId CreateBuffer(const PcmData& pcm) override;
-    void DestroyBuffer(AudioBufferId buffer) override;
-    [[nodiscard]] AudioVoiceId CreateVoice() override;
-    void DestroyVoice(AudioVoiceId voice) override;
+    void DestroyBuffer(AudioBufferId buffer) override { m_voices.RemoveBuffer(buffer); }
+    [[nodiscard]] AudioVoiceId CreateVoice() override { return m_voices.AddVoice(); }
+    void DestroyVoice(AudioVoiceId voice) override { m_voices.RemoveVoice(voice); }
 
-    void SetBuffer(AudioVoiceId voice, AudioBufferId buffer) override;
-    void SetLoop(AudioVoiceId voice, bool loop) override;
-    void SetPitch(AudioVoiceId voice, float pitch) override;
-    void SetGain(AudioVoiceId voice, float linearGain) override;
-    void Play(AudioVoiceId voice) override;
-    void Stop(AudioVoiceId voice) override;
-    [[nodiscard]] bool IsPlaying(AudioVoiceId voice) const override;
-    [[nodiscard]] double PlayPosition(AudioVoiceId voice) const override;
+    void SetBuffer(AudioVoiceId voice, AudioBufferId buffer) override { m_voices.SetBuffer(voice, buffer); }
+    void SetLoop(AudioVoiceId voice, bool loop) override { m_voices.SetLoop(voice, loop); }
+    void SetPitch(AudioVoiceId voice, float pitch) override { m_voices.SetPitch(voice, pitch); }
+    // Nothing is heard; the gain is kept but changes neither state nor position.
+    void SetGain(AudioVoiceId voice, float linearGain) override { m_voices.SetGain(voice, linearGain); }
+    void Play(AudioVoiceId voice) override { m_voices.Play(voice); }
+    void Stop(AudioVoiceId voice) override { m_voices.Stop(voice); }
+    [[nodiscard]] bool IsPlaying(AudioVoiceId voice) const override { return m_voices.IsPlaying(voice); }
+    [[nodiscard]] double PlayPosition(AudioVoiceId voice) const override {
+        return m_voices.PlayPosition(voice);
+    }
 
     void Update(double elapsedSeconds) override;
     void SetPaused(bool paused) override { m_paused = paused; }
     [[nodiscard]] bool IsPaused() const override { return m_paused; }
 
 private:
-    struct Voice {
-        AudioBufferId buffer = 0;
-        bool loop = false;
-        float pitch = 1.0f;
-        bool playing = false;
-        double position = 0.0; // seconds into the buffer
-    };
-
-    [[nodiscard]] double LengthOf(AudioBufferId buffer) const;
-
-    // Buffer id -> its length in seconds (the samples are not needed).
-    std::unordered_map<AudioBufferId, double> m_bufferLengths;
-    std::unordered_map<AudioVoiceId, Voice> m_voices;
-    AudioBufferId m_nextBuffer = 1;
-    AudioVoiceId m_nextVoice = 1;
+    VoiceTable m_voices;
     bool m_paused = false;
 };
 
