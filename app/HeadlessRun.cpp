@@ -7,6 +7,7 @@
 #include "app/FrameTimeStats.h"
 #include "app/GameEventLog.h"
 #include "app/GameStart.h"
+#include "app/PendingScreen.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -80,19 +81,25 @@ int RunHeadless(const RunnerOptions& options) {
     // The recording starts with the first frame, not with the first sound.
     if (audioOut) (void)engine.GetOrCreateSystem<eng::AudioSystem>();
     const glm::ivec2 size{options.width, options.height};
-    std::unique_ptr<eng::HeadlessScreen> screen;
+    eng::Screen::SetSize(size.x, size.y);
+    // A drawing run's screen is made while the game loads (PendingScreen).
+    // Screenshots alone are drawn smoothed; --render draws as the window does.
+    PendingScreen* pending = nullptr;
     if (options.render || !options.screenshots.empty()) {
-        std::string error;
-        // Screenshots alone are drawn smoothed; --render draws as the window does.
-        screen = eng::HeadlessScreen::Create(size, options.render ? 0 : 4, &error);
-        if (!screen || !screen->Attach(&error)) return Fail("no offscreen rendering: " + error);
-    } else {
-        eng::Screen::SetSize(size.x, size.y);
+        (void)engine.GetOrCreateSystem<eng::RenderSystem>();
+        pending = &engine.GetOrCreateSystem<PendingScreen>();
+        pending->Start(size, options.render ? 0 : 4, options.render);
     }
 
     GameEventLog events(stdout);
     std::string error;
     if (!StartGame(options, &error)) return Fail(error);
+    // Screenshots alone draw only the frames saved: their screen is waited for now.
+    eng::HeadlessScreen* screen = nullptr;
+    if (pending && (!options.render || options.devOverlay)) {
+        screen = pending->Ready();
+        if (!screen) return Fail(pending->Error());
+    }
     // A scene other than the game's (a sample) may have no game manager: no game events then.
     Game::GameManager* manager = FindGameManager();
     if (manager) events.Attach(*manager, FindGameUI());
@@ -131,6 +138,7 @@ int RunHeadless(const RunnerOptions& options) {
     std::vector<double> frameSeconds;
     if (options.render)
         frameSeconds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(frames, 1u << 20)));
+    bool screenLost = false;
     auto runStep = [&] {
         // Without --render, draw only the frames that are saved: software rendering is slow.
         if (screen && !options.render) {
@@ -142,6 +150,14 @@ int RunHeadless(const RunnerOptions& options) {
         }
         const auto frameStart = std::chrono::steady_clock::now();
         engine.RunFrame(eng::StepClock::kStepSeconds);
+        if (options.render && !screen) {
+            // Attached by the first frame's draw, or failed.
+            screen = pending->Screen();
+            if (!screen) {
+                screenLost = true;
+                return false;
+            }
+        }
         if (options.render) {
             screen->Finish(); // the frame's drawing included, as a window's swap waits for it
             frameSeconds.push_back(
@@ -186,6 +202,7 @@ int RunHeadless(const RunnerOptions& options) {
             go = runStep();
         ++presented;
     }
+    if (screenLost) return Fail(pending->Error());
     if (recording.IsOpen() && !recording.Close(error)) {
         std::fprintf(stderr, "runner: the recording is lost: %s\n", error.c_str());
         status = 1;

@@ -28,6 +28,20 @@ std::unique_ptr<HeadlessScreen> HeadlessScreen::Create(glm::ivec2 size, int samp
     return screen;
 }
 
+std::future<HeadlessScreenStart> HeadlessScreen::CreateInBackground(glm::ivec2 size, int samples) {
+    return std::async(std::launch::async, [size, samples] {
+        HeadlessScreenStart start;
+        start.screen = Create(size, samples, &start.error);
+        if (OffscreenContext* context = OffscreenContext::Shared(nullptr))
+            context->GetWindow().ReleaseCurrent();
+        return start;
+    });
+}
+
+void HeadlessScreen::MakeCurrent() {
+    (void)OffscreenContext::Shared(nullptr);
+}
+
 HeadlessScreen::~HeadlessScreen() = default;
 
 bool HeadlessScreen::Attach(std::string* error) {

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@
 namespace eng {
 
 class RenderTarget;
+class HeadlessScreen;
+
+// A screen made by HeadlessScreen::CreateInBackground: the screen, or null
+// and why not.
+struct HeadlessScreenStart {
+    std::unique_ptr<HeadlessScreen> screen;
+    std::string error;
+};
 
 class HeadlessScreen {
 public:
@@ -21,6 +30,13 @@ public:
     // no GL context or target can be made.
     [[nodiscard]] static std::unique_ptr<HeadlessScreen> Create(glm::ivec2 size, int samples,
                                                                 std::string* error);
+    // Create on a thread of its own: loading the GL driver and making the
+    // context take tens of milliseconds, which the caller spends on work
+    // without GL (loading the game). The thread leaves the context current
+    // nowhere; call MakeCurrent on the thread that draws, before any GL.
+    [[nodiscard]] static std::future<HeadlessScreenStart> CreateInBackground(glm::ivec2 size, int samples);
+    // Makes the process's offscreen context current on the calling thread.
+    static void MakeCurrent();
     ~HeadlessScreen();
 
     // Makes this target the current engine's render output and sets the

@@ -103,4 +103,8 @@ void Window::MakeCurrent() {
     SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
 }
 
+void Window::ReleaseCurrent() {
+    SDL_GL_MakeCurrent(m_window, nullptr);
+}
+
 } // namespace eng

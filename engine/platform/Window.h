@@ -37,6 +37,9 @@ public:
     void SwapBuffers();
     // Makes this window's context current on the calling thread.
     void MakeCurrent();
+    // Leaves the calling thread with no current context, so that another
+    // thread can make this one current.
+    void ReleaseCurrent();
 
     [[nodiscard]] SDL_Window* Handle() const { return m_window; }
     [[nodiscard]] bool IsEs() const { return m_isEs; }

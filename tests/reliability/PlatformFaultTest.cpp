@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -26,6 +27,7 @@ namespace reliability {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Runs a shell command; returns its exit status and what it wrote on both streams.
 std::pair<int, std::string> Shell(const std::string& command) {
@@ -67,6 +69,23 @@ TEST(NoDisplay, HeadlessRunsStillPlay) {
     EXPECT_THAT(output, HasSubstr("\"event\":\"game_started\""));
     EXPECT_THAT(output, HasSubstr("\"event\":\"summary\",\"frames\":30"));
     EXPECT_THAT(output, HasSubstr("\"errors\":0"));
+}
+
+// The offscreen context is made on a thread of its own while the game loads;
+// when it cannot be made, a drawing run still says so and stops without a
+// summary, whether it draws every frame or only the ones it saves.
+TEST(NoDisplay, DrawingHeadlessRunsWithoutGlSayWhyAndStop) {
+    const std::string shot = ::testing::TempDir() + "platform-fault-no-gl.png";
+    for (const std::string args : {std::string("--render"), "--screenshot-at 2:'" + shot + "'"}) {
+        SCOPED_TRACE(args);
+        const auto [status, output] = Shell(
+            WithoutDisplay("ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 SDL_VIDEODRIVER=no-such-driver",
+                           "--headless --frames 5 --seed 1 " + args));
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_THAT(output, HasSubstr("runner: no offscreen rendering: SDL video init failed"));
+        EXPECT_THAT(output, Not(HasSubstr("\"event\":\"summary\"")));
+    }
+    EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 // The real game with OpenAL asked for an output device that does not exist:
