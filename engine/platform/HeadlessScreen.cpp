@@ -32,8 +32,7 @@ std::future<HeadlessScreenStart> HeadlessScreen::CreateInBackground(glm::ivec2 s
     return std::async(std::launch::async, [size, samples] {
         HeadlessScreenStart start;
         start.screen = Create(size, samples, &start.error);
-        if (OffscreenContext* context = OffscreenContext::Shared(nullptr))
-            context->GetWindow().ReleaseCurrent();
+        OffscreenContext::LeaveThread();
         return start;
     });
 }

@@ -33,4 +33,9 @@ OffscreenContext* OffscreenContext::Shared(std::string* error) {
     return shared;
 }
 
+void OffscreenContext::LeaveThread() {
+    if (OffscreenContext* shared = Shared(nullptr)) shared->GetWindow().ReleaseCurrent();
+    SDL_TLSCleanup();
+}
+
 } // namespace eng

@@ -20,6 +20,10 @@ public:
     // their library are torn down, which leak checkers would report. Null
     // (with `error` filled) when no context can be made.
     [[nodiscard]] static OffscreenContext* Shared(std::string* error);
+    // Call last on a thread of its own that made the shared context: it is
+    // left current nowhere (another thread can take it) and SDL's data for
+    // the thread is freed, as SDL frees it only for threads it started.
+    static void LeaveThread();
 
     [[nodiscard]] Window& GetWindow() { return *m_window; }
     [[nodiscard]] const std::string& RendererName() const { return m_window->RendererName(); }

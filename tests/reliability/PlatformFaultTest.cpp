@@ -76,7 +76,7 @@ TEST(NoDisplay, HeadlessRunsStillPlay) {
 // summary, whether it draws every frame or only the ones it saves.
 TEST(NoDisplay, DrawingHeadlessRunsWithoutGlSayWhyAndStop) {
     const std::string shot = ::testing::TempDir() + "platform-fault-no-gl.png";
-    for (const std::string args : {std::string("--render"), "--screenshot-at 2:'" + shot + "'"}) {
+    for (const std::string& args : {std::string("--render"), "--screenshot-at 2:'" + shot + "'"}) {
         SCOPED_TRACE(args);
         const auto [status, output] = Shell(
             WithoutDisplay("ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 SDL_VIDEODRIVER=no-such-driver",
