@@ -149,8 +149,9 @@ int RunHeadless(const RunnerOptions& options) {
             }
         }
         const auto frameStart = std::chrono::steady_clock::now();
+        const bool attachesScreen = options.render && !screen;
         engine.RunFrame(eng::StepClock::kStepSeconds);
-        if (options.render && !screen) {
+        if (attachesScreen) {
             // Attached by the first frame's draw, or failed.
             screen = pending->Screen();
             if (!screen) {
@@ -160,8 +161,11 @@ int RunHeadless(const RunnerOptions& options) {
         }
         if (options.render) {
             screen->Finish(); // the frame's drawing included, as a window's swap waits for it
+            // Waiting for the screen within the first frame is start-up, not drawing.
+            const double attach = attachesScreen ? pending->AttachSeconds() : 0.0;
             frameSeconds.push_back(
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count() -
+                attach);
         }
         const std::uint64_t frame = engine.FrameCount();
         if (options.reportFirstFrame && frame == 1) {

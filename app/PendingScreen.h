@@ -32,12 +32,16 @@ public:
     // The attached screen without waiting; null before Ready.
     [[nodiscard]] eng::HeadlessScreen* Screen() const { return m_screen.get(); }
     [[nodiscard]] bool Failed() const { return !m_error.empty(); }
+    // How long Ready waited for the screen and attached it, in seconds: start-up
+    // time, not the time of the frame in which it happened.
+    [[nodiscard]] double AttachSeconds() const { return m_attachSeconds; }
     [[nodiscard]] const std::string& Error() const { return m_error; }
 
 private:
     std::future<eng::HeadlessScreenStart> m_start;
     std::unique_ptr<eng::HeadlessScreen> m_screen;
     std::string m_error;
+    double m_attachSeconds = 0.0;
     bool m_attachToDraw = false;
 };
 
