@@ -12,6 +12,9 @@ Mesh::~Mesh() {
 }
 
 void Mesh::Release() {
+    // A mesh that never uploaded has nothing to free, and must not read the
+    // GL state: a headless run may be making its context on another thread.
+    if (m_vao == 0 && m_vbo == 0 && m_ibo == 0 && m_skinVbo == 0) return;
     if (!GetGlCaps().loaded) return; // no GL context was ever made
     if (m_vao != 0) glDeleteVertexArrays(1, &m_vao);
     if (m_vbo != 0) glDeleteBuffers(1, &m_vbo);
