@@ -3,6 +3,7 @@
 #include "engine/base/Assert.h"
 
 #include <cstdint>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define RUNNER_POOL_FORWARDS 1
@@ -45,7 +46,7 @@ BlockPool::~BlockPool() {
 void* BlockPool::Allocate(std::size_t bytes, std::size_t alignment) {
     if (!Pooled(bytes, alignment)) return NewBlock(bytes, alignment);
     const std::size_t c = ClassOf(bytes);
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     if (FreeBlock* block = m_free[c]) {
         m_free[c] = block->next;
         // Freed blocks are cold by the time they are reused (a level change
@@ -65,7 +66,7 @@ void BlockPool::Free(void* block, std::size_t bytes, std::size_t alignment) noex
     }
     ENG_ASSERT(reinterpret_cast<std::uintptr_t>(block) % kGranule == 0, "a pooled block starts on a granule");
     const std::size_t c = ClassOf(bytes);
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     auto* freed = static_cast<FreeBlock*>(block);
     freed->next = m_free[c];
     m_free[c] = freed;
@@ -87,7 +88,7 @@ void* BlockPool::Carve(std::size_t blockBytes) {
 }
 
 std::size_t BlockPool::ChunkBytes() const {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_lock);
     return m_chunks.size() * kChunkBytes;
 }
 

@@ -10,9 +10,9 @@
 // Sanitized builds hand every block to operator new instead, so that
 // AddressSanitizer keeps its red zones and its quarantine for these objects.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -44,11 +44,26 @@ private:
     struct FreeBlock {
         FreeBlock* next;
     };
+    // Guards the lists. Held for a few instructions, and almost only ever
+    // taken by the main thread: a spin on one flag costs a fraction of a
+    // mutex's lock and unlock calls, which were a tenth of a level change.
+    class SpinLock {
+    public:
+        void lock() noexcept {
+            while (m_flag.test_and_set(std::memory_order_acquire))
+                while (m_flag.test(std::memory_order_relaxed)) {
+                }
+        }
+        void unlock() noexcept { m_flag.clear(std::memory_order_release); }
+
+    private:
+        std::atomic_flag m_flag;
+    };
     static constexpr std::size_t kClasses = kMaxBlock / kGranule;
 
     void* Carve(std::size_t blockBytes);
 
-    mutable std::mutex m_mutex;
+    mutable SpinLock m_lock;
     FreeBlock* m_free[kClasses] = {};
     std::vector<void*> m_chunks;
     char* m_cursor = nullptr;

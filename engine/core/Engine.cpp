@@ -47,6 +47,7 @@ Engine::~Engine() {
     m_roots.clear();
     m_systemOrder.clear();
     m_systemsByType.clear();
+    m_systemSlots.clear();
     while (!m_systems.empty())
         m_systems.pop_back(); // newest first
     Resources::ClearCache();
@@ -75,6 +76,11 @@ void Engine::ReportError(const Component* component, const char* what, const cha
 
 std::shared_ptr<SceneObject> Engine::NewObject(const std::string& name) {
     return MakePooled<SceneObject>(SceneObject::Token{}, name, m_nextId++);
+}
+
+std::size_t Engine::NextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
 }
 
 void Engine::AddSystem(std::type_index key, std::unique_ptr<System> system) {

@@ -55,17 +55,23 @@ public:
 
     // Systems, created on first use and kept for the engine's life.
     template <class T> T& GetOrCreateSystem() {
-        auto key = std::type_index(typeid(T));
-        auto it = m_systemsByType.find(key);
-        if (it != m_systemsByType.end()) return static_cast<T&>(*it->second);
+        if (T* found = FindSystem<T>()) return *found;
         auto system = std::make_unique<T>();
         T& ref = *system;
-        AddSystem(key, std::move(system));
+        AddSystem(std::type_index(typeid(T)), std::move(system));
         return ref;
     }
     template <class T> T* FindSystem() const {
+        // Components look their system up each time they are enabled or
+        // disabled (thousands in a level change): a slot per type answers
+        // without hashing the type's name; the map fills the slot.
+        const std::size_t slot = SystemSlotOf<T>();
+        if (slot < m_systemSlots.size() && m_systemSlots[slot]) return static_cast<T*>(m_systemSlots[slot]);
         auto it = m_systemsByType.find(std::type_index(typeid(T)));
-        return it == m_systemsByType.end() ? nullptr : static_cast<T*>(it->second);
+        if (it == m_systemsByType.end()) return nullptr;
+        if (slot >= m_systemSlots.size()) m_systemSlots.resize(slot + 1, nullptr);
+        m_systemSlots[slot] = it->second;
+        return static_cast<T*>(it->second);
     }
 
     // Pause and resume (focus lost, phone app in background).
@@ -228,6 +234,14 @@ private:
     int m_systemWalkDepth = 0;
     bool m_systemOrderDirty = false;
     std::unordered_map<std::type_index, System*> m_systemsByType;
+    // m_systemsByType by SystemSlotOf<T>(), filled as systems are looked up.
+    mutable std::vector<System*> m_systemSlots;
+
+    static std::size_t NextSystemSlot();
+    template <class T> static std::size_t SystemSlotOf() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
 };
 
 // Destroys the scene object of every child of `transform`, last child first,

@@ -310,6 +310,24 @@ public:
             if (e.name == name) return &e;
         return nullptr;
     }
+    // The position of a field in Entries(), or -1; with LoadField, a
+    // template's plan finds each key once instead of at every instantiation.
+    [[nodiscard]] int IndexOf(std::string_view name) const {
+        for (std::size_t i = 0; i < m_entries.size(); ++i)
+            if (m_entries[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
+    // Loads one field as LoadInto does its key.
+    void LoadField(Owner& o, std::size_t index, const Json& value, LoadContext& ctx) const {
+        const Entry& e = m_entries[index];
+        try {
+            e.load(o, value, ctx);
+        } catch (const EngineError& err) {
+            fields::ThrowFieldError(ctx, e.name, err.what());
+        } catch (const nlohmann::json::exception& err) {
+            fields::ThrowFieldError(ctx, e.name, err.what());
+        }
+    }
 
 private:
     std::vector<Entry> m_entries;

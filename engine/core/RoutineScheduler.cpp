@@ -165,8 +165,11 @@ void RoutineScheduler::Stop(RoutineState& state) {
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
     for (std::size_t i = 0; i < m_routines.size(); ++i) {
+        // Asked for every component a level change destroys: only a match
+        // holds its state (finishing may compact the list).
+        if (m_routines[i]->owner != owner || m_routines[i]->done) continue;
         auto state = m_routines[i];
-        if (state->owner == owner && !state->done) Finish(*state);
+        Finish(*state);
     }
 }
 

@@ -119,7 +119,12 @@ public:
             Component* raw = object->AttachComponent(planned.type->create());
             components.push_back(raw);
             LoadContext ctx{{}, root, &fixups, &file, &node.name, planned.typeName, true};
-            planned.type->load(*raw, *planned.fields, ctx);
+            if (planned.plannedFields) {
+                for (const PlannedField& field : *planned.plannedFields)
+                    planned.type->loadField(*raw, field.index, *field.value, ctx);
+            } else {
+                planned.type->load(*raw, *planned.fields, ctx);
+            }
             if (planned.enabled) raw->SetEnabled(*planned.enabled);
         }
         BuildChildren(node, *object, refRootIsScene ? nullptr : (refRoot ? refRoot : object), refRootIsScene,

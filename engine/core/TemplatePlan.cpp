@@ -14,6 +14,20 @@ template <class T> std::optional<T> LoadOptional(const Json& node, const char* k
     return value;
 }
 
+std::optional<std::vector<PlannedField>> PlanFields(const ComponentType& type, const Json& entry) {
+    if (!type.fieldIndex || !type.loadField) return std::nullopt;
+    std::vector<PlannedField> fields;
+    fields.reserve(entry.size());
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type" || key == "enabled") continue;
+        const int index = type.fieldIndex(key);
+        if (index < 0) return std::nullopt;
+        fields.push_back(PlannedField{static_cast<std::size_t>(index), &it.value()});
+    }
+    return fields;
+}
+
 std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string& file,
                                              const std::string& name) {
     std::vector<PlannedComponent> planned;
@@ -36,7 +50,8 @@ std::vector<PlannedComponent> PlanComponents(const Json& node, const std::string
             if (!enabled->is_boolean()) throw EngineError(file + ": \"enabled\" must be true or false");
             c.enabled = enabled->get<bool>();
         }
-        planned.push_back(c);
+        c.plannedFields = PlanFields(*c.type, entry);
+        planned.push_back(std::move(c));
     }
     return planned;
 }

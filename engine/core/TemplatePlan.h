@@ -18,11 +18,20 @@ namespace eng {
 
 struct ComponentType;
 
+// A field of a planned component: its position in the type's field list and its value.
+struct PlannedField {
+    std::size_t index = 0;
+    const Json* value = nullptr;
+};
+
 struct PlannedComponent {
     const ComponentType* type = nullptr;
     const std::string* typeName = nullptr; // in the template's JSON
     const Json* fields = nullptr;          // the whole entry; loaders skip "type" and "enabled"
     std::optional<bool> enabled;
+    // The entry's fields in its order, found once; unset when a key names no
+    // field (loading the whole entry then reports it, as it always has).
+    std::optional<std::vector<PlannedField>> plannedFields;
 };
 
 struct PlannedPlacement {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 
 namespace eng {
@@ -19,6 +20,9 @@ struct ComponentType {
     std::function<std::shared_ptr<Component>()> create;
     std::function<void(Component&, const Json&, LoadContext&)> load;
     std::function<Json(const Component&, SaveContext&)> save;
+    // One field by its position (see FieldList::IndexOf and LoadField).
+    int (*fieldIndex)(std::string_view name) = nullptr;
+    void (*loadField)(Component&, std::size_t index, const Json&, LoadContext&) = nullptr;
 };
 
 struct DataAssetType {
@@ -44,6 +48,10 @@ public:
         };
         type.save = [](const Component& c, SaveContext& ctx) {
             return FieldsOf<T>().Save(static_cast<const T&>(c), ctx);
+        };
+        type.fieldIndex = [](std::string_view field) { return FieldsOf<T>().IndexOf(field); };
+        type.loadField = [](Component& c, std::size_t index, const Json& j, LoadContext& ctx) {
+            FieldsOf<T>().LoadField(static_cast<T&>(c), index, j, ctx);
         };
         AddComponentType(std::type_index(typeid(T)), std::move(type));
     }
