@@ -307,12 +307,22 @@ void Engine::RunCreate(Component* c) {
 void Engine::EndConstruction() {
     ENG_ASSERT(m_constructionDepth > 0, "EndConstruction matches a BeginConstruction");
     if (--m_constructionDepth > 0) return;
-    auto pending = std::move(m_pendingCreate);
-    m_pendingCreate.clear();
+    // The batch is taken out (a creation handler may build more, which ends
+    // its own construction here); the list left behind is a spare one with
+    // room already, so that the hundreds of instantiations of a level change
+    // do not each grow a list from nothing.
+    std::vector<Component*> pending;
+    if (!m_spareCreateLists.empty()) {
+        pending = std::move(m_spareCreateLists.back());
+        m_spareCreateLists.pop_back();
+    }
+    pending.swap(m_pendingCreate);
     for (Component* c : pending)
         RunCreate(c);
     for (Component* c : pending)
         if (!c->m_destroyed && c->IsActiveAndEnabled()) ActivateComponent(c);
+    pending.clear();
+    m_spareCreateLists.push_back(std::move(pending));
 }
 
 void Engine::ActivateComponent(Component* c) {

@@ -211,6 +211,8 @@ private:
     // inactive is dropped; enabling queues it again.
     std::vector<Component*> m_notStarted;
     std::vector<Component*> m_pendingCreate;
+    // Emptied creation batches kept for their room (see EndConstruction).
+    std::vector<std::vector<Component*>> m_spareCreateLists;
     bool m_updateListDirty = false;
     bool m_callListsDirty = false;
     int m_walkDepth = 0;
