@@ -31,6 +31,7 @@ std::string Component::TypeName() const {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (m_destroyed) return {};
+    m_startedRoutine = true;
     return Engine::Get().Routines().Start(*this, std::move(routine));
 }
 

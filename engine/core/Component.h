@@ -105,6 +105,8 @@ private:
     // Asleep (see Engine::Sleep), and whether the update lists have let it go.
     bool m_asleep = false;
     bool m_offCallLists = false;
+    // Has started a routine: only those have routines to stop when destroyed.
+    bool m_startedRoutine = false;
     std::uint32_t m_sleepCell = 0;
     std::uint64_t m_sleepFrame = 0;
     int m_updateOrder = 0;

@@ -357,7 +357,7 @@ void Engine::UnregisterComponent(Component* c) {
     ForgetSleeper(c);
     c->m_destroyed = true;
     m_updateListDirty = true;
-    m_routines->StopAllOf(c);
+    if (c->m_startedRoutine) m_routines->StopAllOf(c);
     c->m_disposables.Dispose();
     std::replace(m_pendingCreate.begin(), m_pendingCreate.end(), c, static_cast<Component*>(nullptr));
     std::erase(m_pendingCreate, nullptr);
