@@ -44,6 +44,8 @@ std::string PathFrom(const SceneObject* root, const SceneObject* target) {
 }
 
 std::shared_ptr<Asset> LoadAssetByPath(const std::string& path) {
+    // Most fields name an asset loaded long ago: one cache look-up then.
+    if (auto loaded = Resources::FindLoaded(path)) return loaded;
     // Reported once: a path that failed before was reported then.
     const bool reported = Resources::HasFailed(path);
     auto asset = Resources::Load(path);

@@ -182,6 +182,12 @@ std::shared_ptr<Asset> Resources::Load(const std::string& path) {
     return nullptr;
 }
 
+std::shared_ptr<Asset> Resources::FindLoaded(const std::string& path) {
+    auto& cache = SharedResourceState().cache;
+    const auto it = cache.find(path);
+    return it == cache.end() ? nullptr : it->second;
+}
+
 bool Resources::HasFailed(const std::string& path) {
     return SharedResourceState().failed.count(path) != 0;
 }

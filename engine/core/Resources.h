@@ -59,6 +59,8 @@ public:
     // needs in many places reports once.
     static std::shared_ptr<Asset> Load(const std::string& path);
     [[nodiscard]] static bool HasFailed(const std::string& path);
+    // The asset at `path` if it is loaded already (or put), else null; reads nothing.
+    [[nodiscard]] static std::shared_ptr<Asset> FindLoaded(const std::string& path);
     template <class T> static std::shared_ptr<T> Load(const std::string& path) {
         return std::dynamic_pointer_cast<T>(Load(path));
     }

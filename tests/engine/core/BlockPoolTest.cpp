@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,6 +64,38 @@ TEST(BlockPoolTest, BlocksAreAlignedDistinctAndWholeAcrossChunks) {
     }
     for (auto& [p, bytes] : blocks)
         pool.Free(p, bytes);
+}
+
+TEST(BlockPoolTest, ThreadsSharingAPoolNeverGetTheSameBlock) {
+    eng::BlockPool pool;
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::atomic<int> overwritten{0};
+    auto work = [&](int id) {
+        std::vector<unsigned char*> held;
+        for (int round = 0; round < kRounds; ++round) {
+            auto* p = static_cast<unsigned char*>(pool.Allocate(48));
+            std::memset(p, id, 48);
+            held.push_back(p);
+            if (held.size() == 16) {
+                // Each block still holds this thread's mark: nobody else had it.
+                for (unsigned char* b : held) {
+                    for (int k = 0; k < 48; ++k)
+                        if (b[k] != id) ++overwritten;
+                    pool.Free(b, 48);
+                }
+                held.clear();
+            }
+        }
+        for (unsigned char* b : held)
+            pool.Free(b, 48);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= kThreads; ++t)
+        threads.emplace_back(work, t);
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(overwritten.load(), 0);
 }
 
 TEST(BlockPoolTest, LargeOrOverAlignedRequestsGoToOperatorNew) {

@@ -245,3 +245,70 @@ TEST(ReleaseDestroyed, FreesDestroyedObjectsWithoutAFrame) {
     engine.ReleaseDestroyed();
     EXPECT_EQ(CountsItsLife::alive, 0);
 }
+
+namespace {
+
+struct CountingSystem : System {
+    int steps = 0;
+    void FixedStep(float) override { ++steps; }
+};
+struct OtherSystem : System {};
+
+TEST(SystemLookup, EachEngineFindsOnlyTheSystemsItMade) {
+    CountingSystem* first = nullptr;
+    {
+        Engine engine;
+        EXPECT_EQ(engine.FindSystem<CountingSystem>(), nullptr);
+        first = &engine.GetOrCreateSystem<CountingSystem>();
+        EXPECT_EQ(engine.FindSystem<CountingSystem>(), first);
+        EXPECT_EQ(&engine.GetOrCreateSystem<CountingSystem>(), first);
+        EXPECT_EQ(engine.FindSystem<OtherSystem>(), nullptr);
+        engine.RunFrame(1.0 / 60.0);
+        EXPECT_EQ(first->steps, 1);
+    }
+    // A later engine starts without the earlier engine's systems.
+    Engine engine;
+    EXPECT_EQ(engine.FindSystem<CountingSystem>(), nullptr);
+    CountingSystem& second = engine.GetOrCreateSystem<CountingSystem>();
+    EXPECT_EQ(second.steps, 0);
+    EXPECT_EQ(engine.FindSystem<CountingSystem>(), &second);
+}
+
+// Creation handlers that build more: each batch still creates and enables
+// exactly its own components, in order, with the lists reused between them.
+struct BuildsOnCreate : Component {
+    int children = 0;
+    void OnCreate() override {
+        g_events->push_back(Object().Name() + ".create");
+        if (children == 0) return;
+        // As an instantiation does: the children's handlers run when this build ends.
+        Engine::Get().BeginConstruction();
+        for (int i = 0; i < children; ++i) {
+            SceneObject* child = SceneObject::Create(Object().Name() + std::to_string(i), &GetTransform());
+            child->AddComponent<BuildsOnCreate>();
+        }
+        Engine::Get().EndConstruction();
+    }
+    void OnEnable() override { g_events->push_back(Object().Name() + ".enable"); }
+};
+
+TEST(ConstructionBatches, NestedBuildsCreateAndEnableTheirOwnComponents) {
+    std::vector<std::string> events;
+    g_events = &events;
+    Engine engine;
+    for (int round = 0; round < 3; ++round) {
+        events.clear();
+        engine.BeginConstruction();
+        SceneObject* a = SceneObject::Create("A");
+        a->AddComponent<BuildsOnCreate>()->children = 2;
+        SceneObject::Create("B")->AddComponent<BuildsOnCreate>();
+        engine.EndConstruction();
+        EXPECT_EQ(events, (std::vector<std::string>{"A.create", "A0.create", "A1.create", "A0.enable",
+                                                    "A1.enable", "B.create", "A.enable", "B.enable"}))
+            << "round " << round;
+        Engine::DestroyImmediate(a);
+    }
+    g_events = nullptr;
+}
+
+} // namespace

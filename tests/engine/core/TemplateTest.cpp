@@ -102,6 +102,16 @@ TEST_F(TemplateTest, InstantiateResolvesReferencesBeforeCreationAndSavesBack) {
     EXPECT_FLOAT_EQ(h->tuning->speed, 3);
     EXPECT_EQ(h->tuning->lanes, 5); // default kept
     EXPECT_NEAR(tree->GetTransform().Forward().x, 1, 1e-5);
+    // The second instance is built from the plan the first one made.
+    auto* again = Instantiate("Prefabs/Tree")->GetComponent<Holder>();
+    EXPECT_FLOAT_EQ(again->value, 2.5f);
+    EXPECT_EQ(again->tint, Color(1, 0, 0, 1));
+    ASSERT_EQ(again->rows.size(), 2u);
+    EXPECT_EQ(again->rows[1].start, 5);
+    EXPECT_EQ(again->target->Name(), "Tip");
+    EXPECT_NE(again->target.Get(), h->target.Get());
+    EXPECT_FLOAT_EQ(again->peer->value, 9);
+    EXPECT_EQ(again->tuning, h->tuning);
 
     Json saved = SaveTemplate(*tree);
     EXPECT_EQ(saved["children"][0]["children"][1]["template"], "Prefabs/Leaf");
@@ -125,6 +135,8 @@ TEST_F(TemplateTest, BadDataNamesTheFileAndLeavesNothingBehind) {
         {R"({"name": "X", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
         {R"({"name": "X", "components": [{"type": "Test::Holder", "value": "high"}]})",
          "Bad.json ('X' Test::Holder): field \"value\""},
+        {R"({"name": "X", "components": [{"type": "Test::Holder", "value": 1, "nosuch": 2}]})",
+         "Bad.json ('X' Test::Holder): field \"nosuch\": no such field"},
         {R"({"name": "X", "components": [{"type": "Test::Holder", "target": "Missing"}]})",
          "Bad.json ('X' Test::Holder): no object at path"},
         {R"({"name": "X", "position": [1, 2]})", "Bad.json ('X'): expected an array of 3 numbers"},
