@@ -246,34 +246,62 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
 };
 
+// Values whose loaded form depends on their JSON alone (loading overwrites
+// them whole, and needs no tree or asset): a template decodes them once.
+template <class M>
+inline constexpr bool kDecodedOnce =
+    std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, std::string> ||
+    std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3> || std::is_same_v<M, Vec4> ||
+    std::is_same_v<M, Color> || std::is_same_v<M, Quat>;
+
 template <class Owner> class FieldList {
 public:
+    // Sets a field to a value decoded before (see Prepare).
+    using Setter = std::function<void(Owner&)>;
     struct Entry {
         std::string name;
         std::function<void(Owner&, const Json&, LoadContext&)> load;
         std::function<Json(const Owner&, SaveContext&)> save;
+        // Decodes `j` now and returns what sets it; unset for fields that
+        // must be loaded anew each time (references, assets, lists, records).
+        std::function<Setter(const Json&, LoadContext&)> prepare;
     };
 
     // A data member of Owner or of one of its bases.
     template <class M, class C> void Add(const char* name, M C::*member) {
         static_assert(std::is_base_of_v<C, Owner> || std::is_same_v<C, Owner>);
-        m_entries.push_back(Entry{
+        Entry entry{
             name,
             [member](Owner& o, const Json& j, LoadContext& ctx) { FieldCodec<M>::Load(o.*member, j, ctx); },
-            [member](const Owner& o, SaveContext& ctx) { return FieldCodec<M>::Save(o.*member, ctx); }});
+            [member](const Owner& o, SaveContext& ctx) { return FieldCodec<M>::Save(o.*member, ctx); },
+            {}};
+        if constexpr (kDecodedOnce<M>)
+            entry.prepare = [member](const Json& j, LoadContext& ctx) -> Setter {
+                M value{};
+                FieldCodec<M>::Load(value, j, ctx);
+                return [member, value](Owner& o) { o.*member = value; };
+            };
+        m_entries.push_back(std::move(entry));
     }
     // A value read and written through functions (for state mirrored elsewhere).
     template <class M>
     void AddProperty(const char* name, std::function<M(const Owner&)> get,
                      std::function<void(Owner&, const M&)> set) {
-        m_entries.push_back(
-            Entry{name,
-                  [get, set](Owner& o, const Json& j, LoadContext& ctx) {
-                      M value = get(o);
-                      FieldCodec<M>::Load(value, j, ctx);
-                      set(o, value);
-                  },
-                  [get](const Owner& o, SaveContext& ctx) { return FieldCodec<M>::Save(get(o), ctx); }});
+        Entry entry{name,
+                    [get, set](Owner& o, const Json& j, LoadContext& ctx) {
+                        M value = get(o);
+                        FieldCodec<M>::Load(value, j, ctx);
+                        set(o, value);
+                    },
+                    [get](const Owner& o, SaveContext& ctx) { return FieldCodec<M>::Save(get(o), ctx); },
+                    {}};
+        if constexpr (kDecodedOnce<M>)
+            entry.prepare = [set](const Json& j, LoadContext& ctx) -> Setter {
+                M value{};
+                FieldCodec<M>::Load(value, j, ctx);
+                return [set, value](Owner& o) { set(o, value); };
+            };
+        m_entries.push_back(std::move(entry));
     }
 
     [[nodiscard]] const std::vector<Entry>& Entries() const { return m_entries; }
@@ -326,6 +354,30 @@ public:
             fields::ThrowFieldError(ctx, e.name, err.what());
         } catch (const nlohmann::json::exception& err) {
             fields::ThrowFieldError(ctx, e.name, err.what());
+        }
+    }
+    // The setter of one field decoded from `value` now, or none when the
+    // field is loaded anew each time or `value` does not decode (loading it
+    // then reports that, as always).
+    [[nodiscard]] Setter PrepareField(std::size_t index, const Json& value) const {
+        const Entry& e = m_entries[index];
+        if (!e.prepare) return {};
+        try {
+            LoadContext ctx;
+            return e.prepare(value, ctx);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    // Applies a prepared field; a setter's error is reported as loading's.
+    template <class Object, class AnySetter>
+    void ApplyField(Object& o, std::size_t index, const AnySetter& setter, LoadContext& ctx) const {
+        try {
+            setter(o);
+        } catch (const EngineError& err) {
+            fields::ThrowFieldError(ctx, m_entries[index].name, err.what());
+        } catch (const nlohmann::json::exception& err) {
+            fields::ThrowFieldError(ctx, m_entries[index].name, err.what());
         }
     }
 

@@ -120,8 +120,12 @@ public:
             components.push_back(raw);
             LoadContext ctx{{}, root, &fixups, &file, &node.name, planned.typeName, true};
             if (planned.plannedFields) {
-                for (const PlannedField& field : *planned.plannedFields)
-                    planned.type->loadField(*raw, field.index, *field.value, ctx);
+                for (const PlannedField& field : *planned.plannedFields) {
+                    if (field.decoded)
+                        planned.type->applyField(*raw, field.index, field.decoded, ctx);
+                    else
+                        planned.type->loadField(*raw, field.index, *field.value, ctx);
+                }
             } else {
                 planned.type->load(*raw, *planned.fields, ctx);
             }

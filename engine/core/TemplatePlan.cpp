@@ -15,7 +15,7 @@ template <class T> std::optional<T> LoadOptional(const Json& node, const char* k
 }
 
 std::optional<std::vector<PlannedField>> PlanFields(const ComponentType& type, const Json& entry) {
-    if (!type.fieldIndex || !type.loadField) return std::nullopt;
+    if (!type.fieldIndex || !type.loadField || !type.prepareField || !type.applyField) return std::nullopt;
     std::vector<PlannedField> fields;
     fields.reserve(entry.size());
     for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -23,7 +23,8 @@ std::optional<std::vector<PlannedField>> PlanFields(const ComponentType& type, c
         if (key == "type" || key == "enabled") continue;
         const int index = type.fieldIndex(key);
         if (index < 0) return std::nullopt;
-        fields.push_back(PlannedField{static_cast<std::size_t>(index), &it.value()});
+        const auto position = static_cast<std::size_t>(index);
+        fields.push_back(PlannedField{position, &it.value(), type.prepareField(position, it.value())});
     }
     return fields;
 }

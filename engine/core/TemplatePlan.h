@@ -9,6 +9,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/MathUtil.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,10 +19,12 @@ namespace eng {
 
 struct ComponentType;
 
-// A field of a planned component: its position in the type's field list and its value.
+// A field of a planned component: its position in the type's field list,
+// its value and, for a value decoded once, what sets it.
 struct PlannedField {
     std::size_t index = 0;
     const Json* value = nullptr;
+    std::function<void(Component&)> decoded;
 };
 
 struct PlannedComponent {

@@ -20,9 +20,12 @@ struct ComponentType {
     std::function<std::shared_ptr<Component>()> create;
     std::function<void(Component&, const Json&, LoadContext&)> load;
     std::function<Json(const Component&, SaveContext&)> save;
-    // One field by its position (see FieldList::IndexOf and LoadField).
+    // One field by its position (see FieldList::IndexOf, LoadField, PrepareField and ApplyField).
+    using Setter = std::function<void(Component&)>;
     int (*fieldIndex)(std::string_view name) = nullptr;
     void (*loadField)(Component&, std::size_t index, const Json&, LoadContext&) = nullptr;
+    Setter (*prepareField)(std::size_t index, const Json&) = nullptr;
+    void (*applyField)(Component&, std::size_t index, const Setter&, LoadContext&) = nullptr;
 };
 
 struct DataAssetType {
@@ -53,6 +56,13 @@ public:
         type.loadField = [](Component& c, std::size_t index, const Json& j, LoadContext& ctx) {
             FieldsOf<T>().LoadField(static_cast<T&>(c), index, j, ctx);
         };
+        type.prepareField = [](std::size_t index, const Json& j) -> ComponentType::Setter {
+            auto setter = FieldsOf<T>().PrepareField(index, j);
+            if (!setter) return {};
+            return [setter = std::move(setter)](Component& c) { setter(static_cast<T&>(c)); };
+        };
+        type.applyField = [](Component& c, std::size_t index, const ComponentType::Setter& setter,
+                             LoadContext& ctx) { FieldsOf<T>().ApplyField(c, index, setter, ctx); };
         AddComponentType(std::type_index(typeid(T)), std::move(type));
     }
 

@@ -42,8 +42,16 @@ struct Holder : Component {
     TemplateRef spawn;
     std::shared_ptr<Tuning> tuning;
     bool sawTargetAtCreate = false;
+    // Set through a property whose setter refuses unknown names.
+    std::string mode = "calm";
     static void DeclareFields(FieldList<Holder>& f) {
         f.Add("value", &Holder::value);
+        f.AddProperty<std::string>(
+            "mode", [](const Holder& h) { return h.mode; },
+            [](Holder& h, const std::string& m) {
+                if (m != "calm" && m != "wild") throw EngineError("unknown mode '" + m + "'");
+                h.mode = m;
+            });
         f.Add("tint", &Holder::tint);
         f.Add("rows", &Holder::rows);
         f.Add("target", &Holder::target);
@@ -81,7 +89,7 @@ TEST_F(TemplateTest, InstantiateResolvesReferencesBeforeCreationAndSavesBack) {
     Write("Tune.json", R"({"kind": "data", "type": "Test::Tuning", "fields": {"speed": 3}})");
     Write("Prefabs/Tree.json", R"({
       "name": "Tree", "position": [1, 2, 3], "rotation": [0, 90, 0],
-      "components": [{"type": "Test::Holder", "value": 2.5, "tint": [1, 0, 0],
+      "components": [{"type": "Test::Holder", "value": 2.5, "tint": [1, 0, 0], "mode": "wild",
                       "rows": [{"start": 0, "height": 1}, {"start": 5, "height": 2}],
                       "target": "Branch/Tip", "peer": "Branch/Leaf", "spawn": "Prefabs/Leaf", "tuning": "Tune"}],
       "children": [{"name": "Branch", "children": [
@@ -105,6 +113,8 @@ TEST_F(TemplateTest, InstantiateResolvesReferencesBeforeCreationAndSavesBack) {
     // The second instance is built from the plan the first one made.
     auto* again = Instantiate("Prefabs/Tree")->GetComponent<Holder>();
     EXPECT_FLOAT_EQ(again->value, 2.5f);
+    EXPECT_EQ(h->mode, "wild");
+    EXPECT_EQ(again->mode, "wild");
     EXPECT_EQ(again->tint, Color(1, 0, 0, 1));
     ASSERT_EQ(again->rows.size(), 2u);
     EXPECT_EQ(again->rows[1].start, 5);
@@ -135,6 +145,8 @@ TEST_F(TemplateTest, BadDataNamesTheFileAndLeavesNothingBehind) {
         {R"({"name": "X", "components": [{"type": "Nope"}]})", "unknown component type \"Nope\""},
         {R"({"name": "X", "components": [{"type": "Test::Holder", "value": "high"}]})",
          "Bad.json ('X' Test::Holder): field \"value\""},
+        {R"({"name": "X", "components": [{"type": "Test::Holder", "mode": "sideways"}]})",
+         "Bad.json ('X' Test::Holder): field \"mode\": unknown mode 'sideways'"},
         {R"({"name": "X", "components": [{"type": "Test::Holder", "value": 1, "nosuch": 2}]})",
          "Bad.json ('X' Test::Holder): field \"nosuch\": no such field"},
         {R"({"name": "X", "components": [{"type": "Test::Holder", "target": "Missing"}]})",
