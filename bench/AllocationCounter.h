@@ -12,7 +12,13 @@
 //        driver (Mesa) and SDL.
 // Under the address sanitizer, which owns the allocator itself, nothing is
 // replaced and Counting() is false: the counts then stay 0.
+//
+// Where they come from: with BENCH_ALLOC_TRACE=FILE in the environment the
+// call stack of every counted operator new is kept and written to FILE at
+// exit, each distinct stack once with its count, as "module 0xOFFSET"
+// lines (`addr2line -Cfpie MODULE OFFSET` names them).
 
+#include <cstddef>
 #include <cstdint>
 
 namespace bench {
@@ -34,6 +40,11 @@ struct AllocationCounts {
 
 // Whether allocations are counted in this build.
 [[nodiscard]] bool Counting();
+
+// The trace's length now, and dropping what was traced after such a mark
+// (a benchmark keeps only the frames it counts). No-ops without a trace.
+[[nodiscard]] std::size_t TraceMark();
+void DropTraceSince(std::size_t mark);
 
 // What the calling thread's scopes have counted so far.
 [[nodiscard]] AllocationCounts ThreadAllocations();

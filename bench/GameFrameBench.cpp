@@ -14,6 +14,8 @@
 // Counters: "medianMs" (the median frame, robust against a busy machine),
 // "allocs/frame" (operator new calls of the frame), "cAllocs/frame"
 // (malloc calls: the GL driver), draw calls and triangles per frame (means).
+// Under `valgrind --tool=callgrind --collect-atstart=no` only the timed
+// frames are profiled (instructions per frame: the total / iterations).
 
 #include "bench/AllocationCounter.h"
 #include "bench/FrameTimes.h"
@@ -22,6 +24,8 @@
 #include "engine/render/RenderSystem.h"
 
 #include <benchmark/benchmark.h>
+
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 
@@ -69,7 +73,9 @@ void MeasureGameFrames(benchmark::State& state, bench::GameScene& scene, bool re
         const Clock::time_point start = Clock::now();
         {
             bench::AllocationScope counting;
+            CALLGRIND_TOGGLE_COLLECT;
             scene.engine.RunFrame(bench::GameScene::FrameTime);
+            CALLGRIND_TOGGLE_COLLECT;
             allocations += counting.Counted();
         }
         if (render) glFinish();

@@ -63,6 +63,7 @@ void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
     Game::GameManager& manager = scene.Manager();
     for (auto _ : state) {
         const Game::Level* before = manager.currentLevel.Get();
+        const std::size_t traceMark = bench::TraceMark();
         const Clock::time_point start = Clock::now();
         bench::AllocationCounts counted;
         {
@@ -75,6 +76,7 @@ void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
         state.SetIterationTime(seconds);
         if (manager.currentLevel.Get() != before) {
             changes.Add(seconds);
+            bench::DropTraceSince(traceMark);
         } else {
             steady.Add(seconds);
             allocations += counted;

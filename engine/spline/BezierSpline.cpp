@@ -21,10 +21,10 @@ float ClampT(float t) {
 void BezierSpline::DeclareFields(FieldList<BezierSpline>& f) {
     f.AddProperty<std::vector<Vec3>>(
         "points", [](const BezierSpline& s) { return s.m_points; },
-        [](BezierSpline& s, const std::vector<Vec3>& points) { s.m_points = points; });
+        [](BezierSpline& s, const std::vector<Vec3>& points) { s.SetControlPoints(points); });
     f.AddProperty<bool>(
         "useChildren", [](const BezierSpline& s) { return s.m_useChildren; },
-        [](BezierSpline& s, const bool& use) { s.m_useChildren = use; });
+        [](BezierSpline& s, const bool& use) { s.SetUseChildren(use); });
 }
 
 int BezierSpline::ControlPointCount() const {
@@ -43,10 +43,12 @@ void BezierSpline::SetControlPoint(int index, const Vec3& localPosition) {
     if (index < 0 || index >= ControlPointCount())
         throw EngineError("control point " + std::to_string(index) + " out of range (" +
                           std::to_string(ControlPointCount()) + " points)");
-    if (m_useChildren)
+    if (m_useChildren) {
         GetTransform().GetChild(index).SetLocalPosition(localPosition);
-    else
+    } else {
         m_points[static_cast<std::size_t>(index)] = localPosition;
+        ++m_pointsStamp;
+    }
 }
 
 void BezierSpline::AddControlPoint(const Vec3& localPosition) {
@@ -56,11 +58,18 @@ void BezierSpline::AddControlPoint(const Vec3& localPosition) {
         point->GetTransform().SetLocalPosition(localPosition);
     } else {
         m_points.push_back(localPosition);
+        ++m_pointsStamp;
     }
 }
 
 void BezierSpline::SetControlPoints(std::vector<Vec3> localPositions) {
     m_points = std::move(localPositions);
+    ++m_pointsStamp;
+}
+
+void BezierSpline::SetUseChildren(bool useChildren) {
+    m_useChildren = useChildren;
+    ++m_pointsStamp;
 }
 
 void BezierSpline::GatherPoints(std::vector<Vec3>& out) const {
@@ -74,6 +83,19 @@ void BezierSpline::GatherPoints(std::vector<Vec3>& out) const {
 }
 
 void BezierSpline::Refresh() const {
+    const Transform& transform = GetTransform();
+    // Children move without telling the spline: their points are compared each time.
+    if (m_built && !m_useChildren && transform.Version() == m_checkedVersion &&
+        m_pointsStamp == m_checkedPointsStamp)
+        return;
+    RebuildIfChanged();
+    m_world = transform.LocalToWorld();
+    m_worldRotation = transform.Rotation();
+    m_checkedVersion = transform.Version();
+    m_checkedPointsStamp = m_pointsStamp;
+}
+
+void BezierSpline::RebuildIfChanged() const {
     GatherPoints(m_gathered);
     const glm::mat3 linear(GetTransform().LocalToWorld());
     if (m_built && linear == m_builtLinear && m_gathered == m_builtFrom) return;
@@ -120,17 +142,22 @@ BezierSpline::Location BezierSpline::Locate(float t) const {
     return at;
 }
 
+Vec3 BezierSpline::WorldPointOf(const Location& at) const {
+    if (at.segment < 0) return m_builtFrom.empty() ? Vec3(m_world[3]) : WorldPoint(m_builtFrom.front());
+    return WorldPoint(m_segments[static_cast<std::size_t>(at.segment)].Position(at.u));
+}
+
+Vec3 BezierSpline::WorldPoint(const Vec3& local) const {
+    return Vec3(m_world * Vec4(local, 1.0f));
+}
+
 Vec3 BezierSpline::PositionAt(float t) const {
-    const Location at = Locate(t);
-    const Transform& transform = GetTransform();
-    if (at.segment < 0)
-        return m_builtFrom.empty() ? transform.Position() : transform.TransformPoint(m_builtFrom.front());
-    return transform.TransformPoint(m_segments[static_cast<std::size_t>(at.segment)].Position(at.u));
+    return WorldPointOf(Locate(t));
 }
 
 Vec3 BezierSpline::TangentAt(float t) const {
     const Location at = Locate(t);
-    return TangentOf(at, GetTransform().Forward());
+    return TangentOf(at, m_worldRotation * Vec3(0, 0, 1));
 }
 
 Vec3 BezierSpline::TangentOf(const Location& at, const Vec3& forward) const {
@@ -143,20 +170,15 @@ Vec3 BezierSpline::TangentOf(const Location& at, const Vec3& forward) const {
 }
 
 Quat BezierSpline::RotationAt(float t) const {
-    const Transform& transform = GetTransform();
-    return FromToRotation(transform.Forward(), TangentAt(t)) * transform.Rotation();
+    const Vec3 tangent = TangentAt(t);
+    return FromToRotation(m_worldRotation * Vec3(0, 0, 1), tangent) * m_worldRotation;
 }
 
 void BezierSpline::PoseAt(float t, Vec3& position, Quat& rotation) const {
     const Location at = Locate(t);
-    const Transform& transform = GetTransform();
-    if (at.segment < 0)
-        position = m_builtFrom.empty() ? transform.Position() : transform.TransformPoint(m_builtFrom.front());
-    else
-        position = transform.TransformPoint(m_segments[static_cast<std::size_t>(at.segment)].Position(at.u));
-    const Quat own = transform.Rotation();
-    const Vec3 forward = own * Vec3(0, 0, 1);
-    rotation = FromToRotation(forward, TangentOf(at, forward)) * own;
+    position = WorldPointOf(at);
+    const Vec3 forward = m_worldRotation * Vec3(0, 0, 1);
+    rotation = FromToRotation(forward, TangentOf(at, forward)) * m_worldRotation;
 }
 
 } // namespace eng

@@ -12,6 +12,9 @@
 // object's transform. The arc-length table (kSamplesPerSegment samples per
 // segment) is rebuilt only when a control point or the object's rotation or
 // scale changed since the last query; moving the object does not rebuild it.
+// While neither the points nor the object's world pose (Transform::Version)
+// changed, a query checks nothing else: many attachments on one spline read
+// it every frame.
 //
 // Degenerate curves: with no point every position is the object's own, with
 // one point (or with every point in one place) it is that point; the length
@@ -22,6 +25,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/spline/BezierCurve.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -42,7 +46,7 @@ public:
     [[nodiscard]] const std::vector<Vec3>& Points() const { return m_points; }
 
     [[nodiscard]] bool UsesChildren() const { return m_useChildren; }
-    void SetUseChildren(bool useChildren) { m_useChildren = useChildren; }
+    void SetUseChildren(bool useChildren);
 
     // The curve's length in world units.
     [[nodiscard]] float Length() const;
@@ -64,19 +68,34 @@ private:
     };
 
     void GatherPoints(std::vector<Vec3>& out) const;
+    // Brings the cache up to date; cheap while nothing changed.
     void Refresh() const;
+    void RebuildIfChanged() const;
     [[nodiscard]] Location Locate(float t) const;
+    // The world position at a located place (the first point, or the
+    // object's own, where the curve is degenerate).
+    [[nodiscard]] Vec3 WorldPointOf(const Location& at) const;
+    [[nodiscard]] Vec3 WorldPoint(const Vec3& local) const;
     // The tangent at a located place; `forward` (the object's) where the curve has none.
     [[nodiscard]] Vec3 TangentOf(const Location& at, const Vec3& forward) const;
 
     std::vector<Vec3> m_points;
     bool m_useChildren = false;
+    // Bumped by every change to the list of points or to useChildren.
+    std::uint64_t m_pointsStamp = 1;
 
     // Cache: what the table was built from, and the table.
     mutable std::vector<Vec3> m_gathered;
     mutable std::vector<Vec3> m_builtFrom;
     mutable glm::mat3 m_builtLinear{0.0f};
     mutable bool m_built = false;
+    // What the last full check saw: the transform's version (taken with its
+    // matrix clean, so that any later move of it or a parent bumps it) and
+    // the points' stamp; and the world placement read then.
+    mutable std::uint64_t m_checkedVersion = 0;
+    mutable std::uint64_t m_checkedPointsStamp = 0;
+    mutable Mat4 m_world{1.0f};
+    mutable Quat m_worldRotation{1, 0, 0, 0};
     mutable std::vector<BezierSegment> m_segments;
     // World arc length from the first point to each sample; kSamplesPerSegment per segment, plus the end.
     mutable std::vector<float> m_arcLengths;

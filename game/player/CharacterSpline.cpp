@@ -237,6 +237,10 @@ eng::SplineAttachment* CharacterSpline::AddSegment(const eng::TemplateRef& piece
     eng::Transform* parent = TransformOf(legRoot);
     if (!parent) throw eng::EngineError("the leg chain has no legRoot");
     eng::SceneObject* piece = eng::Instantiate(pieceTemplate, parent);
+    // On the leg a piece touches nothing (its collider is off): its body
+    // joins the physics only when the piece is thrown, so that the physics
+    // step does not follow every piece of a long leg.
+    if (auto* body = piece->GetComponent<eng::RigidBody>()) body->SetEnabled(false);
     auto* attachment = piece->AddComponent<eng::SplineAttachment>();
     attachment->rotationOffset = PieceRotationOffset;
     attachment->spline.Reset(&spline);
@@ -277,6 +281,7 @@ void CharacterSpline::RemoveSegment(eng::SceneObject& g) {
     g.GetTransform().SetParent(GetTransform().Parent(), true);
     if (auto* box = g.GetComponent<eng::BoxCollider>()) box->SetEnabled(true);
     if (auto* body = g.GetComponent<eng::RigidBody>()) {
+        body->SetEnabled(true);
         body->isKinematic = false;
         eng::ThrowOff(*body);
     } else {
