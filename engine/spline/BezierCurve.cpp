@@ -38,7 +38,11 @@ void BuildSmoothSegments(const std::vector<Vec3>& points, std::vector<BezierSegm
 }
 
 Quat FromToRotation(const Vec3& from, const Vec3& to) {
-    const Vec3 f = SafeNormalize(from);
+    return FromNormalizedToRotation(SafeNormalize(from), to);
+}
+
+Quat FromNormalizedToRotation(const Vec3& normalizedFrom, const Vec3& to) {
+    const Vec3& f = normalizedFrom;
     const Vec3 t = SafeNormalize(to);
     if (f == Vec3(0) || t == Vec3(0)) return QuatIdentity();
     const float cosine = glm::dot(f, t);

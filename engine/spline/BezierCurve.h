@@ -31,5 +31,7 @@ void BuildSmoothSegments(const std::vector<Vec3>& points, std::vector<BezierSegm
 // identity when either is zero. Opposite directions turn half a circle
 // about an axis at right angles to `from`.
 [[nodiscard]] Quat FromToRotation(const Vec3& from, const Vec3& to);
+// The same with `from` already through SafeNormalize: many rotations from one direction.
+[[nodiscard]] Quat FromNormalizedToRotation(const Vec3& normalizedFrom, const Vec3& to);
 
 } // namespace eng

@@ -91,6 +91,8 @@ void BezierSpline::Refresh() const {
     RebuildIfChanged();
     m_world = transform.LocalToWorld();
     m_worldRotation = transform.Rotation();
+    m_forward = m_worldRotation * Vec3(0, 0, 1);
+    m_normalizedForward = SafeNormalize(m_forward);
     m_checkedVersion = transform.Version();
     m_checkedPointsStamp = m_pointsStamp;
 }
@@ -103,6 +105,7 @@ void BezierSpline::RebuildIfChanged() const {
     m_builtFrom = m_gathered;
     m_builtLinear = linear;
     m_built = true;
+    ++m_builds;
     BuildSmoothSegments(m_builtFrom, m_segments);
     m_arcLengths.clear();
     if (m_segments.empty()) return;
@@ -125,15 +128,33 @@ float BezierSpline::Length() const {
     return m_arcLengths.empty() ? 0.0f : m_arcLengths.back();
 }
 
-BezierSpline::Location BezierSpline::Locate(float t) const {
+std::size_t BezierSpline::SampleAtOrBefore(float target, int* sampleHint) const {
+    const std::size_t last = m_arcLengths.size() - 2;
+    std::size_t sample = last;
+    if (!(target < m_arcLengths.back())) {
+        // At or past the end (NaN too): the final span.
+    } else if (sampleHint && *sampleHint >= 0 && static_cast<std::size_t>(*sampleHint) <= last) {
+        // A walk from the hint; the first sample is 0 <= target and the
+        // last is > target, so it stays on the table.
+        sample = static_cast<std::size_t>(*sampleHint);
+        while (m_arcLengths[sample] > target)
+            --sample;
+        while (m_arcLengths[sample + 1] <= target)
+            ++sample;
+    } else {
+        auto it = std::upper_bound(m_arcLengths.begin(), m_arcLengths.end(), target);
+        sample = it == m_arcLengths.begin() ? 0 : static_cast<std::size_t>(it - m_arcLengths.begin()) - 1;
+        sample = std::min(sample, last);
+    }
+    if (sampleHint) *sampleHint = static_cast<int>(sample);
+    return sample;
+}
+
+BezierSpline::Location BezierSpline::Locate(float t, int* sampleHint) const {
     Refresh();
     if (m_arcLengths.empty() || !(m_arcLengths.back() > 0.0f)) return {};
     const float target = ClampT(t) * m_arcLengths.back();
-    // The last sample at or before the target length, kept off the final one.
-    auto it = std::upper_bound(m_arcLengths.begin(), m_arcLengths.end(), target);
-    std::size_t sample =
-        it == m_arcLengths.begin() ? 0 : static_cast<std::size_t>(it - m_arcLengths.begin()) - 1;
-    sample = std::min(sample, m_arcLengths.size() - 2);
+    const std::size_t sample = SampleAtOrBefore(target, sampleHint);
     const float span = m_arcLengths[sample + 1] - m_arcLengths[sample];
     const float within = span > 0.0f ? std::clamp((target - m_arcLengths[sample]) / span, 0.0f, 1.0f) : 0.0f;
     Location at;
@@ -157,7 +178,7 @@ Vec3 BezierSpline::PositionAt(float t) const {
 
 Vec3 BezierSpline::TangentAt(float t) const {
     const Location at = Locate(t);
-    return TangentOf(at, m_worldRotation * Vec3(0, 0, 1));
+    return TangentOf(at, m_forward);
 }
 
 Vec3 BezierSpline::TangentOf(const Location& at, const Vec3& forward) const {
@@ -171,14 +192,94 @@ Vec3 BezierSpline::TangentOf(const Location& at, const Vec3& forward) const {
 
 Quat BezierSpline::RotationAt(float t) const {
     const Vec3 tangent = TangentAt(t);
-    return FromToRotation(m_worldRotation * Vec3(0, 0, 1), tangent) * m_worldRotation;
+    return FromNormalizedToRotation(m_normalizedForward, tangent) * m_worldRotation;
 }
 
 void BezierSpline::PoseAt(float t, Vec3& position, Quat& rotation) const {
-    const Location at = Locate(t);
+    int noHint = -1;
+    PoseAt(t, position, rotation, noHint);
+}
+
+void BezierSpline::PoseAt(float t, Vec3& position, Quat& rotation, int& sampleHint) const {
+    const Location at = Locate(t, &sampleHint);
     position = WorldPointOf(at);
-    const Vec3 forward = m_worldRotation * Vec3(0, 0, 1);
-    rotation = FromToRotation(forward, TangentOf(at, forward)) * m_worldRotation;
+    rotation = FromNormalizedToRotation(m_normalizedForward, TangentOf(at, m_forward)) * m_worldRotation;
+}
+
+} // namespace eng
+
+namespace eng {
+namespace {
+
+BezierSegment Transformed(const BezierSegment& s, const Mat4& m) {
+    auto point = [&m](const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); };
+    return {point(s.p0), point(s.p1), point(s.p2), point(s.p3)};
+}
+
+BezierSegment Turned(const BezierSegment& s, const glm::mat3& m) {
+    return {m * s.p0, m * s.p1, m * s.p2, m * s.p3};
+}
+
+} // namespace
+
+bool BezierSpline::PrepareLocalPoses(const Transform* parent) const {
+    Refresh();
+    if (m_arcLengths.empty() || !(m_arcLengths.back() > 0.0f)) return false;
+    // The parent's version was taken with its matrix clean: any move of it
+    // or of one of its parents since has changed it.
+    if (m_localValid && m_localParent == parent && (!parent || parent->Version() == m_localParentVersion) &&
+        m_localFromVersion == m_checkedVersion && m_localFromBuilds == m_builds)
+        return true;
+    const Mat4 toParent = parent ? parent->WorldToLocal() : Mat4(1.0f);
+    const std::uint64_t parentVersion = parent ? parent->Version() : 0;
+
+    const Quat parentInverse = parent ? glm::inverse(parent->Rotation()) : Quat(1, 0, 0, 0);
+    const Mat4 positions = toParent * m_world;
+    const glm::mat3 directions = glm::mat3_cast(parentInverse) * m_builtLinear;
+    m_localSegments.resize(m_segments.size());
+    m_localDirectionSegments.resize(m_segments.size());
+    for (std::size_t i = 0; i < m_segments.size(); ++i) {
+        m_localSegments[i] = Transformed(m_segments[i], positions);
+        m_localDirectionSegments[i] = Turned(m_segments[i], directions);
+    }
+    m_localOwnRotation = parentInverse * m_worldRotation;
+    m_localOwnTimesOffset = m_localOwnRotation * m_localOffset;
+    m_localForward = m_localOwnRotation * Vec3(0, 0, 1);
+    m_localNormalizedForward = SafeNormalize(m_localForward);
+    m_localParent = parent;
+    m_localParentVersion = parentVersion;
+    m_localFromVersion = m_checkedVersion;
+    m_localFromBuilds = m_builds;
+    m_localValid = true;
+    return true;
+}
+
+void BezierSpline::LocalPoseAt(float t, const Quat& offset, int& sampleHint, Vec3& localPosition,
+                               Quat& localRotation) const {
+    const float target = ClampT(t) * m_arcLengths.back();
+    const std::size_t sample = SampleAtOrBefore(target, &sampleHint);
+    const float span = m_arcLengths[sample + 1] - m_arcLengths[sample];
+    const float within = span > 0.0f ? std::clamp((target - m_arcLengths[sample]) / span, 0.0f, 1.0f) : 0.0f;
+    const std::size_t segment = sample / kSamplesPerSegment;
+    const float u = (static_cast<float>(sample % kSamplesPerSegment) + within) / kSamplesPerSegment;
+
+    // BezierSegment::Position and Derivative with the weights shared.
+    const float v = 1.0f - u;
+    const float b0 = v * v * v, b1 = 3.0f * v * v * u, b2 = 3.0f * v * u * u, b3 = u * u * u;
+    const float d0 = 3.0f * v * v, d1 = 6.0f * v * u, d2 = 3.0f * u * u;
+    const BezierSegment& placed = m_localSegments[segment];
+    localPosition = b0 * placed.p0 + b1 * placed.p1 + b2 * placed.p2 + b3 * placed.p3;
+    // As TangentOf, in the parent's axes.
+    const BezierSegment& turned = m_localDirectionSegments[segment];
+    Vec3 direction = SafeNormalize(d0 * (turned.p1 - turned.p0) + d1 * (turned.p2 - turned.p1) +
+                                   d2 * (turned.p3 - turned.p2));
+    if (direction == Vec3(0)) direction = SafeNormalize(turned.p3 - turned.p0);
+    if (direction == Vec3(0)) direction = m_localForward;
+    if (offset != m_localOffset) {
+        m_localOffset = offset;
+        m_localOwnTimesOffset = m_localOwnRotation * offset;
+    }
+    localRotation = FromNormalizedToRotation(m_localNormalizedForward, direction) * m_localOwnTimesOffset;
 }
 
 } // namespace eng

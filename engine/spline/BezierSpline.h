@@ -30,6 +30,8 @@
 
 namespace eng {
 
+class Transform;
+
 class BezierSpline : public Component {
 public:
     static constexpr int kSamplesPerSegment = 32;
@@ -58,6 +60,23 @@ public:
     [[nodiscard]] Quat RotationAt(float t) const;
     // PositionAt(t) and RotationAt(t) at once (the curve is looked up once).
     void PoseAt(float t, Vec3& position, Quat& rotation) const;
+    // The same, searching the arc-length table from `sampleHint` (the sample
+    // found last time, -1 for none; updated): a place that moved little
+    // since the last query is found in a step or two. Same result.
+    void PoseAt(float t, Vec3& position, Quat& rotation, int& sampleHint) const;
+
+    // Placing many objects under one parent at once (SplineAttachment::PlaceAll):
+    // the curve is carried into the parent's space once, and each object's
+    // local pose follows from it. PrepareLocalPoses does that for `parent`
+    // (null: the top of the scene) and is cheap while nothing moved; false
+    // when the curve is degenerate (PoseAt then gives the poses).
+    [[nodiscard]] bool PrepareLocalPoses(const Transform* parent) const;
+    // After PrepareLocalPoses: the local position at `t` under that parent,
+    // and the local rotation there (the object's rotation times `offset`).
+    // To within float rounding what PoseAt gives, converted into the parent's
+    // space (the same place on the curve: only the order of the operations differs).
+    void LocalPoseAt(float t, const Quat& offset, int& sampleHint, Vec3& localPosition,
+                     Quat& localRotation) const;
 
     static void DeclareFields(FieldList<BezierSpline>& f);
 
@@ -71,7 +90,9 @@ private:
     // Brings the cache up to date; cheap while nothing changed.
     void Refresh() const;
     void RebuildIfChanged() const;
-    [[nodiscard]] Location Locate(float t) const;
+    [[nodiscard]] Location Locate(float t, int* sampleHint = nullptr) const;
+    // The last sample at or before arc length `target`, kept off the final one.
+    [[nodiscard]] std::size_t SampleAtOrBefore(float target, int* sampleHint) const;
     // The world position at a located place (the first point, or the
     // object's own, where the curve is degenerate).
     [[nodiscard]] Vec3 WorldPointOf(const Location& at) const;
@@ -89,6 +110,8 @@ private:
     mutable std::vector<Vec3> m_builtFrom;
     mutable glm::mat3 m_builtLinear{0.0f};
     mutable bool m_built = false;
+    // Table builds so far.
+    mutable std::uint64_t m_builds = 0;
     // What the last full check saw: the transform's version (taken with its
     // matrix clean, so that any later move of it or a parent bumps it) and
     // the points' stamp; and the world placement read then.
@@ -96,9 +119,29 @@ private:
     mutable std::uint64_t m_checkedPointsStamp = 0;
     mutable Mat4 m_world{1.0f};
     mutable Quat m_worldRotation{1, 0, 0, 0};
+    mutable Vec3 m_forward{0, 0, 1};
+    mutable Vec3 m_normalizedForward{0, 0, 1};
     mutable std::vector<BezierSegment> m_segments;
     // World arc length from the first point to each sample; kSamplesPerSegment per segment, plus the end.
     mutable std::vector<float> m_arcLengths;
+
+    // The curve in a parent's space (PrepareLocalPoses): the segments for
+    // positions, the segments turned into the parent's axes for directions,
+    // the forward axis and the rotation there; valid for the parent, its
+    // version and the cache's state they were made from.
+    mutable const Transform* m_localParent = nullptr;
+    mutable std::uint64_t m_localParentVersion = 0;
+    mutable std::uint64_t m_localFromVersion = 0;
+    mutable std::uint64_t m_localFromBuilds = 0;
+    mutable bool m_localValid = false;
+    mutable std::vector<BezierSegment> m_localSegments;
+    mutable std::vector<BezierSegment> m_localDirectionSegments;
+    mutable Vec3 m_localForward{0, 0, 1};
+    mutable Vec3 m_localNormalizedForward{0, 0, 1};
+    mutable Quat m_localOwnRotation{1, 0, 0, 0};
+    // The last offset asked for, and the rotation with it.
+    mutable Quat m_localOffset{1, 0, 0, 0};
+    mutable Quat m_localOwnTimesOffset{1, 0, 0, 0};
 };
 
 } // namespace eng

@@ -3,6 +3,9 @@
 #include "engine/core/Transform.h"
 #include "engine/spline/BezierSpline.h"
 
+#include <memory>
+#include <utility>
+
 namespace eng {
 
 void SplineAttachment::DeclareFields(FieldList<SplineAttachment>& f) {
@@ -11,19 +14,71 @@ void SplineAttachment::DeclareFields(FieldList<SplineAttachment>& f) {
     f.Add("rotationOffset", &SplineAttachment::rotationOffset);
 }
 
-void SplineAttachment::Apply() {
-    const BezierSpline* target = spline.Get();
-    if (!target) return;
+void SplineAttachment::UpdateOffsetRotation() {
     if (rotationOffset != m_offsetConverted) {
         m_offsetConverted = rotationOffset;
         m_offsetRotation = EulerToQuat(rotationOffset);
     }
+}
+
+void SplineAttachment::Apply() {
+    const BezierSpline* target = spline.Get();
+    if (!target) return;
+    UpdateOffsetRotation();
     Vec3 position{0.0f};
     Quat rotation{1, 0, 0, 0};
-    target->PoseAt(t, position, rotation);
+    target->PoseAt(t, position, rotation, m_sampleHint);
     Transform& transform = GetTransform();
     transform.SetPosition(position);
     transform.SetRotation(rotation * m_offsetRotation);
+}
+
+} // namespace eng
+
+namespace eng {
+
+namespace {
+
+bool SameTarget(const std::weak_ptr<BezierSpline>& a, const std::weak_ptr<BezierSpline>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
+
+void SplineAttachment::PlaceAll(std::span<SplineAttachment* const> attachments) {
+    // The splines of the last two attachments (a leg's pieces alternate
+    // between two), so that each attachment's Ref needs no lock.
+    struct Seen {
+        const std::weak_ptr<BezierSpline>* ref = nullptr;
+        const BezierSpline* spline = nullptr;
+    } seen[2];
+    for (SplineAttachment* a : attachments) {
+        if (!a || !a->IsAlive() || !a->IsActiveAndEnabled()) continue;
+        const std::weak_ptr<BezierSpline>& ref = a->spline.Weak();
+        const BezierSpline* target = nullptr;
+        if (seen[0].ref && SameTarget(ref, *seen[0].ref)) {
+            target = seen[0].spline;
+        } else if (seen[1].ref && SameTarget(ref, *seen[1].ref)) {
+            target = seen[1].spline;
+            std::swap(seen[0], seen[1]);
+        } else {
+            target = a->spline.Get();
+            if (!target) continue;
+            seen[1] = seen[0];
+            seen[0] = {&ref, target};
+        }
+        Transform& transform = a->GetTransform();
+        if (!target->PrepareLocalPoses(transform.Parent())) {
+            a->Apply();
+            continue;
+        }
+        a->UpdateOffsetRotation();
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        target->LocalPoseAt(a->t, a->m_offsetRotation, a->m_sampleHint, position, rotation);
+        transform.SetLocalPosition(position);
+        transform.SetLocalRotation(rotation);
+    }
 }
 
 } // namespace eng

@@ -12,6 +12,7 @@
 #include "game/common/ServiceLocator.h"
 #include "game/level/Level.h"
 #include "game/level/LevelTemplates.h"
+#include "game/player/LegPiecePool.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerFollower.h"
 
@@ -76,6 +77,8 @@ void GameManager::LoadLevel(int number) {
     levelSubscriptions.Clear();
     currentLevel.Reset();
     currentPlayer.Reset();
+    // The leg pieces outlive the level: the next player takes them.
+    LegPiecePool::ReclaimUnder(root->GetTransform());
     Extensions::DestroyChildren(root->GetTransform());
 
     // The player.

@@ -43,6 +43,18 @@ void Segment::PlaySpawnEffect() {
     StartRoutine(SpawnCo());
 }
 
+void Segment::ResetForReuse() {
+    StopAllRoutines();
+    eng::KillTweens(GetTransform());
+    eng::KillTweens(*this);
+    SetGlow(0.0f);
+    for (const eng::Ref<eng::ParticleSystem>& effect : effects)
+        if (eng::ParticleSystem* fx = effect.Get()) {
+            fx->Stop(true);
+            fx->Object().SetActive(false);
+        }
+}
+
 void Segment::SetGlow(float value) {
     glowValue = value;
     ApplyGlow();

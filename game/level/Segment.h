@@ -40,6 +40,9 @@ public:
 
     // Starts the spawn routine (see the class comment).
     void PlaySpawnEffect();
+    // Back to how the piece was built, for its next use: the spawn routine
+    // and its tweens stopped, no glow, the effects stopped, cleared and off.
+    void ResetForReuse();
 
     [[nodiscard]] float GlowValue() const { return glowValue; }
     [[nodiscard]] eng::MeshRenderer* Renderer() const;

@@ -6,6 +6,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -15,6 +16,7 @@
 #include "engine/spline/SplineAttachment.h"
 #include "game/level/Segment.h"
 #include "game/player/BodyCrashEffect.h"
+#include "game/player/LegPiecePool.h"
 #include "sound/Sound.h"
 
 #include <algorithm>
@@ -41,10 +43,15 @@ void SetActiveAll(const std::vector<eng::Ref<eng::SceneObject>>& models, bool ac
         if (eng::SceneObject* m = model.Get()) m->SetActive(active);
 }
 
-// Places both pieces of segment `index` (elements 2 index and 2 index + 1) at `t`.
-void PlaceSegment(const std::vector<eng::Ref<eng::SplineAttachment>>& list, std::size_t index, float t) {
+// Places both pieces of segment `index` (elements 2 index and 2 index + 1) at
+// `t`, and lists them for this frame's placing.
+void PlaceSegment(const std::vector<eng::Ref<eng::SplineAttachment>>& list, std::size_t index, float t,
+                  std::vector<eng::SplineAttachment*>& placing) {
     for (std::size_t k = 2 * index; k < 2 * index + 2 && k < list.size(); ++k)
-        if (eng::SplineAttachment* a = list[k].Get()) a->t = t;
+        if (eng::SplineAttachment* a = list[k].Get()) {
+            a->t = t;
+            placing.push_back(a);
+        }
 }
 
 eng::Transform* TransformOf(const eng::Ref<eng::SceneObject>& object) {
@@ -159,6 +166,12 @@ void CharacterSpline::Update() {
     RepositionLeg();
 }
 
+void CharacterSpline::LateUpdate() {
+    // The list is this frame's (a piece destroyed in an earlier frame is gone from memory).
+    if (placingFrame != eng::Time::FrameCount()) RepositionLeg();
+    eng::SplineAttachment::PlaceAll(placing);
+}
+
 void CharacterSpline::ScaleLeg() {
     const GameParameter& p = Parameters();
     const float a = p.AnimationSpeedReductionModifier;
@@ -193,10 +206,12 @@ void CharacterSpline::RepositionLeg() {
     const float tau = Ratio(thighLength, length, "the leg spline length");
     const float kappa = Ratio(calfLength, length, "the leg spline length");
 
+    placing.clear();
+    placingFrame = eng::Time::FrameCount();
     float lastThigh = tau * 0.5f;
     for (int i = 0; i < thighCount; ++i) {
         lastThigh = tau * 0.5f + static_cast<float>(i) * tau * thighDistanceModifier;
-        PlaceSegment(thighs, static_cast<std::size_t>(i), lastThigh);
+        PlaceSegment(thighs, static_cast<std::size_t>(i), lastThigh, placing);
     }
     const float kneeT = lastThigh + tau * 0.5f;
     for (const eng::Ref<eng::SplineAttachment>& cap : kneeCaps)
@@ -206,7 +221,7 @@ void CharacterSpline::RepositionLeg() {
     for (int j = 0; j < calfCount; ++j) {
         const int fromKnee = calfCount - 1 - j;
         const float t = kneeT + kappa * 0.5f + static_cast<float>(fromKnee) * kappa * calfDistanceModifier;
-        PlaceSegment(calves, static_cast<std::size_t>(j), t);
+        PlaceSegment(calves, static_cast<std::size_t>(j), t, placing);
     }
     SetActiveAll(feetModel, legsShown);
 }
@@ -236,12 +251,16 @@ eng::SplineAttachment* CharacterSpline::AddSegment(const eng::TemplateRef& piece
                                                    eng::BezierSpline& spline) {
     eng::Transform* parent = TransformOf(legRoot);
     if (!parent) throw eng::EngineError("the leg chain has no legRoot");
-    eng::SceneObject* piece = eng::Instantiate(pieceTemplate, parent);
+    eng::SceneObject* piece = LegPiecePool::Get().Take(pieceTemplate, parent);
     // On the leg a piece touches nothing (its collider is off): its body
     // joins the physics only when the piece is thrown, so that the physics
     // step does not follow every piece of a long leg.
     if (auto* body = piece->GetComponent<eng::RigidBody>()) body->SetEnabled(false);
-    auto* attachment = piece->AddComponent<eng::SplineAttachment>();
+    // A piece used before still has the attachment it had then.
+    auto* attachment = piece->GetComponent<eng::SplineAttachment>();
+    if (!attachment) attachment = piece->AddComponent<eng::SplineAttachment>();
+    attachment->SetEnabled(true);
+    attachment->placeEachFrame = false; // LateUpdate places all pieces at once
     attachment->rotationOffset = PieceRotationOffset;
     attachment->spline.Reset(&spline);
     if (Segment* segment = piece->GetComponent<Segment>())
@@ -287,7 +306,7 @@ void CharacterSpline::RemoveSegment(eng::SceneObject& g) {
     } else {
         ReportOnce("rigidbody", "a thrown piece \"" + g.Name() + "\" has no rigid body; it only drops away");
     }
-    eng::Engine::Destroy(&g, ThrownLifetime);
+    LegPiecePool::Get().GiveBack(g, ThrownLifetime);
 }
 
 void CharacterSpline::Stop() {
@@ -309,6 +328,7 @@ void CharacterSpline::Dead() {
         }
     thighs.clear();
     calves.clear();
+    placing.clear();
 
     const eng::Ref<eng::SceneObject> none;
     CreateDummy(kneeTemplate, kneesModel.size() > 0 ? kneesModel[0] : none);
@@ -332,7 +352,7 @@ void CharacterSpline::CreateDummy(const eng::TemplateRef& pieceTemplate,
     }
     eng::SceneObject* dummy = nullptr;
     try {
-        dummy = eng::Instantiate(pieceTemplate, GetTransform().Parent());
+        dummy = LegPiecePool::Get().Take(pieceTemplate, GetTransform().Parent());
     } catch (const eng::EngineError& error) {
         // The crash goes on without this piece.
         ReportOnce("dummy template " + pieceTemplate.Path(), error.what());

@@ -4,7 +4,8 @@
 // foot bones by a BezierBoneAdjuster); a segment is one thigh or one calf
 // piece per leg, placed on the spline by an attachment. Segments are added
 // thigh, calf, thigh, calf ... and removed last-added first; a removed piece
-// drops off the character as a physics body and is destroyed 5 s later.
+// drops off the character as a physics body and goes back to the
+// LegPiecePool 5 s later (pieces come from the pool too).
 //
 // With S segments per leg (n_t thighs and n_c calves, S = n_t + n_c), a the
 // animation slow-down and L the length of the first leg spline, and with
@@ -30,6 +31,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/common/GameParameter.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,8 +84,11 @@ public:
 
     // Measures the pieces and the rest pose, then lays out the empty legs.
     void OnCreate() override;
-    // Keeps the pieces on the legs as the animation moves them.
+    // Keeps the pieces on the legs as the animation moves them: the places
+    // along the legs in Update, the pieces put there in LateUpdate (all at
+    // once, after everything that moves the legs this frame).
     void Update() override;
+    void LateUpdate() override;
 
     // Adds one segment: a thigh on each leg, or a calf when there are more thighs.
     void AddSegment();
@@ -113,7 +118,7 @@ private:
     eng::SplineAttachment* AddSegment(const eng::TemplateRef& pieceTemplate, eng::BezierSpline& spline);
     void ScaleLeg();
     void RepositionLeg();
-    // Throws `g` off the character; it is destroyed ThrownLifetime later.
+    // Throws `g` off the character; it goes back to the pool ThrownLifetime later.
     void RemoveSegment(eng::SceneObject& g);
     // Takes the last piece off `list` and throws it.
     void Remove(std::vector<eng::Ref<eng::SplineAttachment>>& list);
@@ -137,6 +142,9 @@ private:
     float calfLength = 0.0f;
     float calfScale = 0.0f;
     eng::Ref<eng::MeshRenderer> firstThight;
+    // The pieces RepositionLeg found alive, and the frame it ran in.
+    std::vector<eng::SplineAttachment*> placing;
+    std::uint64_t placingFrame = 0;
     std::vector<std::string> reported;
 };
 

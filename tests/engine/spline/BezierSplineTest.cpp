@@ -108,6 +108,42 @@ TEST_F(BezierSplineTest, MovingAPointOrAChildChangesTheCurve) {
     EXPECT_EQ(fromChildren->GetControlPoint(1), Vec3(0, -4, 0));
 }
 
+TEST_F(BezierSplineTest, MovingTheObjectOrAParentBetweenQueriesMovesTheCurve) {
+    auto* parent = SceneObject::Create("Parent");
+    auto* spline = SceneObject::Create("Leg", &parent->GetTransform())->AddComponent<BezierSpline>();
+    spline->SetControlPoints({{0, 0, 0}, {0, 0, 2}});
+    ExpectNear(spline->PositionAt(1.0f), Vec3(0, 0, 2), 1e-5f);
+    parent->GetTransform().SetLocalScale(Vec3(3.0f));
+    EXPECT_NEAR(spline->Length(), 6.0f, 1e-4f);
+    parent->GetTransform().SetPosition(Vec3(1, 0, 0));
+    ExpectNear(spline->PositionAt(1.0f), Vec3(1, 0, 6), 1e-4f);
+    parent->GetTransform().SetLocalRotation(EulerToQuat(Vec3(0, 90, 0)));
+    ExpectNear(spline->TangentAt(0.5f), Vec3(1, 0, 0), 1e-5f);
+    spline->GetTransform().SetLocalPosition(Vec3(0, 1, 0));
+    ExpectNear(spline->PositionAt(0.0f), Vec3(1, 3, 0), 1e-4f);
+}
+
+TEST_F(BezierSplineTest, AHintedSearchFindsThePlaceAnUnhintedOneFinds) {
+    auto* spline = Make({{0, 0, 0}, {0.5f, -1, 0.3f}, {0, -2, 1}, {0.2f, -2, 2}});
+    // Forward and back, small and large steps, past both ends.
+    int hint = -1;
+    for (float t : {0.0f, 0.01f, 0.3f, 0.29f, 0.9f, 0.1f, 1.0f, 1.2f, 0.5f, -0.3f, 0.64f, 0.65f, 0.02f}) {
+        SCOPED_TRACE(t);
+        Vec3 hintedPosition, position;
+        Quat hintedRotation, rotation;
+        spline->PoseAt(t, hintedPosition, hintedRotation, hint);
+        spline->PoseAt(t, position, rotation);
+        EXPECT_EQ(hintedPosition, position);
+        EXPECT_EQ(hintedRotation, rotation);
+    }
+    // A hint from a longer table is no harm.
+    hint = 10000;
+    Vec3 position;
+    Quat rotation;
+    spline->PoseAt(0.5f, position, rotation, hint);
+    EXPECT_EQ(position, spline->PositionAt(0.5f));
+}
+
 TEST_F(BezierSplineTest, DegenerateSplinesGiveAPlaceAndADirection) {
     auto* none = Make({}, "None");
     none->GetTransform().SetPosition(Vec3(1, 2, 3));

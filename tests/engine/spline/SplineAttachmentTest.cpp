@@ -99,6 +99,60 @@ TEST_F(SplineAttachmentTest, EqualTOnTwoLegsOfDifferentPointsGivesTheSameHeight)
     EXPECT_NEAR(piece->GetTransform().Position().y, piece2->GetTransform().Position().y, 2e-3f);
 }
 
+// PlaceAll against Apply on twin pieces: a curved leg whose spline object
+// and the pieces' parent are turned and scaled, moved between frames.
+TEST_F(SplineAttachmentTest, PlacingManyAtOncePlacesEachAsApplyDoes) {
+    leg->SetControlPoints({{0, 0, 0}, {0.3f, -0.8f, 0.2f}, {-0.1f, -1.6f, 0.5f}, {0, -2, 0}});
+    leg->GetTransform().SetLocalRotation(EulerToQuat(Vec3(10, 25, -5)));
+    leg->GetTransform().SetLocalScale(Vec3(1.2f, 0.9f, 1.1f));
+    auto* rootA = SceneObject::Create("PiecesA", &character->GetTransform());
+    auto* rootB = SceneObject::Create("PiecesB", &character->GetTransform());
+    for (SceneObject* root : {rootA, rootB}) {
+        root->GetTransform().SetLocalPosition(Vec3(0.4f, 0.1f, -0.3f));
+        root->GetTransform().SetLocalRotation(EulerToQuat(Vec3(-20, 40, 15)));
+        root->GetTransform().SetLocalScale(Vec3(0.7f, 1.3f, 0.9f));
+    }
+    const std::vector<float> ts = {0.0f, 0.05f, 0.31f, 0.5f, 0.77f, 0.999f, 1.0f, 1.5f, -0.2f};
+    std::vector<SplineAttachment*> applied, placed;
+    for (float t : ts) {
+        for (SceneObject* root : {rootA, rootB}) {
+            auto* a = SceneObject::Create("Piece", &root->GetTransform())->AddComponent<SplineAttachment>();
+            a->spline = leg;
+            a->t = t;
+            a->rotationOffset = Vec3(-90, 0, 0);
+            (root == rootA ? applied : placed).push_back(a);
+        }
+        placed.back()->placeEachFrame = false;
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        // The character runs and turns; the places slide along the leg.
+        character->GetTransform().SetPosition(Vec3(0.5f * frame, 0, 10.0f + frame));
+        character->GetTransform().SetLocalRotation(EulerToQuat(Vec3(0, 15.0f * frame, 0)));
+        for (std::size_t i = 0; i < ts.size(); ++i)
+            applied[i]->t = placed[i]->t = ts[i] + 0.04f * static_cast<float>(frame);
+        engine.RunFrame(1.0 / 60);
+        // Not placed by its LateUpdate: still where the last PlaceAll put it.
+        if (frame == 0) {
+            EXPECT_EQ(placed[3]->GetTransform().LocalPosition(), Vec3(0.0f));
+        }
+        SplineAttachment::PlaceAll(placed);
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            SCOPED_TRACE(ts[i]);
+            const Transform& want = applied[i]->GetTransform();
+            const Transform& got = placed[i]->GetTransform();
+            ExpectNear(got.Position(), want.Position(), 1e-5f);
+            EXPECT_NEAR(std::abs(glm::dot(got.Rotation(), want.Rotation())), 1.0f, 1e-6f);
+        }
+    }
+    // Disabled, or null: left alone.
+    placed[2]->SetEnabled(false);
+    placed[2]->GetTransform().SetPosition(Vec3(5, 5, 5));
+    placed.push_back(nullptr);
+    SplineAttachment::PlaceAll(placed);
+    ExpectNear(placed[2]->GetTransform().Position(), Vec3(5, 5, 5), 1e-5f);
+}
+
 TEST_F(SplineAttachmentTest, LoadsFromATemplate) {
     RegisterSplineTypes();
     Template tpl;

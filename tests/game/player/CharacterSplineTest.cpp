@@ -14,7 +14,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/spline/BezierSpline.h"
 #include "engine/spline/SplineAttachment.h"
+#include "game/level/Segment.h"
 #include "game/player/CharacterSpline.h"
+#include "game/player/LegPiecePool.h"
 
 #include <gtest/gtest.h>
 
@@ -232,12 +234,90 @@ TEST_F(CharacterSplineTest, RemovingThreeOfFiveThrowsThemOffInReverseOrder) {
     EXPECT_NEAR(HipScale(), 1.0f, 1e-6f);
     EXPECT_NEAR(KneeScale(), 1.0f, 1e-6f);
 
+    // Five seconds later they go back to the pool (inactive, off the level) for the next segments.
+    const auto inPool = [this](const eng::Ref<eng::SplineAttachment>& piece) {
+        return !piece->Object().ActiveSelf() && !piece->GetTransform().IsChildOf(level->GetTransform());
+    };
     testkit::RunFrames(engine, 290); // 4.83 s
-    EXPECT_TRUE(thighs[4]);
+    EXPECT_FALSE(inPool(thighs[4]));
     testkit::RunFrames(engine, 12); // past 5 s
-    EXPECT_FALSE(thighs[4]);
-    EXPECT_FALSE(calves[2]);
-    EXPECT_TRUE(thighs[0]);
+    EXPECT_TRUE(inPool(thighs[4]));
+    EXPECT_TRUE(inPool(calves[2]));
+    EXPECT_FALSE(inPool(thighs[0]));
+    EXPECT_EQ(Game::LegPiecePool::Get().KeptCount(), 6);
+}
+
+// What can be seen of a piece on the leg, and what it would do when thrown.
+struct PieceState {
+    eng::Vec3 position, scale;
+    eng::Quat rotation;
+    float glow;
+    bool effectsShown, bodyEnabled, kinematic, colliderEnabled, attached;
+
+    static PieceState Of(const eng::SplineAttachment& a) {
+        const eng::SceneObject& o = a.Object();
+        const auto* segment = o.GetComponent<Game::Segment>();
+        const auto* body = o.GetComponent<eng::RigidBody>();
+        return {a.GetTransform().Position(),
+                a.GetTransform().LocalScale(),
+                a.GetTransform().Rotation(),
+                segment->GlowValue(),
+                o.GetTransform().Find("A")->Object().ActiveSelf() &&
+                    o.GetTransform().Find("B")->Object().ActiveSelf(),
+                body->Enabled(),
+                body->isKinematic,
+                o.GetComponent<eng::BoxCollider>()->Enabled(),
+                a.Enabled() && o.ActiveInHierarchy()};
+    }
+    void ExpectSame(const PieceState& fresh) const {
+        EXPECT_NEAR(glm::length(position - fresh.position), 0.0f, 1e-6f);
+        EXPECT_NEAR(glm::length(scale - fresh.scale), 0.0f, 1e-6f);
+        EXPECT_NEAR(std::abs(glm::dot(rotation, fresh.rotation)), 1.0f, 1e-6f);
+        EXPECT_EQ(glow, fresh.glow);
+        EXPECT_EQ(effectsShown, fresh.effectsShown);
+        EXPECT_EQ(bodyEnabled, fresh.bodyEnabled);
+        EXPECT_EQ(kinematic, fresh.kinematic);
+        EXPECT_EQ(colliderEnabled, fresh.colliderEnabled);
+        EXPECT_EQ(attached, fresh.attached);
+    }
+};
+
+TEST_F(CharacterSplineTest, PiecesBackFromThePoolMakeTheSameLegAsNewOnes) {
+    CharacterSpline& legs = Make();
+    const auto grow = [&](int segments) {
+        for (int i = 0; i < segments; ++i)
+            legs.AddSegment();
+        testkit::RunFrames(engine, 60); // the spawn effects are over
+    };
+    const auto states = [&] {
+        std::vector<PieceState> out;
+        for (const auto* list : {&legs.Thighs(), &legs.Calves()})
+            for (const auto& a : *list)
+                out.push_back(PieceState::Of(*a));
+        return out;
+    };
+    grow(5);
+    const std::vector<PieceState> fresh = states();
+    const auto thrownThigh = legs.Thighs()[2];
+    const auto thrownCalf = legs.Calves()[2];
+    ASSERT_FALSE(fresh[2].bodyEnabled); // a piece on the leg takes no part in the physics
+    legs.RemoveSegments(3);
+    ASSERT_TRUE(thrownThigh->Object().GetComponent<eng::RigidBody>()->Enabled());
+    testkit::RunFrames(engine, 310); // past the 5 s of flight: back in the pool
+    const int thighsBuilt = ChildrenNamed("Thigh");
+
+    grow(3);
+    // The very pieces thrown, not new ones, each as it was when new.
+    EXPECT_EQ(Game::LegPiecePool::Get().KeptCount(), 0);
+    EXPECT_EQ(thighsBuilt, 0);
+    EXPECT_EQ(legs.Thighs()[2], thrownThigh);
+    EXPECT_EQ(legs.Calves()[2], thrownCalf);
+    const std::vector<PieceState> again = states();
+    ASSERT_EQ(again.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE(i);
+        again[i].ExpectSame(fresh[i]);
+    }
 }
 
 TEST_F(CharacterSplineTest, RemovingMoreThanThereAreIsClampedAndReported) {

@@ -1,0 +1,82 @@
+#pragma once
+// Game::LegPiecePool: the leg pieces and loose knees and feet of the
+// characters, kept for their next use instead of destroyed and built again
+// (a new segment, a crash, a level change then build nothing).
+//
+// Take gives a piece of a template under a parent, as Instantiate would:
+// one that is back in the pool, turned back to the template's local pose,
+// or a new instance. GiveBack takes a piece back after a delay (a thrown
+// piece flies for a while first); until then it is out. A level about to
+// be destroyed hands its pieces back first (ReclaimUnder), so that they
+// outlive it. A piece back in the pool is inactive under the pool's object
+// "LegPiecePool" at the top of the scene, reset for its next use: its
+// Game::Segment (ResetForReuse), and its rigid body and collider as the
+// template made them (enabled, kinematic, no velocity). Pieces destroyed by
+// someone else are forgotten.
+
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+class Template;
+}
+
+namespace Game {
+
+class LegPiecePool : public eng::Component {
+public:
+    // The scene's pool, made (with its object) when there is none.
+    [[nodiscard]] static LegPiecePool& Get();
+    // Hands back at once every piece that is out under `root`; nothing when
+    // the scene has no pool.
+    static void ReclaimUnder(const eng::Transform& root);
+
+    // A piece of `pieceTemplate` under `parent` (active, at the template's local pose).
+    eng::SceneObject* Take(const eng::TemplateRef& pieceTemplate, eng::Transform* parent);
+    // Takes `piece` (one Take gave) back `delay` seconds from now; at once
+    // for 0. A piece Take did not give is destroyed then instead.
+    void GiveBack(eng::SceneObject& piece, double delay);
+
+    // Pieces kept (back in the pool) and out, for the tests.
+    [[nodiscard]] int KeptCount() const;
+    [[nodiscard]] int OutCount() const;
+
+    // Takes back the pieces whose delay is over.
+    void Update() override;
+
+private:
+    static constexpr double kNotDue = std::numeric_limits<double>::infinity();
+
+    struct Piece {
+        eng::Ref<eng::SceneObject> object;
+        // The template it was built from (a template loaded anew is another one).
+        std::string templatePath;
+        std::weak_ptr<const eng::Template> source;
+        eng::Vec3 localPosition{0.0f};
+        eng::Quat localRotation{1, 0, 0, 0};
+        eng::Vec3 localScale{1.0f};
+        // The template's rigid body and collider state (the thrower changes them).
+        bool bodyEnabled = false;
+        bool bodyKinematic = false;
+        bool colliderEnabled = false;
+        bool out = true;
+        double due = kNotDue; // while out: when it comes back
+    };
+
+    void Return(Piece& piece);
+    [[nodiscard]] Piece* Find(const eng::SceneObject& object);
+
+    std::vector<Piece> m_pieces;
+    // The earliest due time of the pieces out.
+    double m_nextDue = kNotDue;
+};
+
+} // namespace Game
