@@ -49,7 +49,7 @@ void Segment::ResetForReuse() {
     eng::KillTweens(*this);
     SetGlow(0.0f);
     for (const eng::Ref<eng::ParticleSystem>& effect : effects)
-        if (eng::ParticleSystem* fx = effect.Get()) {
+        if (eng::ParticleSystem* fx = LiveComponent(effect)) {
             fx->Stop(true);
             fx->Object().SetActive(false);
         }
@@ -96,6 +96,18 @@ eng::Routine Segment::SpawnCo() {
     auto glowDown =
         eng::TweenFloat([this] { return glowValue; }, [this](float v) { SetGlow(v); }, 0.0f, GlowTime);
     glowDown->SetTarget(this);
+
+    // Off again once their particles are gone: idle effects on every piece
+    // of a long leg would still be visited every frame.
+    const auto anyAlive = [this, playable] {
+        for (std::size_t i = 0; i < playable; ++i)
+            if (eng::ParticleSystem* fx = LiveComponent(effects[i]); fx && fx->IsAlive()) return true;
+        return false;
+    };
+    while (anyAlive())
+        co_await eng::WaitFrame();
+    for (std::size_t i = 0; i < playable; ++i)
+        if (eng::ParticleSystem* fx = LiveComponent(effects[i])) fx->Object().SetActive(false);
 }
 
 } // namespace Game

@@ -4,8 +4,9 @@
 // 0.5 s (out-back), while its glow (the shader float "_Override", set per
 // renderer so the shared material never changes) rises to 1 in 0.25 s; then
 // its first two particle effects play and the glow falls back to 0 in the
-// next 0.25 s. The glow lights the whole piece: its own renderer and
-// those under it (the knobs at its ends).
+// next 0.25 s; the effects' objects go off again when their particles are
+// gone. The glow lights the whole piece: its own renderer and those under
+// it (the knobs at its ends).
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"

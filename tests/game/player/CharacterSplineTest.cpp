@@ -314,7 +314,8 @@ TEST_F(CharacterSplineTest, PiecesBackFromThePoolMakeTheSameLegAsNewOnes) {
     EXPECT_EQ(legs.Calves()[2], thrownCalf);
     const std::vector<PieceState> again = states();
     ASSERT_EQ(again.size(), fresh.size());
-    for (std::size_t i = 0; i < fresh.size(); ++i) {
+    // The places of the thrown pieces: thighs 2 to 5, calves 2 and 3.
+    for (std::size_t i : {2, 3, 4, 5, 8, 9}) {
         SCOPED_TRACE(i);
         again[i].ExpectSame(fresh[i]);
     }

@@ -74,6 +74,14 @@ TEST_F(SegmentTest, GrowsInGlowsUpAndDownAndPlaysItsEffects) {
     // The shared material is never touched.
     EXPECT_EQ(piece.Renderer()->material, material);
     EXPECT_EQ(material->glowColor, glowColour);
+    // The effects' objects go off again once their particles are gone.
+    testkit::RunFrames(engine, 60);
+    for (const eng::Ref<eng::ParticleSystem>& effect : piece.effects) {
+        eng::ParticleSystem* fx = Game::LiveComponent(effect);
+        ASSERT_NE(fx, nullptr);
+        EXPECT_FALSE(fx->Object().ActiveSelf());
+        EXPECT_FALSE(fx->IsAlive());
+    }
 }
 
 TEST_F(SegmentTest, WithOneEffectItPlaysThatOneReportsOnceAndStillFadesBack) {
