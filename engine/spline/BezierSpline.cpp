@@ -216,8 +216,27 @@ BezierSegment Transformed(const BezierSegment& s, const Mat4& m) {
     return {point(s.p0), point(s.p1), point(s.p2), point(s.p3)};
 }
 
-BezierSegment Turned(const BezierSegment& s, const glm::mat3& m) {
-    return {m * s.p0, m * s.p1, m * s.p2, m * s.p3};
+// A segment turned by `m`, kept as what its derivative is made of: the
+// three handle spans (p1 - p0, p2 - p1, p3 - p2) and the whole span p3 - p0.
+BezierSegment TurnedSpans(const BezierSegment& s, const glm::mat3& m) {
+    return {m * (s.p1 - s.p0), m * (s.p2 - s.p1), m * (s.p3 - s.p2), m * (s.p3 - s.p0)};
+}
+
+// The unnormalised rotation taking unit `from` onto `to` (of length
+// `length` > 0): FromNormalizedToRotation's, scaled by 2 |to| cos(half the
+// angle), so that no division is needed; identity and the half turn as there.
+Quat UnnormalizedFromTo(const Vec3& from, const Vec3& to, float length) {
+    const float dot = glm::dot(from, to);
+    if (dot >= (1.0f - 1e-6f) * length) return QuatIdentity();
+    if (dot <= (-1.0f + 1e-6f) * length) return FromNormalizedToRotation(from, to);
+    const Vec3 axis = glm::cross(from, to);
+    return Quat(length + dot, axis.x, axis.y, axis.z);
+}
+
+// The length of `v` when SafeNormalize makes a direction of it; 0 otherwise.
+float DirectionLength(const Vec3& v) {
+    const float length = glm::length(v);
+    return length > 1e-12f && std::isfinite(length) ? length : 0.0f;
 }
 
 } // namespace
@@ -240,12 +259,11 @@ bool BezierSpline::PrepareLocalPoses(const Transform* parent) const {
     m_localDirectionSegments.resize(m_segments.size());
     for (std::size_t i = 0; i < m_segments.size(); ++i) {
         m_localSegments[i] = Transformed(m_segments[i], positions);
-        m_localDirectionSegments[i] = Turned(m_segments[i], directions);
+        m_localDirectionSegments[i] = TurnedSpans(m_segments[i], directions);
     }
     m_localOwnRotation = parentInverse * m_worldRotation;
     m_localOwnTimesOffset = m_localOwnRotation * m_localOffset;
-    m_localForward = m_localOwnRotation * Vec3(0, 0, 1);
-    m_localNormalizedForward = SafeNormalize(m_localForward);
+    m_localNormalizedForward = SafeNormalize(m_localOwnRotation * Vec3(0, 0, 1));
     m_localParent = parent;
     m_localParentVersion = parentVersion;
     m_localFromVersion = m_checkedVersion;
@@ -269,17 +287,23 @@ void BezierSpline::LocalPoseAt(float t, const Quat& offset, int& sampleHint, Vec
     const float d0 = 3.0f * v * v, d1 = 6.0f * v * u, d2 = 3.0f * u * u;
     const BezierSegment& placed = m_localSegments[segment];
     localPosition = b0 * placed.p0 + b1 * placed.p1 + b2 * placed.p2 + b3 * placed.p3;
-    // As TangentOf, in the parent's axes.
-    const BezierSegment& turned = m_localDirectionSegments[segment];
-    Vec3 direction = SafeNormalize(d0 * (turned.p1 - turned.p0) + d1 * (turned.p2 - turned.p1) +
-                                   d2 * (turned.p3 - turned.p2));
-    if (direction == Vec3(0)) direction = SafeNormalize(turned.p3 - turned.p0);
-    if (direction == Vec3(0)) direction = m_localForward;
+    // As TangentOf, in the parent's axes (a handle on its point: along the
+    // whole segment; a segment of no length: the object's forward axis).
+    const BezierSegment& spans = m_localDirectionSegments[segment];
+    Vec3 direction = d0 * spans.p0 + d1 * spans.p1 + d2 * spans.p2;
+    float length = DirectionLength(direction);
+    if (length == 0.0f) {
+        direction = spans.p3;
+        length = DirectionLength(direction);
+    }
     if (offset != m_localOffset) {
         m_localOffset = offset;
         m_localOwnTimesOffset = m_localOwnRotation * offset;
     }
-    localRotation = FromNormalizedToRotation(m_localNormalizedForward, direction) * m_localOwnTimesOffset;
+    // Unnormalised: Transform::SetLocalRotation normalises it.
+    const Quat turn =
+        length > 0.0f ? UnnormalizedFromTo(m_localNormalizedForward, direction, length) : QuatIdentity();
+    localRotation = turn * m_localOwnTimesOffset;
 }
 
 } // namespace eng

@@ -72,7 +72,8 @@ public:
     // when the curve is degenerate (PoseAt then gives the poses).
     [[nodiscard]] bool PrepareLocalPoses(const Transform* parent) const;
     // After PrepareLocalPoses: the local position at `t` under that parent,
-    // and the local rotation there (the object's rotation times `offset`).
+    // and the local rotation there (the object's rotation times `offset`;
+    // not normalised: Transform::SetLocalRotation does that).
     // To within float rounding what PoseAt gives, converted into the parent's
     // space (the same place on the curve: only the order of the operations differs).
     void LocalPoseAt(float t, const Quat& offset, int& sampleHint, Vec3& localPosition,
@@ -126,7 +127,8 @@ private:
     mutable std::vector<float> m_arcLengths;
 
     // The curve in a parent's space (PrepareLocalPoses): the segments for
-    // positions, the segments turned into the parent's axes for directions,
+    // positions, the spans of the segments turned into the parent's axes for
+    // directions (see TurnedSpans),
     // the forward axis and the rotation there; valid for the parent, its
     // version and the cache's state they were made from.
     mutable const Transform* m_localParent = nullptr;
@@ -136,7 +138,6 @@ private:
     mutable bool m_localValid = false;
     mutable std::vector<BezierSegment> m_localSegments;
     mutable std::vector<BezierSegment> m_localDirectionSegments;
-    mutable Vec3 m_localForward{0, 0, 1};
     mutable Vec3 m_localNormalizedForward{0, 0, 1};
     mutable Quat m_localOwnRotation{1, 0, 0, 0};
     // The last offset asked for, and the rotation with it.

@@ -47,35 +47,39 @@ bool SameTarget(const std::weak_ptr<BezierSpline>& a, const std::weak_ptr<Bezier
 
 void SplineAttachment::PlaceAll(std::span<SplineAttachment* const> attachments) {
     // The splines of the last two attachments (a leg's pieces alternate
-    // between two), so that each attachment's Ref needs no lock.
+    // between two) and the parent each was prepared for: the attachments'
+    // Refs need no lock, and placing a piece moves neither a spline nor a
+    // parent, so one preparation holds for the whole pass.
     struct Seen {
         const std::weak_ptr<BezierSpline>* ref = nullptr;
         const BezierSpline* spline = nullptr;
+        const Transform* parent = nullptr;
+        bool prepared = false; // false: degenerate, placed by Apply
     } seen[2];
     for (SplineAttachment* a : attachments) {
         if (!a || !a->IsAlive() || !a->IsActiveAndEnabled()) continue;
         const std::weak_ptr<BezierSpline>& ref = a->spline.Weak();
-        const BezierSpline* target = nullptr;
-        if (seen[0].ref && SameTarget(ref, *seen[0].ref)) {
-            target = seen[0].spline;
-        } else if (seen[1].ref && SameTarget(ref, *seen[1].ref)) {
-            target = seen[1].spline;
+        Transform& transform = a->GetTransform();
+        const Transform* parent = transform.Parent();
+        if (seen[1].ref && SameTarget(ref, *seen[1].ref) && !(seen[0].ref && SameTarget(ref, *seen[0].ref)))
             std::swap(seen[0], seen[1]);
-        } else {
-            target = a->spline.Get();
+        if (!seen[0].ref || !SameTarget(ref, *seen[0].ref)) {
+            const BezierSpline* target = a->spline.Get();
             if (!target) continue;
             seen[1] = seen[0];
-            seen[0] = {&ref, target};
+            seen[0] = {&ref, target, parent, target->PrepareLocalPoses(parent)};
+        } else if (seen[0].parent != parent) {
+            seen[0].parent = parent;
+            seen[0].prepared = seen[0].spline->PrepareLocalPoses(parent);
         }
-        Transform& transform = a->GetTransform();
-        if (!target->PrepareLocalPoses(transform.Parent())) {
+        if (!seen[0].prepared) {
             a->Apply();
             continue;
         }
         a->UpdateOffsetRotation();
         Vec3 position{0.0f};
         Quat rotation{1, 0, 0, 0};
-        target->LocalPoseAt(a->t, a->m_offsetRotation, a->m_sampleHint, position, rotation);
+        seen[0].spline->LocalPoseAt(a->t, a->m_offsetRotation, a->m_sampleHint, position, rotation);
         transform.SetLocalPosition(position);
         transform.SetLocalRotation(rotation);
     }

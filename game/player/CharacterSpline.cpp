@@ -43,12 +43,23 @@ void SetActiveAll(const std::vector<eng::Ref<eng::SceneObject>>& models, bool ac
         if (eng::SceneObject* m = model.Get()) m->SetActive(active);
 }
 
+// Element k of a list of pieces while it lives. Its handle is only asked
+// whether it expired: a lock (what Ref::Get does) costs two atomic
+// operations, hundreds of times a frame on a long leg.
+eng::SplineAttachment* LivePiece(const std::vector<eng::Ref<eng::SplineAttachment>>& list,
+                                 const std::vector<eng::SplineAttachment*>& pointers, std::size_t k) {
+    if (k >= pointers.size() || list[k].Weak().expired()) return nullptr;
+    eng::SplineAttachment* a = pointers[k];
+    return a && a->IsAlive() ? a : nullptr;
+}
+
 // Places both pieces of segment `index` (elements 2 index and 2 index + 1) at
 // `t`, and lists them for this frame's placing.
-void PlaceSegment(const std::vector<eng::Ref<eng::SplineAttachment>>& list, std::size_t index, float t,
+void PlaceSegment(const std::vector<eng::Ref<eng::SplineAttachment>>& list,
+                  const std::vector<eng::SplineAttachment*>& pointers, std::size_t index, float t,
                   std::vector<eng::SplineAttachment*>& placing) {
     for (std::size_t k = 2 * index; k < 2 * index + 2 && k < list.size(); ++k)
-        if (eng::SplineAttachment* a = list[k].Get()) {
+        if (eng::SplineAttachment* a = LivePiece(list, pointers, k)) {
             a->t = t;
             placing.push_back(a);
         }
@@ -211,7 +222,7 @@ void CharacterSpline::RepositionLeg() {
     float lastThigh = tau * 0.5f;
     for (int i = 0; i < thighCount; ++i) {
         lastThigh = tau * 0.5f + static_cast<float>(i) * tau * thighDistanceModifier;
-        PlaceSegment(thighs, static_cast<std::size_t>(i), lastThigh, placing);
+        PlaceSegment(thighs, thighPointers, static_cast<std::size_t>(i), lastThigh, placing);
     }
     const float kneeT = lastThigh + tau * 0.5f;
     for (const eng::Ref<eng::SplineAttachment>& cap : kneeCaps)
@@ -221,7 +232,7 @@ void CharacterSpline::RepositionLeg() {
     for (int j = 0; j < calfCount; ++j) {
         const int fromKnee = calfCount - 1 - j;
         const float t = kneeT + kappa * 0.5f + static_cast<float>(fromKnee) * kappa * calfDistanceModifier;
-        PlaceSegment(calves, static_cast<std::size_t>(j), t, placing);
+        PlaceSegment(calves, calfPointers, static_cast<std::size_t>(j), t, placing);
     }
     SetActiveAll(feetModel, legsShown);
 }
@@ -237,14 +248,20 @@ void CharacterSpline::AddSegment() {
 
 void CharacterSpline::AddThigh() {
     auto [left, right] = LegSplines();
-    thighs.emplace_back(AddSegment(thighTemplate, *left));
-    thighs.emplace_back(AddSegment(thighTemplate, *right));
+    for (eng::BezierSpline* leg : {left, right}) {
+        eng::SplineAttachment* piece = AddSegment(thighTemplate, *leg);
+        thighs.emplace_back(piece);
+        thighPointers.push_back(piece);
+    }
 }
 
 void CharacterSpline::AddCalf() {
     auto [left, right] = LegSplines();
-    calves.emplace_back(AddSegment(calfTemplate, *left));
-    calves.emplace_back(AddSegment(calfTemplate, *right));
+    for (eng::BezierSpline* leg : {left, right}) {
+        eng::SplineAttachment* piece = AddSegment(calfTemplate, *leg);
+        calves.emplace_back(piece);
+        calfPointers.push_back(piece);
+    }
 }
 
 eng::SplineAttachment* CharacterSpline::AddSegment(const eng::TemplateRef& pieceTemplate,
@@ -279,18 +296,20 @@ void CharacterSpline::RemoveSegments(int count) {
         count = std::clamp(count, 0, available);
     }
     for (int i = 0; i < count; ++i) {
-        std::vector<eng::Ref<eng::SplineAttachment>>& list = ThighsCount() > CalvesCount() ? thighs : calves;
-        Remove(list);
-        Remove(list);
+        const bool thigh = ThighsCount() > CalvesCount();
+        Remove(thigh ? thighs : calves, thigh ? thighPointers : calfPointers);
+        Remove(thigh ? thighs : calves, thigh ? thighPointers : calfPointers);
     }
     ScaleLeg();
     RepositionLeg();
 }
 
-void CharacterSpline::Remove(std::vector<eng::Ref<eng::SplineAttachment>>& list) {
+void CharacterSpline::Remove(std::vector<eng::Ref<eng::SplineAttachment>>& list,
+                             std::vector<eng::SplineAttachment*>& pointers) {
     if (list.empty()) return;
     eng::SplineAttachment* attachment = list.back().Get();
     list.pop_back();
+    pointers.pop_back();
     if (!attachment) return;
     attachment->SetEnabled(false);
     RemoveSegment(attachment->Object());
@@ -328,6 +347,8 @@ void CharacterSpline::Dead() {
         }
     thighs.clear();
     calves.clear();
+    thighPointers.clear();
+    calfPointers.clear();
     placing.clear();
 
     const eng::Ref<eng::SceneObject> none;

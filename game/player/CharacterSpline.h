@@ -120,8 +120,9 @@ private:
     void RepositionLeg();
     // Throws `g` off the character; it goes back to the pool ThrownLifetime later.
     void RemoveSegment(eng::SceneObject& g);
-    // Takes the last piece off `list` and throws it.
-    void Remove(std::vector<eng::Ref<eng::SplineAttachment>>& list);
+    // Takes the last piece off `list` (and its pointer) and throws it.
+    void Remove(std::vector<eng::Ref<eng::SplineAttachment>>& list,
+                std::vector<eng::SplineAttachment*>& pointers);
     void CreateDummy(const eng::TemplateRef& pieceTemplate, const eng::Ref<eng::SceneObject>& real);
 
     [[nodiscard]] const GameParameter& Parameters() const;
@@ -137,6 +138,9 @@ private:
 
     std::vector<eng::Ref<eng::SplineAttachment>> thighs;
     std::vector<eng::Ref<eng::SplineAttachment>> calves;
+    // The same pieces as plain pointers, element for element (see LivePiece).
+    std::vector<eng::SplineAttachment*> thighPointers;
+    std::vector<eng::SplineAttachment*> calfPointers;
     float thighLength = 0.0f;
     float thighScale = 0.0f;
     float calfLength = 0.0f;
