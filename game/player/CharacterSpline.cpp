@@ -161,6 +161,12 @@ float CharacterSpline::MeasurePiece(const eng::TemplateRef& pieceTemplate, const
 }
 
 void CharacterSpline::OnCreate() {
+    // Room for the pieces of a long run, so that growing legs allocate nothing.
+    for (auto* list : {&thighs, &calves})
+        list->reserve(ReservedPieces);
+    for (auto* list : {&thighPointers, &calfPointers})
+        list->reserve(ReservedPieces);
+    placing.reserve(2 * ReservedPieces);
     thighLength = MeasurePiece(thighTemplate, "thigh");
     calfLength = MeasurePiece(calfTemplate, "calf");
     eng::Transform* hip = TransformOf(hips.empty() ? nullptr : hips[0]);

@@ -53,6 +53,9 @@ public:
     static constexpr int UpdateOrder = 10;
     // Seconds a thrown piece lives.
     static constexpr double ThrownLifetime = 5.0;
+    // Pieces of each kind the lists have room for from the start (the bot's
+    // runs reach 30 to 60 segments: 30 to 60 pieces of each kind).
+    static constexpr std::size_t ReservedPieces = 64;
 
     CharacterSpline() { SetUpdateOrder(UpdateOrder); }
 
