@@ -321,6 +321,21 @@ TEST_F(CharacterSplineTest, PiecesBackFromThePoolMakeTheSameLegAsNewOnes) {
     }
 }
 
+TEST_F(CharacterSplineTest, ThrownPiecesFlyOffWhilePiecesOnTheLegStay) {
+    CharacterSpline& legs = Make();
+    for (int i = 0; i < 3; ++i)
+        legs.AddSegment();
+    testkit::RunFrames(engine, 30);
+    const auto kept = legs.Thighs()[0];
+    const auto thrown = legs.Thighs()[2];
+    const eng::Vec3 keptAt = kept->GetTransform().Position();
+    const eng::Vec3 thrownAt = thrown->GetTransform().Position();
+    legs.RemoveSegments(1);
+    testkit::RunFrames(engine, 30); // half a second at 10 units/s, and falling
+    EXPECT_GT(glm::distance(thrown->GetTransform().Position(), thrownAt), 2.0f);
+    EXPECT_NEAR(glm::distance(kept->GetTransform().Position(), keptAt), 0.0f, 1e-5f);
+}
+
 TEST_F(CharacterSplineTest, RemovingMoreThanThereAreIsClampedAndReported) {
     CharacterSpline& legs = Make();
     legs.AddSegment();
