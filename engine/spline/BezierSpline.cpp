@@ -107,6 +107,9 @@ void BezierSpline::RebuildIfChanged() const {
     m_built = true;
     ++m_builds;
     BuildSmoothSegments(m_builtFrom, m_segments);
+    // Sized with the table (PrepareLocalPoses then allocates nothing).
+    m_localSegments.resize(m_segments.size());
+    m_localDirectionSegments.resize(m_segments.size());
     m_arcLengths.clear();
     if (m_segments.empty()) return;
     m_arcLengths.reserve(m_segments.size() * kSamplesPerSegment + 1);
