@@ -85,6 +85,7 @@ private:
     friend class Engine;
     friend class SceneObject;
     friend class TypeRegistry;
+    friend class ComponentCast;
 
     // Records which per-frame calls type T has of its own: the engine walks
     // only those components each frame (the others' calls do nothing).
@@ -110,6 +111,8 @@ private:
     std::uint32_t m_sleepCell = 0;
     std::uint64_t m_sleepFrame = 0;
     int m_updateOrder = 0;
+    // The number ComponentCast gives its dynamic type (0 until looked up).
+    std::uint32_t m_typeSlot = 0;
     std::uint64_t m_id = 0;
     rx::CompositeDisposable m_disposables;
 };

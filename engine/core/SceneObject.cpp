@@ -38,10 +38,6 @@ Component* SceneObject::AttachComponent(std::shared_ptr<Component> component) {
     return raw;
 }
 
-bool SceneObject::IsLive(const Component* c) {
-    return c && c->IsAlive();
-}
-
 void SceneObject::ReserveChildren(std::size_t count) {
     m_ownedChildren.reserve(count);
     m_transform.m_children.reserve(count);

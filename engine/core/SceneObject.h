@@ -4,6 +4,7 @@
 // template; owned by its parent (or by the scene when it has none).
 
 #include "engine/core/BlockPool.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -60,13 +61,13 @@ public:
 
     template <class T> [[nodiscard]] T* GetComponent() const {
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) return t;
+            if (auto* t = ComponentCast::As<T>(c.get()); t && IsLive(c.get())) return t;
         return nullptr;
     }
     template <class T> [[nodiscard]] std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && IsLive(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast::As<T>(c.get()); t && IsLive(c.get())) out.push_back(t);
         return out;
     }
     // Depth-first, this object first. Inactive objects are skipped unless asked for.
@@ -126,7 +127,7 @@ private:
         for (const Transform* child : m_transform.Children())
             child->Object().CollectInChildren<T>(out, includeInactive);
     }
-    static bool IsLive(const Component* c);
+    static bool IsLive(const Component* c) { return c && c->IsAlive(); }
     void Reparent(SceneObject* parent, bool keepWorldPose);
     void RefreshActiveInHierarchy();
 
