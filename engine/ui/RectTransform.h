@@ -44,6 +44,9 @@ public:
 private:
     UiRect m_rect{glm::vec2(-50.0f), glm::vec2(50.0f)};
     UiRect m_parentRect;
+    // The input of the last layout: the same input, parent rectangle and
+    // local position give the same rectangle, so the layout is skipped.
+    RectLayoutInput m_laidOut;
     Vec3 m_written{0.0f};
     bool m_hasWritten = false;
 };

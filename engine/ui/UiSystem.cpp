@@ -105,8 +105,10 @@ void UiSystem::LayoutBranch(Transform& parent, const UiRect& parentRect, bool in
         }
         if (Button* button = object.GetComponent<Button>()) {
             if (m_buttonCount == m_buttons.size()) m_buttons.emplace_back();
-            m_buttons[m_buttonCount].button.Reset(button);
-            m_buttons[m_buttonCount].interactable = branchInteractable;
+            ButtonEntry& entry = m_buttons[m_buttonCount];
+            // Mostly the same button as last frame: a new handle costs atomic counts.
+            if (entry.button.Get() != button) entry.button.Reset(button);
+            entry.interactable = branchInteractable;
             ++m_buttonCount;
         }
         LayoutBranch(*child, rect, branchInteractable);

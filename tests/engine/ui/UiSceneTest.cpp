@@ -23,6 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+#include <utility>
+
 namespace {
 
 eng::RectTransform* AddRect(eng::SceneObject* parent, const char* name, glm::vec2 anchoredPosition,
@@ -83,6 +87,120 @@ TEST_F(UiScene, MovingTheTransformDirectlyIsKeptByTheNextLayout) {
     EXPECT_NEAR(cursor->GetTransform().Position().y, 200, 1e-3f);
     EXPECT_NEAR(cursor->anchoredPosition.x, (100 - 540) / 2.0f, 1e-3f);
 }
+
+// A change to anything a rectangle is laid out from shows at the next
+// layout, after layouts that changed nothing, exactly as on an element laid
+// out for the first time with the same values.
+struct RelayoutCase {
+    const char* name;
+    std::function<void(eng::RectTransform& panel, eng::RectTransform& child)> change;
+    friend void PrintTo(const RelayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Relayout : public UiScene, public ::testing::WithParamInterface<RelayoutCase> {
+protected:
+    struct Pair {
+        eng::RectTransform* panel = nullptr;
+        eng::RectTransform* child = nullptr;
+    };
+    // A panel with a child that stretches over it, 10 units in from each side.
+    Pair MakePair(const char* name) {
+        Pair p;
+        p.panel = AddRect(canvasObject, name, {30, -40}, {200, 120});
+        p.child = AddRect(&p.panel->Object(), "Child", {0, 0}, {-20, -20});
+        p.child->anchorMin = {0, 0};
+        p.child->anchorMax = {1, 1};
+        return p;
+    }
+    static void CopyInputs(const eng::RectTransform& from, eng::RectTransform& to) {
+        to.anchorMin = from.anchorMin;
+        to.anchorMax = from.anchorMax;
+        to.anchoredPosition = from.anchoredPosition;
+        to.sizeDelta = from.sizeDelta;
+        to.pivot = from.pivot;
+    }
+    // The child's corners on screen.
+    static std::pair<glm::vec3, glm::vec3> Corners(const eng::RectTransform& r) {
+        const eng::Transform& t = r.GetTransform();
+        return {t.TransformPoint(glm::vec3(r.Rect().min, 0.0f)),
+                t.TransformPoint(glm::vec3(r.Rect().max, 0.0f))};
+    }
+};
+
+TEST_P(Relayout, AChangeShowsAtTheNextLayoutAsOnAFreshElement) {
+    auto& ui = engine.GetOrCreateSystem<eng::UiSystem>();
+    const Pair laid = MakePair("Panel");
+    ui.LayoutNow();
+    ui.LayoutNow();
+    const auto before = Corners(*laid.child);
+    GetParam().change(*laid.panel, *laid.child);
+    ui.LayoutNow();
+    ui.LayoutNow();
+
+    const Pair fresh = MakePair("FreshPanel");
+    CopyInputs(*laid.panel, *fresh.panel);
+    CopyInputs(*laid.child, *fresh.child);
+    fresh.panel->GetTransform().SetLocalScale(laid.panel->GetTransform().LocalScale());
+    ui.LayoutNow();
+    const auto after = Corners(*laid.child);
+    const auto expected = Corners(*fresh.child);
+    EXPECT_EQ(laid.child->Rect().min, fresh.child->Rect().min);
+    EXPECT_EQ(laid.child->Rect().max, fresh.child->Rect().max);
+    EXPECT_EQ(after.first, expected.first);
+    EXPECT_EQ(after.second, expected.second);
+    EXPECT_TRUE(after.first != before.first || after.second != before.second) << "nothing moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Relayout,
+    ::testing::Values(RelayoutCase{"panel_size",
+                                   [](auto& panel, auto&) {
+                                       panel.sizeDelta = {300, 50};
+                                   }},
+                      RelayoutCase{"panel_moved",
+                                   [](auto& panel, auto&) {
+                                       panel.anchoredPosition = {-70, 15};
+                                   }},
+                      RelayoutCase{"panel_pivot",
+                                   [](auto& panel, auto&) {
+                                       panel.pivot = {0, 1};
+                                   }},
+                      RelayoutCase{"panel_anchors",
+                                   [](auto& panel, auto&) {
+                                       panel.anchorMin = {0, 0};
+                                       panel.anchorMax = {1, 0};
+                                   }},
+                      RelayoutCase{"panel_offsets",
+                                   [](auto& panel, auto&) {
+                                       panel.SetOffsets({-90, -5}, {90, 75});
+                                   }},
+                      RelayoutCase{"child_size",
+                                   [](auto&, auto& child) {
+                                       child.sizeDelta = {-60, 4};
+                                   }},
+                      RelayoutCase{"child_anchors",
+                                   [](auto&, auto& child) {
+                                       child.anchorMax = {0.5f, 1};
+                                   }},
+                      RelayoutCase{"child_pivot_and_place",
+                                   [](auto&, auto& child) {
+                                       child.pivot = {1, 0};
+                                       child.anchoredPosition = {3, 7};
+                                   }},
+                      RelayoutCase{"screen_size", [](auto&, auto&) { eng::Screen::SetSize(720, 1280); }},
+                      RelayoutCase{"resized_while_inactive",
+                                   [](auto& panel, auto&) {
+                                       panel.Object().SetActive(false);
+                                       eng::Engine::Get().GetOrCreateSystem<eng::UiSystem>().LayoutNow();
+                                       panel.sizeDelta = {90, 300};
+                                       eng::Engine::Get().GetOrCreateSystem<eng::UiSystem>().LayoutNow();
+                                       panel.Object().SetActive(true);
+                                   }},
+                      RelayoutCase{"panel_transform_moved",
+                                   [](auto& panel, auto&) {
+                                       panel.GetTransform().SetLocalPosition({12, 34, 0});
+                                   }}),
+    [](const ::testing::TestParamInfo<RelayoutCase>& p) { return std::string(p.param.name); });
 
 struct ClickCase {
     const char* name;
