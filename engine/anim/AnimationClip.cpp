@@ -3,6 +3,7 @@
 #include "engine/core/EngineError.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -110,17 +111,95 @@ float AnimationClip::ClipTime(double playTime) const {
     return wrapped >= len ? 0.0f : static_cast<float>(wrapped);
 }
 
+float AnimationClip::ClipTime(double playTime, double& cycles) const {
+    // Props started together ask for the same play time one after another.
+    KeptTime& kept = m_keptTime;
+    const auto playTimeBits = std::bit_cast<std::uint64_t>(playTime);
+    const auto lengthBits = std::bit_cast<std::uint32_t>(length);
+    if (kept.valid && kept.playTimeBits == playTimeBits && kept.lengthBits == lengthBits && kept.loop == loop)
+        return kept.clipTime;
+    kept = KeptTime{playTimeBits, lengthBits, loop, true, WrapPlayTime(playTime, cycles)};
+    return kept.clipTime;
+}
+
+float AnimationClip::WrapPlayTime(double playTime, double& cycles) const {
+    const double len = length;
+    // Play times of 2^52 loops and more have no whole loop count to keep.
+    if (!loop || !(length > 0.0f) || !(playTime >= 0.0) || !(playTime < len * 0x1p52))
+        return ClipTime(playTime);
+    // playTime - cycles * len, with one rounding: when it lies in [0, len)
+    // the exact difference is fmod's value, which a double always holds, so
+    // fma returns it exactly; with a wrong loop count it lies outside.
+    const auto inLoop = [&](double loops, double& wrapped) {
+        wrapped = std::fma(-loops, len, playTime);
+        return wrapped >= 0.0 && wrapped < len;
+    };
+    double wrapped = 0.0;
+    if (!inLoop(cycles, wrapped)) {
+        const double guess = std::floor(playTime / len);
+        if (inLoop(guess, wrapped))
+            cycles = guess;
+        else if (inLoop(guess - 1.0, wrapped))
+            cycles = guess - 1.0;
+        else if (inLoop(guess + 1.0, wrapped))
+            cycles = guess + 1.0;
+        else
+            return ClipTime(playTime);
+    }
+    return static_cast<float>(wrapped);
+}
+
+namespace {
+// The value at `time` between two keys that bracket it.
+Vec3 BetweenKeys(const Keyframe& a, const Keyframe& b, float time) {
+    const float span = b.time - a.time;
+    const float f = span > 0.0f ? (time - a.time) / span : 1.0f;
+    return a.value + (b.value - a.value) * f;
+}
+
+// The index of the first key after `time` (front < time < back).
+std::size_t KeyAfter(const std::vector<Keyframe>& keys, float time) {
+    auto after = std::upper_bound(keys.begin(), keys.end(), time,
+                                  [](float t, const Keyframe& k) { return t < k.time; });
+    return static_cast<std::size_t>(after - keys.begin());
+}
+} // namespace
+
 Vec3 AnimationClip::Sample(const std::vector<Keyframe>& keys, float time) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // The first key after `time`; the one before it starts the span.
-    auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                  [](float t, const Keyframe& k) { return t < k.time; });
-    const Keyframe& b = *after;
-    const Keyframe& a = *(after - 1);
-    const float span = b.time - a.time;
-    const float f = span > 0.0f ? (time - a.time) / span : 1.0f;
-    return a.value + (b.value - a.value) * f;
+    const std::size_t after = KeyAfter(keys, time);
+    return BetweenKeys(keys[after - 1], keys[after], time);
+}
+
+Vec3 AnimationClip::Sample(const std::vector<Keyframe>& keys, float time, std::uint32_t& hint) {
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    // Only one index has the key before at or under `time` and itself
+    // above: the one the search finds.
+    std::size_t after = hint;
+    if (!(after > 0 && after < keys.size() && keys[after - 1].time <= time && time < keys[after].time)) {
+        after = KeyAfter(keys, time);
+        hint = static_cast<std::uint32_t>(after);
+    }
+    return BetweenKeys(keys[after - 1], keys[after], time);
+}
+
+const AnimationClip::TrackPose& AnimationClip::PoseOf(std::size_t index, float time,
+                                                      std::uint32_t (&hints)[3]) const {
+    if (m_kept.size() != tracks.size()) m_kept.assign(tracks.size(), KeptPose{});
+    KeptPose& kept = m_kept[index];
+    // By the bits: 0 and -0 may sample alike, but this keeps no doubt.
+    const auto timeBits = std::bit_cast<std::uint32_t>(time);
+    if (kept.valid && kept.timeBits == timeBits) return kept.pose;
+    const ClipTrack& track = tracks[index];
+    if (!track.position.empty()) kept.pose.position = Sample(track.position, time, hints[0]);
+    if (!track.rotation.empty()) kept.pose.rotation = EulerToQuat(Sample(track.rotation, time, hints[1]));
+    if (!track.scale.empty()) kept.pose.scale = Sample(track.scale, time, hints[2]);
+    kept.timeBits = timeBits;
+    kept.valid = true;
+    return kept.pose;
 }
 
 std::shared_ptr<AnimationClip> ParseAnimationClip(const std::string& file, const nlohmann::json& root) {

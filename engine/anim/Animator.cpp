@@ -99,15 +99,16 @@ double Animator::StateTime() const {
 
 void Animator::ApplyPose() {
     if (!m_clip) return;
-    const float time = m_clip->ClipTime(m_time);
-    for (const Binding& b : m_bindings) {
+    const float time = m_clip->ClipTime(m_time, m_loops);
+    for (Binding& b : m_bindings) {
         SceneObject* object = b.object.Get();
         if (!object) continue;
         const ClipTrack& track = m_clip->tracks[b.track];
+        const AnimationClip::TrackPose& pose = m_clip->PoseOf(b.track, time, b.keyHints);
         Transform& t = object->GetTransform();
-        if (!track.position.empty()) t.SetLocalPosition(AnimationClip::Sample(track.position, time));
-        if (!track.rotation.empty()) t.SetLocalEulerAngles(AnimationClip::Sample(track.rotation, time));
-        if (!track.scale.empty()) t.SetLocalScale(AnimationClip::Sample(track.scale, time));
+        if (!track.position.empty()) t.SetLocalPosition(pose.position);
+        if (!track.rotation.empty()) t.SetLocalRotation(pose.rotation);
+        if (!track.scale.empty()) t.SetLocalScale(pose.scale);
     }
 }
 

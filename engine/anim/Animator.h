@@ -80,6 +80,8 @@ private:
     struct Binding {
         Ref<SceneObject> object;
         std::size_t track = 0;
+        // Where the last position, rotation and scale samples were found.
+        std::uint32_t keyHints[3] = {0, 0, 0};
     };
 
     void Bind();
@@ -90,6 +92,8 @@ private:
     std::shared_ptr<AnimationClip> m_clip;
     float m_stateSpeed = 1;
     double m_time = 0;
+    // Whole loops of the clip in m_time as of the last pose (a hint).
+    double m_loops = 0;
     std::vector<Binding> m_bindings;
 };
 

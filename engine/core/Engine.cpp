@@ -464,13 +464,6 @@ void Engine::SetViewRange(const Vec3& eye, float distance) {
     m_viewDistance = distance;
 }
 
-bool Engine::MayBeSeen(const Vec3& point, float margin) const {
-    if (!m_viewKnown) return true;
-    const float reach = m_viewDistance + margin;
-    const Vec3 d = point - m_viewEye;
-    return glm::dot(d, d) <= reach * reach;
-}
-
 // --- sleep ---------------------------------------------------------------------
 
 void Engine::Sleep(Component& c, float margin) {

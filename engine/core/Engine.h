@@ -85,7 +85,12 @@ public:
     void ClearViewRange() { m_viewKnown = false; }
     // Whether `point` is within the view range plus `margin` (true while no
     // view range is known).
-    [[nodiscard]] bool MayBeSeen(const Vec3& point, float margin) const;
+    [[nodiscard]] bool MayBeSeen(const Vec3& point, float margin) const {
+        if (!m_viewKnown) return true;
+        const float reach = m_viewDistance + margin;
+        const Vec3 d = point - m_viewEye;
+        return glm::dot(d, d) <= reach * reach;
+    }
 
     // Sleep: a component whose Update, out of the view range, does nothing
     // anyone can see but keep its own count (an animator advancing its time)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +68,75 @@ TEST(AnimationClipTest, ClipTimeWrapsWhenLoopingAndHoldsOtherwise) {
         clip.loop = c.loop;
         EXPECT_NEAR(clip.ClipTime(c.playTime), c.expected, 1e-6f) << c.loop << " " << c.playTime;
     }
+}
+
+// A player keeps the loop count and the key found last as hints; with any
+// hint, right or stale, the answers are bit for bit the plain ones.
+TEST(AnimationClipTest, HintedTimesAndSamplesEqualThePlainOnesBitForBit) {
+    AnimationClip clip;
+    clip.loop = true;
+    struct Walk {
+        float length;
+        double step; // seconds a frame, times the speed
+        int frames;
+    };
+    for (const Walk& w : std::vector<Walk>{{1.2f, 1.0 / 60, 30000},
+                                           {0.5f, 1.0 / 60 * 1.37, 30000},
+                                           {2.0f, 0.25, 4000},
+                                           {0.3f, 1.0 / 30 * 7.9, 4000},
+                                           {1.2f, -1.0 / 60, 3000}}) {
+        clip.length = w.length;
+        double loops = 0;
+        double playTime = 0;
+        int mismatches = 0;
+        for (int i = 0; i < w.frames; ++i) {
+            playTime += w.step;
+            const float plain = clip.ClipTime(playTime);
+            const float hinted = clip.ClipTime(playTime, loops);
+            if (std::memcmp(&plain, &hinted, sizeof plain) != 0) ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0) << "length " << w.length << " step " << w.step;
+    }
+    // Jumps with a stale loop count, exact multiples, just under them, the
+    // far end of what has a loop count, and values fmod reads specially.
+    clip.length = 1.2f;
+    const double len = clip.length;
+    double loops = 5;
+    for (const double t :
+         std::vector<double>{0.0, len, len * 3, std::nextafter(len * 3, 0.0), 1e9, 3.0, 0.1, len * 0x1p52,
+                             len * 0x1p51, -2.5, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+        const float plain = clip.ClipTime(t);
+        const float hinted = clip.ClipTime(t, loops);
+        EXPECT_EQ(std::memcmp(&plain, &hinted, sizeof plain), 0) << t;
+    }
+    clip.loop = false;
+    EXPECT_EQ(clip.ClipTime(5.0, loops), clip.length);
+
+    // Keys with a repeated time (a jump) and uneven spans, sampled forward,
+    // backward and at random, on and between the keys.
+    const std::vector<Keyframe> keys = {
+        {0.1f, {0, 0, 0}}, {0.4f, {1, 2, 3}}, {0.4f, {5, 5, 5}}, {0.5f, {-1, 0, 2}}, {1.1f, {3, 3, 3}}};
+    std::vector<float> times;
+    for (int i = 0; i <= 240; ++i)
+        times.push_back(static_cast<float>(i) * 0.005f);
+    for (int i = 240; i >= 0; --i)
+        times.push_back(static_cast<float>(i) * 0.005f);
+    for (const Keyframe& k : keys)
+        times.push_back(k.time);
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 200; ++i) {
+        state = state * 1664525u + 1013904223u;
+        times.push_back(static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 1.3f - 0.1f);
+    }
+    std::uint32_t hint = 0;
+    for (const float t : times) {
+        const Vec3 plain = AnimationClip::Sample(keys, t);
+        const Vec3 hinted = AnimationClip::Sample(keys, t, hint);
+        EXPECT_EQ(std::memcmp(&plain, &hinted, sizeof plain), 0) << "at " << t;
+    }
+    hint = 99; // out of range
+    const Vec3 far = AnimationClip::Sample(keys, 0.7f, hint);
+    EXPECT_EQ(far, AnimationClip::Sample(keys, 0.7f));
 }
 
 TEST(AnimationClipTest, MalformedClipsAreRefusedNamingTheFileAndPlace) {

@@ -146,6 +146,50 @@ TEST_F(AnimatorTest, AnimatedObjectDestroyedMidPlayIsSkipped) {
     EXPECT_NEAR(animator->StateTime(), 3.0 / 60, 1e-6);
 }
 
+// Animators of one clip, some at the same time (started together), some
+// not, each pose exactly what sampling the clip at their own time gives,
+// whatever order they update in.
+TEST(AnimatorSharedClipTest, EachPosesItsOwnTimeBitForBit) {
+    Engine engine;
+    const auto clip = ParseAnimationClip("Sway.json", Json::parse(R"({
+        "length": 1.3, "loop": true,
+        "tracks": [{"path": "Bone",
+                    "position": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.4, "value": [1, 2, 0]},
+                                 {"time": 1.3, "value": [0, 0, 0]}],
+                    "rotation": [{"time": 0, "value": [10, 0, -30]}, {"time": 0.9, "value": [0, 45, 30]},
+                                 {"time": 1.3, "value": [10, 0, -30]}],
+                    "scale": [{"time": 0.2, "value": [1, 1, 1]}, {"time": 1.0, "value": [2, 1, 0.5]}]}]
+    })"));
+    struct Player {
+        float start;
+        float speed;
+        Animator* animator = nullptr;
+        Transform* bone = nullptr;
+    };
+    std::vector<Player> players = {{0.0f, 1.0f}, {0.3f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.7f}, {0.3f, 1.0f}};
+    for (Player& p : players) {
+        SceneObject* root = SceneObject::Create("Prop");
+        p.bone = &SceneObject::Create("Bone", &root->GetTransform())->GetTransform();
+        p.animator = root->AddComponent<Animator>();
+        p.animator->states.push_back({"Sway", clip, 1.0f});
+        p.animator->speed = p.speed;
+        ASSERT_TRUE(p.animator->Play("Sway", 0, p.start));
+    }
+    const ClipTrack& track = clip->tracks[0];
+    // Turned by the transform's own rule, for the expected rotation.
+    Transform& probe = SceneObject::Create("Probe")->GetTransform();
+    for (int frame = 0; frame < 200; ++frame) {
+        engine.RunFrame(1.0 / 60);
+        for (const Player& p : players) {
+            const float t = clip->ClipTime(p.animator->StateTime());
+            probe.SetLocalEulerAngles(AnimationClip::Sample(track.rotation, t));
+            ASSERT_EQ(p.bone->LocalPosition(), AnimationClip::Sample(track.position, t)) << "frame " << frame;
+            ASSERT_EQ(p.bone->LocalRotation(), probe.LocalRotation()) << "frame " << frame;
+            ASSERT_EQ(p.bone->LocalScale(), AnimationClip::Sample(track.scale, t)) << "frame " << frame;
+        }
+    }
+}
+
 // An animator out of the view range sleeps; whatever wakes it, its time is
 // then exactly what it would have been awake (a twin that never leaves the
 // view range keeps the count), and its pose follows once it is seen.
