@@ -458,10 +458,12 @@ void Engine::RunDelayedDestructions() {
     std::erase_if(m_delayed, due);
 }
 
-void Engine::SetViewRange(const Vec3& eye, float distance) {
+void Engine::SetViewRange(const Vec3& eye, float distance, const Vec3& forward) {
     m_viewKnown = std::isfinite(distance) && distance > 0;
     m_viewEye = eye;
     m_viewDistance = distance;
+    const float length = glm::length(forward);
+    m_viewForward = std::isfinite(length) && length > 0.0f ? forward / length : Vec3(0.0f);
 }
 
 // --- sleep ---------------------------------------------------------------------

@@ -78,18 +78,21 @@ public:
     void SetPaused(bool paused);
     [[nodiscard]] bool IsPaused() const { return m_paused; }
 
-    // Where the main camera is and how far it sees, set each frame after the
-    // late updates. Work whose result nobody can see (an animator posing a
-    // bystander far down a long road) may be skipped beyond it.
-    void SetViewRange(const Vec3& eye, float distance);
+    // Where the main camera is, how far it sees and where it looks, set each
+    // frame after the late updates. Work whose result nobody can see (an
+    // animator posing a bystander far down a long road, or one passed long
+    // ago behind the camera) may be skipped beyond it. A zero `forward`
+    // looks every way.
+    void SetViewRange(const Vec3& eye, float distance, const Vec3& forward = Vec3(0.0f));
     void ClearViewRange() { m_viewKnown = false; }
-    // Whether `point` is within the view range plus `margin` (true while no
-    // view range is known).
+    // Whether `point` is within the view range plus `margin`: no farther
+    // from the eye than that, and no farther behind the eye's plane than
+    // `margin` (true while no view range is known).
     [[nodiscard]] bool MayBeSeen(const Vec3& point, float margin) const {
         if (!m_viewKnown) return true;
         const float reach = m_viewDistance + margin;
         const Vec3 d = point - m_viewEye;
-        return glm::dot(d, d) <= reach * reach;
+        return glm::dot(d, d) <= reach * reach && glm::dot(d, m_viewForward) >= -margin;
     }
 
     // Sleep: a component whose Update, out of the view range, does nothing
@@ -185,6 +188,7 @@ private:
     bool m_viewKnown = false;
     Vec3 m_viewEye{0.0f};
     float m_viewDistance = 0;
+    Vec3 m_viewForward{0.0f}; // unit length, or zero
     // Sleeping components, those woken and waiting to rejoin the per-frame
     // calls, and the game-time steps of the frames slept through (runs of
     // equal steps: one run for a whole headless game).

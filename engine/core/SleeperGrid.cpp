@@ -21,11 +21,18 @@ std::uint32_t SleeperGrid::Add(Component* component, const Vec3& point, float ma
     const std::int64_t z = CellCoordinate(point.z, kCellSize);
     const auto bits = [](std::int64_t c) { return static_cast<std::uint64_t>(c + (1 << 20)) & 0x1FFFFFu; };
     const std::uint64_t key = bits(x) << 42 | bits(y) << 21 | bits(z);
+    if (m_cells.empty()) {
+        // Room for a level's cells at once: cells are made as the camera
+        // moves on, in frames that should not allocate.
+        m_cells.reserve(kCellsAtFirst);
+        m_cellByKey.reserve(kCellsAtFirst);
+    }
     auto [it, added] = m_cellByKey.try_emplace(key, static_cast<std::uint32_t>(m_cells.size()));
     if (added) {
         Cell cell;
         cell.min = Vec3(point);
         cell.max = Vec3(point);
+        cell.sleepers.reserve(kSleepersAtFirst);
         m_cells.push_back(std::move(cell));
     }
     Cell& cell = m_cells[it->second];

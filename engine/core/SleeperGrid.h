@@ -56,6 +56,8 @@ public:
 
 private:
     static constexpr float kCellSize = 32.0f;
+    static constexpr std::size_t kCellsAtFirst = 256;
+    static constexpr std::size_t kSleepersAtFirst = 16;
     struct Cell {
         Vec3 min{0.0f};
         Vec3 max{0.0f};

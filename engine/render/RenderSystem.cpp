@@ -125,7 +125,8 @@ void RenderSystem::AfterLateUpdate() {
     // The camera has moved for this frame: what it can see is known.
     Camera* camera = MainCamera();
     if (camera != nullptr && camera->IsActiveAndEnabled())
-        Engine::Get().SetViewRange(camera->GetTransform().Position(), camera->farClip);
+        Engine::Get().SetViewRange(camera->GetTransform().Position(), camera->farClip,
+                                   camera->GetTransform().Forward());
     else
         Engine::Get().ClearViewRange();
 }

@@ -270,6 +270,47 @@ TEST(AnimatorSleepTest, SleepsOutOfViewAndWakesWithTheTimeItWouldHaveHad) {
     }
 }
 
+// Nothing behind the camera's plane is seen: an animator passed by more than
+// its margin sleeps, one just behind does not, and turning the camera round
+// wakes the first with the time it would have had.
+TEST(AnimatorSleepTest, BehindTheCameraItSleepsUntilTheCameraTurns) {
+    Engine engine;
+    engine.SetViewRange(Vec3(0.0f), 100, Vec3(0, 0, 2)); // looks along +z
+    auto make = [](const char* name, const Vec3& at) {
+        SceneObject* root = SceneObject::Create(name);
+        root->GetTransform().SetPosition(at);
+        SceneObject* body = SceneObject::Create("Body", &root->GetTransform());
+        SceneObject::Create("Leg", &body->GetTransform());
+        auto* animator = root->AddComponent<Animator>();
+        animator->states.push_back({"Run", SwingClip(true), 1.0f});
+        EXPECT_TRUE(animator->Play("Run", 0, 0.2f));
+        return animator;
+    };
+    Animator* ahead = make("Ahead", Vec3(0, 0, 10));
+    Animator* justBehind = make("JustBehind", Vec3(3, 0, -Animator::kViewMargin + 1));
+    Animator* passed = make("Passed", Vec3(0, 0, -Animator::kViewMargin - 30));
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60);
+    EXPECT_FALSE(ahead->IsAsleep());
+    EXPECT_FALSE(justBehind->IsAsleep());
+    EXPECT_TRUE(passed->IsAsleep());
+    // No direction: every way is seen.
+    engine.SetViewRange(Vec3(0.0f), 100);
+    engine.RunFrame(1.0 / 60);
+    EXPECT_FALSE(passed->IsAsleep());
+    EXPECT_EQ(passed->StateTime(), ahead->StateTime());
+    engine.SetViewRange(Vec3(0.0f), 100, Vec3(0, 0, 1));
+    for (int i = 0; i < 10; ++i)
+        engine.RunFrame(1.0 / 60);
+    ASSERT_TRUE(passed->IsAsleep());
+    engine.SetViewRange(Vec3(0.0f), 100, Vec3(0, 0, -1)); // turned round
+    engine.RunFrame(1.0 / 60);
+    EXPECT_FALSE(passed->IsAsleep());
+    EXPECT_EQ(passed->StateTime(), ahead->StateTime());
+    EXPECT_NEAR(passed->GetTransform().Find("Body/Leg")->LocalPosition().x,
+                std::fmod(passed->StateTime(), 2.0), 1e-4);
+}
+
 // A bystander: its own creation handler plays the idle state at a random
 // phase on the animator of its child; the animator's default state must not
 // undo that.
