@@ -32,7 +32,8 @@ public:
 
 private:
     std::unique_ptr<devtools::DevOverlay> m_overlay;
-    std::int64_t m_lastCall = 0;
+    // Development builds only; release builds leave it unread.
+    [[maybe_unused]] std::int64_t m_lastCall = 0;
 };
 
 } // namespace app

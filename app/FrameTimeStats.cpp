@@ -23,12 +23,11 @@ FrameTimeStats SummariseFrameTimes(const std::vector<double>& secondsPerFrame) {
     return stats;
 }
 
-std::string FrameTimeFieldsJson(const FrameTimeStats& stats) {
-    char text[160];
-    std::snprintf(
-        text, sizeof text,
-        "\"frame_ms_median\":%.3f,\"frame_ms_p90\":%.3f,\"frame_ms_p99\":%.3f,\"frame_ms_max\":%.3f",
-        stats.medianMs, stats.p90Ms, stats.p99Ms, stats.maxMs);
+std::string FrameTimeFieldsJson(const FrameTimeStats& stats, const char* name) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "\"%s_ms_median\":%.3f,\"%s_ms_p90\":%.3f,\"%s_ms_p99\":%.3f,\"%s_ms_max\":%.3f", name,
+                  stats.medianMs, name, stats.p90Ms, name, stats.p99Ms, name, stats.maxMs);
     return text;
 }
 

@@ -18,7 +18,7 @@ struct FrameTimeStats {
 [[nodiscard]] FrameTimeStats SummariseFrameTimes(const std::vector<double>& secondsPerFrame);
 
 // The stats as summary-line fields: "frame_ms_median":..,"frame_ms_p90":..,
-// "frame_ms_p99":..,"frame_ms_max":.. (three decimals).
-[[nodiscard]] std::string FrameTimeFieldsJson(const FrameTimeStats& stats);
+// "frame_ms_p99":..,"frame_ms_max":.. (three decimals); `name` replaces "frame".
+[[nodiscard]] std::string FrameTimeFieldsJson(const FrameTimeStats& stats, const char* name = "frame");
 
 } // namespace app

@@ -10,8 +10,11 @@
 #   LP_NUM_THREADS=2 scripts/bench-report.sh
 #   BUILD_DIR=build-x scripts/bench-report.sh
 #   JSON=out.json scripts/bench-report.sh    keep the raw results
-# The web row reads the web build in WEB_BUILD_DIR (default build-web) when
-# scripts/web.sh has made one.
+# The web rows read the web build in WEB_BUILD_DIR (default build-web) when
+# scripts/web.sh has made one, and its frame times in headless Chromium when
+# scripts/bench-web.sh has measured them (WEB_BENCH_JSON, default
+# $WEB_BUILD_DIR/app/frame-times.json); WEB_BENCH=1 measures them first
+# (builds the web build too; slow).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build-bench}
@@ -30,10 +33,18 @@ LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
     exit 1
 }
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
+WEB_DIR=${WEB_BUILD_DIR:-build-web}/app
+WEB_JSON=${WEB_BENCH_JSON:-$WEB_DIR/frame-times.json}
+if [[ "${WEB_BENCH:-}" == 1 ]]; then
+  RUNNER="$(pwd)/$BUILD/app/runner" WEB_BENCH_JSON="$WEB_JSON" ./scripts/bench-web.sh > "$JSON.web.log" 2>&1 || {
+    echo "bench-web.sh failed; its log: $JSON.web.log" >&2
+    exit 1
+  }
+fi
 echo "machine: $(nproc) cores, load average (1, 5, 15 min) $LOAD_BEFORE before and $LOAD_AFTER after;" \
     "rasteriser threads: ${LP_NUM_THREADS:-default}"
 
-python3 - "$JSON" "${WEB_BUILD_DIR:-build-web}/app" <<'EOF'
+python3 - "$JSON" "$WEB_DIR" "$WEB_JSON" <<'EOF'
 import gzip, json, os, sys
 
 # The drawn real-play goals are a low-end phone's: two rasteriser threads.
@@ -84,6 +95,9 @@ rows = [
     ("peak memory of a 10-level headless run", "BM_PeakMemoryTenLevels", "peakMB", "MB", 100, "max"),
     ("binary + assets", "BM_ShippedSize", "shippedMB", "MB", 10, "max"),
     ("web: wasm + JavaScript + data, gzip", "web", "gzipMB", "MB", 3, "max"),
+    ("web: frame time in headless Chromium (median)", "webFrame", "medianMs", "ms", 16.7, "max"),
+    ("  the same, p99", "webFrame", "p99Ms", "ms", None, "info"),
+    ("  requestAnimationFrame interval (median)", "webFrame", "rafMedianMs", "ms", None, "info"),
 ]
 
 # The web build's download, as a browser fetches it compressed.
@@ -95,6 +109,33 @@ if all(os.path.exists(os.path.join(web_dir, f)) for f in web_files):
         with open(os.path.join(web_dir, f), "rb") as data_file:
             web_sizes[f] = len(gzip.compress(data_file.read(), 9))
     results["web"] = {"gzipMB": sum(web_sizes.values()) / 1e6, "sizes": web_sizes}
+
+# The web build's frame times from scripts/bench-web.sh, and what drew them:
+# headless Chromium has no GPU, so WebGL runs on a software renderer.
+def renderer_name(renderer):
+    for known in ("SwiftShader", "llvmpipe"):
+        if known.lower() in renderer.lower():
+            return known
+    return renderer
+web_json = sys.argv[3]
+web_frame_note = f"web frame time: not measured ({web_json}; scripts/bench-web.sh)"
+if os.path.exists(web_json):
+    with open(web_json) as f:
+        w = json.load(f)
+    results["webFrame"] = {"medianMs": w["frameMs"]["median"], "p99Ms": w["frameMs"]["p99"],
+                           "rafMedianMs": w["rafMs"]["median"]}
+    rows = [(f"web: frame time in headless Chromium, {renderer_name(w['renderer'])} (median)", *r[1:])
+            if r[1] == "webFrame" and r[2] == "medianMs" else r for r in rows]
+    run = w["run"]
+    stale = os.path.exists(os.path.join(web_dir, "index.wasm")) and \
+        os.path.getmtime(web_json) < os.path.getmtime(os.path.join(web_dir, "index.wasm"))
+    web_frame_note = (
+        f"web frame time: {w['browser']}, {w['viewport']}, WebGL renderer {w['renderer']}; bot, seed "
+        f"{run['seed']}, level {run['level']}, {run['frames']} frames of one step each; frame work p90 "
+        f"{w['frameMs']['p90']:.1f} ms, max {w['frameMs']['max']:.1f} ms, of it before the wait for the drawing "
+        f"(median) {w['issueMsMedian']:.1f} ms; requestAnimationFrame p99 {w['rafMs']['p99']:.1f} ms; measured "
+        f"{w['measured']} at load {w['loadAverage']['before'][0]:.1f} on {w['cpus']} CPUs" +
+        ("; MEASURED ON AN OLDER WEB BUILD than the one in " + web_dir if stale else ""))
 
 def fmt(value, unit):
     if value is None:
@@ -159,6 +200,7 @@ if w:
     extra.append("web download (gzip): " + ", ".join(f"{f} {v / 1e3:.0f} kB" for f, v in w["sizes"].items()))
 else:
     extra.append(f"web: no build in {web_dir} (scripts/web.sh)")
+extra.append(web_frame_note)
 ctx = data.get("context", {})
 load = ctx.get("load_avg")
 if load:

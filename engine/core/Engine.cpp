@@ -503,7 +503,7 @@ void Engine::FinishWake(Component* c) {
     c->m_asleep = false;
     c->m_object->m_sleepers--;
     m_woken.push_back(c);
-    Guard(c, "wake", [this, c] { c->OnWake(c->m_sleepFrame); });
+    Guard(c, "wake", [c] { c->OnWake(c->m_sleepFrame); });
 }
 
 void Engine::ForgetSleeper(Component* c) {

@@ -8,7 +8,7 @@
 // UNDISTURBED.jsonl: the native events of level 0 played without input.
 // (scripts/test-web.sh serves the build and makes both.)
 
-import puppeteer from 'puppeteer-core';
+import { PHONE_VIEWPORT, launchChromium } from './chromium.mjs';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -20,7 +20,7 @@ if (!url || !referencePng || !undisturbedFile || !outDir) {
 // Kept in step with scripts/test-web.sh, which makes the reference picture.
 // Step 90: after the first bone's sound, so the page has made its audio context.
 const HOLD_STEP = Number(process.env.HOLD_STEP || 90);
-const VIEWPORT = { width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const VIEWPORT = PHONE_VIEWPORT;
 const LEVEL_TIMEOUT_MS = 120000;
 // Pixels differing by more than this (0-255, any channel) count as different.
 const PIXEL_TOLERANCE = 48;
@@ -35,16 +35,8 @@ const failures = [];
 const fail = (what) => { failures.push(what); console.error('FAIL: ' + what); };
 const events = [];
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: [
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    // Sound starts suspended as on a phone, until the page is touched.
-    '--autoplay-policy=document-user-activation-required',
-    ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
-  ],
-});
+// Sound starts suspended as on a phone, until the page is touched.
+const browser = await launchChromium(['--autoplay-policy=document-user-activation-required']);
 try {
   const page = await browser.newPage();
   await page.setViewport(VIEWPORT);

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Measures the web build's frame time in headless Chromium (web/test/bench.mjs):
+# builds it (scripts/web.sh), serves it on 127.0.0.1 only, lets the game's bot
+# play a generated level at a phone's viewport for a fixed number of frames,
+# and writes the frame work's and the requestAnimationFrame interval's median,
+# p90, p99 and maximum, with the WebGL renderer Chromium used, as JSON that
+# scripts/bench-report.sh prints. Slow (a software renderer): run on demand,
+# not in CI.
+#
+#   scripts/bench-web.sh                 build, measure, write
+#   WEB_BENCH_NO_BUILD=1 scripts/bench-web.sh    measure the existing build
+#   BENCH_FRAMES=600 BENCH_SEED=3 BENCH_LEVEL=2 scripts/bench-web.sh
+#
+# WEB_BENCH_JSON: where the figures go (default $WEB_BUILD_DIR/app/frame-times.json,
+# beside the build they measure). WEB_BENCH_OUT keeps the screenshots (default a
+# temporary folder, printed). When RUNNER (default build-bench/app/runner, as
+# bench-report.sh builds it) exists, the page's bot must eat more than the
+# native run without input (it steers), and the JSON tells whether the
+# page's events equal the native bot's.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+# 3000 frames: level 1 played to its end, the level-change screen, level 2 started.
+export BENCH_FRAMES=${BENCH_FRAMES:-3000} BENCH_SEED=${BENCH_SEED:-7} BENCH_LEVEL=${BENCH_LEVEL:-1}
+if [[ "${WEB_BENCH_NO_BUILD:-}" != 1 ]]; then
+  ./scripts/web.sh
+fi
+SITE=${WEB_BUILD_DIR:-build-web}/app
+[[ -f "$SITE/index.wasm" ]] || { echo "bench-web: no web build in $SITE" >&2; exit 1; }
+[[ -d web/test/node_modules/puppeteer-core ]] || ./scripts/setup-web.sh >/dev/null
+JSON_OUT=${WEB_BENCH_JSON:-$SITE/frame-times.json}
+OUT=${WEB_BENCH_OUT:-$(mktemp -d /tmp/runner-web-bench.XXXXXX)}
+mkdir -p "$OUT"
+echo "bench-web: screenshots in $OUT"
+
+native=()
+RUNNER=${RUNNER:-$ROOT/build-bench/app/runner}
+if [[ -x "$RUNNER" ]]; then
+  run=(--headless --seed "$BENCH_SEED" --level "$BENCH_LEVEL" --frames "$BENCH_FRAMES")
+  "$RUNNER" "${run[@]}" --bot >"$OUT/native-bot.jsonl" 2>/dev/null
+  "$RUNNER" "${run[@]}" >"$OUT/native-straight.jsonl" 2>/dev/null
+  native=("$OUT/native-bot.jsonl" "$OUT/native-straight.jsonl")
+else
+  echo "bench-web: no native runner at $RUNNER: the page's events are not compared" >&2
+fi
+
+# Port 0: the system picks a free one; the server names it on its first line.
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$SITE" >"$OUT/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+port=""
+for _ in $(seq 100); do
+  port=$(sed -nE 's/.* port ([0-9]+) .*/\1/p' "$OUT/server.log" | head -1)
+  [[ -n "$port" ]] && break
+  sleep 0.1
+done
+[[ -n "$port" ]] || { echo "bench-web: the web server did not start" >&2; cat "$OUT/server.log" >&2; exit 1; }
+
+node web/test/bench.mjs "http://127.0.0.1:$port/index.html" "$JSON_OUT" "$OUT" "${native[@]}"
