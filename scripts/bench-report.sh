@@ -112,10 +112,13 @@ if all(os.path.exists(os.path.join(web_dir, f)) for f in web_files):
 
 # The web build's frame times from scripts/bench-web.sh, and what drew them:
 # headless Chromium has no GPU, so WebGL runs on a software renderer.
-def renderer_name(renderer):
-    for known in ("SwiftShader", "llvmpipe"):
-        if known.lower() in renderer.lower():
-            return known
+def renderer_name(w):
+    renderer = w["renderer"]
+    if "swiftshader" in renderer.lower():
+        return "SwiftShader"
+    if "llvmpipe" in renderer.lower():
+        threads = w.get("lpNumThreads")
+        return f"llvmpipe, {threads} threads" if threads else "llvmpipe"
     return renderer
 web_json = sys.argv[3]
 web_frame_note = f"web frame time: not measured ({web_json}; scripts/bench-web.sh)"
@@ -124,7 +127,7 @@ if os.path.exists(web_json):
         w = json.load(f)
     results["webFrame"] = {"medianMs": w["frameMs"]["median"], "p99Ms": w["frameMs"]["p99"],
                            "rafMedianMs": w["rafMs"]["median"]}
-    rows = [(f"web: frame time in headless Chromium, {renderer_name(w['renderer'])} (median)", *r[1:])
+    rows = [(f"web: frame time in headless Chromium, {renderer_name(w)} (median)", *r[1:])
             if r[1] == "webFrame" and r[2] == "medianMs" else r for r in rows]
     run = w["run"]
     stale = os.path.exists(os.path.join(web_dir, "index.wasm")) and \

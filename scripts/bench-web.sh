@@ -10,6 +10,9 @@
 #   scripts/bench-web.sh                 build, measure, write
 #   WEB_BENCH_NO_BUILD=1 scripts/bench-web.sh    measure the existing build
 #   BENCH_FRAMES=600 BENCH_SEED=3 BENCH_LEVEL=2 scripts/bench-web.sh
+#   WEB_BENCH_ANGLE=gl-egl LP_NUM_THREADS=2 scripts/bench-web.sh
+#       draws with Mesa's llvmpipe, the native benchmarks' rasteriser, instead
+#       of Chromium's own SwiftShader
 #
 # WEB_BENCH_JSON: where the figures go (default $WEB_BUILD_DIR/app/frame-times.json,
 # beside the build they measure). WEB_BENCH_OUT keeps the screenshots (default a

@@ -12,7 +12,8 @@
 // must eat more than running straight does (it steers); whether its events
 // equal the native bot's is recorded (the browser's maths and Bullet's
 // scalar build differ from the native ones in the last bits, so runs part).
-// BENCH_FRAMES (default 3000), BENCH_SEED (7), BENCH_LEVEL (1) choose the run.
+// BENCH_FRAMES (default 3000), BENCH_SEED (7), BENCH_LEVEL (1) choose the run;
+// WEB_BENCH_ANGLE the renderer (chromium.mjs: swiftshader, or gl-egl for Mesa).
 // (scripts/bench-web.sh serves the build and makes NATIVE.jsonl.)
 
 import { PHONE_VIEWPORT, launchChromium } from './chromium.mjs';
@@ -38,7 +39,8 @@ let summary = null;
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // The game's sound plays from the start, as after a player's first touch.
-const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required']);
+const ANGLE = process.env.WEB_BENCH_ANGLE || 'swiftshader';
+const browser = await launchChromium(['--autoplay-policy=no-user-gesture-required'], ANGLE);
 const loadBefore = os.loadavg();
 try {
   const page = await browser.newPage();
@@ -112,6 +114,9 @@ try {
     measured: new Date().toISOString(),
     browser: await browser.version(),
     renderer,
+    angle: ANGLE,
+    // Mesa's llvmpipe (gl-egl) draws with this many threads; SwiftShader takes no such setting.
+    lpNumThreads: process.env.LP_NUM_THREADS ? Number(process.env.LP_NUM_THREADS) : null,
     viewport: `${PHONE_VIEWPORT.width}x${PHONE_VIEWPORT.height} CSS px at ${PHONE_VIEWPORT.deviceScaleFactor}x`,
     run: { seed: SEED, level: LEVEL, frames: FRAMES, input: 'bot' },
     frameMs: stats('frame'),
