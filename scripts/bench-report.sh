@@ -36,10 +36,10 @@ LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 WEB_DIR=${WEB_BUILD_DIR:-build-web}/app
 WEB_JSON=${WEB_BENCH_JSON:-$WEB_DIR/frame-times.json}
 if [[ "${WEB_BENCH:-}" == 1 ]]; then
-  RUNNER="$(pwd)/$BUILD/app/runner" WEB_BENCH_JSON="$WEB_JSON" ./scripts/bench-web.sh > "$JSON.web.log" 2>&1 || {
-    echo "bench-web.sh failed; its log: $JSON.web.log" >&2
-    exit 1
-  }
+  # No figures of an earlier run are shown when this one fails.
+  rm -f "$WEB_JSON"
+  RUNNER="$(pwd)/$BUILD/app/runner" WEB_BENCH_JSON="$WEB_JSON" ./scripts/bench-web.sh > "$JSON.web.log" 2>&1 ||
+    echo "bench-web.sh failed (the web frame rows show \"not run\"); its log: $JSON.web.log" >&2
 fi
 echo "machine: $(nproc) cores, load average (1, 5, 15 min) $LOAD_BEFORE before and $LOAD_AFTER after;" \
     "rasteriser threads: ${LP_NUM_THREADS:-default}"
@@ -122,23 +122,31 @@ def renderer_name(w):
     return renderer
 web_json = sys.argv[3]
 web_frame_note = f"web frame time: not measured ({web_json}; scripts/bench-web.sh)"
-if os.path.exists(web_json):
-    with open(web_json) as f:
-        w = json.load(f)
-    results["webFrame"] = {"medianMs": w["frameMs"]["median"], "p99Ms": w["frameMs"]["p99"],
-                           "rafMedianMs": w["rafMs"]["median"]}
-    rows = [(f"web: frame time in headless Chromium, {renderer_name(w)} (median)", *r[1:])
-            if r[1] == "webFrame" and r[2] == "medianMs" else r for r in rows]
+def web_frame_figures(w):
+    """The rows' figures and the note below the table, from bench-web.sh's JSON."""
+    figures = {"medianMs": w["frameMs"]["median"], "p99Ms": w["frameMs"]["p99"],
+               "rafMedianMs": w["rafMs"]["median"]}
     run = w["run"]
-    stale = os.path.exists(os.path.join(web_dir, "index.wasm")) and \
-        os.path.getmtime(web_json) < os.path.getmtime(os.path.join(web_dir, "index.wasm"))
-    web_frame_note = (
+    wasm = os.path.join(web_dir, "index.wasm")
+    stale = os.path.exists(wasm) and os.path.getmtime(web_json) < os.path.getmtime(wasm)
+    note = (
         f"web frame time: {w['browser']}, {w['viewport']}, WebGL renderer {w['renderer']}; bot, seed "
         f"{run['seed']}, level {run['level']}, {run['frames']} frames of one step each; frame work p90 "
         f"{w['frameMs']['p90']:.1f} ms, max {w['frameMs']['max']:.1f} ms, of it before the wait for the drawing "
         f"(median) {w['issueMsMedian']:.1f} ms; requestAnimationFrame p99 {w['rafMs']['p99']:.1f} ms; measured "
         f"{w['measured']} at load {w['loadAverage']['before'][0]:.1f} on {w['cpus']} CPUs" +
         ("; MEASURED ON AN OLDER WEB BUILD than the one in " + web_dir if stale else ""))
+    return figures, note
+
+if os.path.exists(web_json):
+    try:
+        with open(web_json) as f:
+            w = json.load(f)
+        results["webFrame"], web_frame_note = web_frame_figures(w)
+        rows = [(f"web: frame time in headless Chromium, {renderer_name(w)} (median)", *r[1:])
+                if r[1] == "webFrame" and r[2] == "medianMs" else r for r in rows]
+    except (OSError, ValueError, KeyError, TypeError, IndexError) as e:
+        web_frame_note = f"web frame time: {web_json} cannot be read ({e!r}); scripts/bench-web.sh writes it"
 
 def fmt(value, unit):
     if value is None:
