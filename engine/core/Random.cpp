@@ -19,6 +19,38 @@ RandomState& SharedRandomState() {
 
 constexpr std::uint64_t kFloatSteps = (1ULL << 24) - 1;
 
+// The 128-bit product of a and b as its high and low halves, from 32-bit
+// parts (no 128-bit integer type on every target).
+void Multiply64(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) {
+    const std::uint64_t aLow = a & 0xffffffffu;
+    const std::uint64_t aHigh = a >> 32;
+    const std::uint64_t bLow = b & 0xffffffffu;
+    const std::uint64_t bHigh = b >> 32;
+    const std::uint64_t lowLow = aLow * bLow;
+    const std::uint64_t lowHigh = aLow * bHigh;
+    const std::uint64_t highLow = aHigh * bLow;
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xffffffffu) + (highLow & 0xffffffffu);
+    low = (middle << 32) | (lowLow & 0xffffffffu);
+    high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+}
+
+// An even draw from [0, span), span > 0: Lemire's multiply and reject. Spelled
+// out because std::uniform_int_distribution's algorithm is the standard
+// library's own (libc++ on phones and in the browser build draws other numbers
+// than libstdc++ from the same engine), and a seed must give the same levels
+// everywhere. These are libstdc++'s steps, so Linux runs draw as before.
+std::uint64_t DrawBelow(std::mt19937_64& engine, std::uint64_t span) {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    Multiply64(engine(), span, high, low);
+    if (low < span) {
+        const std::uint64_t threshold = (0 - span) % span;
+        while (low < threshold)
+            Multiply64(engine(), span, high, low);
+    }
+    return high;
+}
+
 } // namespace
 
 float Random::Value() {
@@ -41,8 +73,7 @@ int Random::Range(int a, int b) {
         if (k >= span) k = span - 1;
         return static_cast<int>(a + static_cast<std::int64_t>(k));
     }
-    std::uniform_int_distribution<std::uint64_t> dist(0, span - 1);
-    return static_cast<int>(a + static_cast<std::int64_t>(dist(s.engine)));
+    return static_cast<int>(a + static_cast<std::int64_t>(DrawBelow(s.engine, span)));
 }
 
 float Random::Range(float a, float b) {

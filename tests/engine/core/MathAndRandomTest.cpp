@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace eng;
 
 TEST(SmoothDamp, MatchesTheFormulaWorkedByHand) {
@@ -55,6 +57,29 @@ TEST(RandomDraws, StayInTheirRanges) {
     EXPECT_EQ(Random::Value(), 0.0f);
     EXPECT_EQ(Random::Range(0, 10), 9);
     Random::ClearSource();
+}
+
+// A seed draws the same integers with every standard library (phones and the
+// browser build use libc++, whose uniform_int_distribution draws others):
+// these are the draws of seed 7, one after the other, as Linux builds made
+// them with libstdc++'s distribution.
+TEST(RandomDraws, ASeedDrawsTheSameIntegersOnEveryPlatform) {
+    struct Draw {
+        int a, b, expected;
+    };
+    const Draw draws[] = {
+        {0, 2, 1},
+        {0, 5, 4},
+        {-3, 4, -3},
+        {0, 1000, 891},
+        {INT_MIN, INT_MAX, -1540726905},
+        {0, 2, 0},
+        {-1000000, 1000000, 665045},
+        {0, INT_MAX, 1934261018},
+    };
+    Random::Seed(7);
+    for (const Draw& d : draws)
+        EXPECT_EQ(Random::Range(d.a, d.b), d.expected) << d.a << ".." << d.b;
 }
 
 TEST(Euler, YawTurnsForwardTowardRightAndRoundTrips) {
