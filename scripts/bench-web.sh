@@ -17,9 +17,8 @@
 # WEB_BENCH_JSON: where the figures go (default $WEB_BUILD_DIR/app/frame-times.json,
 # beside the build they measure). WEB_BENCH_OUT keeps the screenshots (default a
 # temporary folder, printed). When RUNNER (default build-bench/app/runner, as
-# bench-report.sh builds it) exists, the page's bot must eat more than the
-# native run without input (it steers), and the JSON tells whether the
-# page's events equal the native bot's.
+# bench-report.sh builds it) exists, the page's events must equal its
+# `--headless --bot` run's, which eats more than running without input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)

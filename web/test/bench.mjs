@@ -8,10 +8,9 @@
 //
 // node bench.mjs URL OUT.json OUT_DIR [BOT.jsonl STRAIGHT.jsonl]
 // BOT.jsonl, STRAIGHT.jsonl: the native events of the same seed, level and
-// frames with `runner --headless --bot` and without input. The page's bot
-// must eat more than running straight does (it steers); whether its events
-// equal the native bot's is recorded (the browser's maths and Bullet's
-// scalar build differ from the native ones in the last bits, so runs part).
+// frames with `runner --headless --bot` and without input. The page's events
+// must equal the native bot's, which eats more than running straight (the
+// bot steers): the page plays the same run as the native benchmarks.
 // BENCH_FRAMES (default 3000), BENCH_SEED (7), BENCH_LEVEL (1) choose the run;
 // WEB_BENCH_ANGLE the renderer (chromium.mjs: swiftshader, or gl-egl for Mesa).
 // (scripts/bench-web.sh serves the build and makes NATIVE.jsonl.)
@@ -103,8 +102,11 @@ try {
       firstDifferentFrame: firstDiff < 0 ? null : (events[firstDiff] ?? bot[firstDiff]).frame,
       foodEaten: { web: eaten(events), bot: eaten(bot), straight: eaten(straight) },
     };
-    if (native.foodEaten.web <= native.foodEaten.straight)
-      fail(`the page's bot ate ${native.foodEaten.web}, no more than running straight ` +
+    if (!native.sameEventsAsBot)
+      fail(`the page's run differs from the native bot's from frame ${native.firstDifferentFrame} on ` +
+           `(${b.length} against ${a.length} events)`);
+    if (native.foodEaten.bot <= native.foodEaten.straight)
+      fail(`the bot ate ${native.foodEaten.bot}, no more than running straight ` +
            `(${native.foodEaten.straight}): it did not steer`);
   }
 
