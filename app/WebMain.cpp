@@ -11,8 +11,9 @@
 // per display frame, each drawn, until N steps have run; each frame's work
 // (the step and its drawing, waited for as `runner --headless --render`
 // waits) and the time between display frames are timed, and the summary line
-// gives their median, p90, p99 and maximum. --bot (with --frames only) lets
-// the game's bot play, as in headless runs.
+// gives their median, p90, p99 and maximum ("frame_ms_*" and "raf_ms_*"), and
+// "issue_ms_median", the frame's work before the wait. --bot (with --frames
+// only) lets the game's bot play, as in headless runs.
 
 #include "app/BotInput.h"
 #include "app/FrameTimeStats.h"
