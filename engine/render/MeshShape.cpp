@@ -12,27 +12,47 @@
 namespace eng {
 
 namespace {
-constexpr const char* kNames[MeshShapeCount] = {"Box",  "Cylinder",  "Sphere",  "Capsule",
-                                                "Quad", "ThighBone", "CalfBone"};
+constexpr const char* kNames[MeshShapeCount] = {"Box",  "Cylinder",  "Sphere",   "Capsule",
+                                                "Quad", "ThighBone", "CalfBone", "FoodBone"};
 
-// A bone piece: the capsule with a knob (a sphere scaled by `knobScale`) at
-// x = +-0.32, y = +-0.88, as the pieces were once built of five renderers.
-struct BonePiece {
+// A bone: the capsule with a knob (a sphere scaled by `knobScale`) at
+// x = +-knobX, y = +-knobY in the capsule's frame, as the bones were once
+// built of five renderers. The food bone's capsule lay on its side (a
+// quarter turn about z) among upright knobs: in the capsule's frame its
+// knobs are turned a quarter back.
+struct BoneLayout {
+    float knobX;
+    float knobY;
     glm::vec3 knobScale;
+    bool knobsQuarterTurned;
 };
-constexpr float kKnobX = 0.32f;
-constexpr float kKnobY = 0.88f;
-BonePiece BonePieceOf(MeshShape shape) {
-    return shape == MeshShape::ThighBone ? BonePiece{{1.026f, 1.311f, 1.026f}}
-                                         : BonePiece{{1.08f, 1.2f, 1.08f}};
+// The food bone as it was built, around its capsule's centre: the capsule
+// scaled by kFoodShaft and turned a quarter about z, knobs of diameter
+// kFoodKnob at x = +-kFoodKnobAlong, y = +-kFoodKnobAcross.
+const glm::vec3 kFoodShaft{0.17f, 0.3f, 0.17f};
+constexpr float kFoodKnob = 0.22f;
+constexpr float kFoodKnobAlong = 0.34f;
+constexpr float kFoodKnobAcross = 0.075f;
+BoneLayout BoneLayoutOf(MeshShape shape) {
+    switch (shape) {
+    case MeshShape::ThighBone:
+        return {0.32f, 0.88f, {1.026f, 1.311f, 1.026f}, false};
+    case MeshShape::CalfBone:
+        return {0.32f, 0.88f, {1.08f, 1.2f, 1.08f}, false};
+    default: // the quarter turn takes the bone's x to the capsule's y
+        return {kFoodKnobAcross / kFoodShaft.x, kFoodKnobAlong / kFoodShaft.y, kFoodKnob / kFoodShaft, true};
+    }
 }
 bool IsBonePiece(MeshShape shape) {
     return shape == MeshShape::ThighBone || shape == MeshShape::CalfBone;
 }
+bool IsBone(MeshShape shape) {
+    return IsBonePiece(shape) || shape == MeshShape::FoodBone;
+}
 // How much larger the knobs' curves are than the capsule's (radius 0.5 in
 // mesh units, as DetailLimit assumes).
 float KnobCurveFactor(MeshShape shape) {
-    const glm::vec3 s = BonePieceOf(shape).knobScale;
+    const glm::vec3 s = BoneLayoutOf(shape).knobScale;
     return std::max({s.x, s.y, s.z, 1.0f});
 }
 
@@ -60,11 +80,31 @@ int ClampDetail(int detail) {
 float MaxRadiusForSides(int sides) {
     return kOutlineTolerancePixels / (1.0f - std::cos(glm::pi<float>() / static_cast<float>(sides)));
 }
+
+// A quarter turn back about z: (x, y) -> (y, -x).
+glm::vec3 QuarterTurnBack(const glm::vec3& v) {
+    return {v.y, -v.x, v.z};
+}
+
+MeshData MakeBoneMesh(const BoneLayout& bone, int segments, int sphereRings, int capsuleRings) {
+    MeshData mesh = MakeCapsuleMesh(segments, capsuleRings);
+    MeshData knob = MakeSphereMesh(segments, sphereRings);
+    if (bone.knobsQuarterTurned) {
+        for (MeshVertex& v : knob.vertices) {
+            v.position = QuarterTurnBack(v.position);
+            v.normal = QuarterTurnBack(v.normal);
+        }
+    }
+    for (float x : {-bone.knobX, bone.knobX})
+        for (float y : {bone.knobY, -bone.knobY})
+            AppendScaled(mesh, knob, {x, y, 0.0f}, bone.knobScale);
+    return mesh;
+}
 } // namespace
 
 bool HasCoarserDetail(MeshShape shape) {
     return shape == MeshShape::Cylinder || shape == MeshShape::Sphere || shape == MeshShape::Capsule ||
-           IsBonePiece(shape);
+           IsBone(shape);
 }
 
 DetailLimit MeshDetailLimit(MeshShape shape, int detail) {
@@ -79,7 +119,8 @@ DetailLimit MeshDetailLimit(MeshShape shape, int detail) {
     case MeshShape::Capsule:
         return {across, MaxRadiusForSides(4 * kCapsuleRings[detail])};
     case MeshShape::ThighBone:
-    case MeshShape::CalfBone: {
+    case MeshShape::CalfBone:
+    case MeshShape::FoodBone: {
         // The knobs' curves are the larger ones; the coarser of the two
         // ring counts limits along the axis.
         const float factor = KnobCurveFactor(shape);
@@ -117,14 +158,9 @@ MeshData MakeMeshData(MeshShape shape, int detail) {
     case MeshShape::Quad:
         return MakeQuadMesh();
     case MeshShape::ThighBone:
-    case MeshShape::CalfBone: {
-        MeshData mesh = MakeCapsuleMesh(kSegments[d], kCapsuleRings[d]);
-        const MeshData knob = MakeSphereMesh(kSegments[d], kSphereRings[d]);
-        for (float x : {-kKnobX, kKnobX})
-            for (float y : {kKnobY, -kKnobY})
-                AppendScaled(mesh, knob, {x, y, 0.0f}, BonePieceOf(shape).knobScale);
-        return mesh;
-    }
+    case MeshShape::CalfBone:
+    case MeshShape::FoodBone:
+        return MakeBoneMesh(BoneLayoutOf(shape), kSegments[d], kSphereRings[d], kCapsuleRings[d]);
     }
     return MakeBoxMesh();
 }

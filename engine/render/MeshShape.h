@@ -1,9 +1,9 @@
 #pragma once
 // The procedural meshes by name, as templates refer to them ("Box",
-// "Cylinder", "Sphere", "Capsule", "Quad", and the game's two bone pieces
-// "ThighBone" and "CalfBone": a capsule with a round knob at each corner of
-// its ends, one mesh instead of five), with their local bounds known
-// without a GL context.
+// "Cylinder", "Sphere", "Capsule", "Quad", the game's two leg pieces
+// "ThighBone" and "CalfBone", and its food "FoodBone": each a capsule with a
+// round knob at each corner of its ends, one mesh instead of five), with
+// their local bounds known without a GL context.
 
 #include "engine/render/Bounds.h"
 
@@ -13,13 +13,13 @@
 
 namespace eng {
 
-enum class MeshShape { Box, Cylinder, Sphere, Capsule, Quad, ThighBone, CalfBone };
-constexpr int MeshShapeCount = 7;
+enum class MeshShape { Box, Cylinder, Sphere, Capsule, Quad, ThighBone, CalfBone, FoodBone };
+constexpr int MeshShapeCount = 8;
 
 [[nodiscard]] std::optional<MeshShape> MeshShapeFromName(std::string_view name);
 [[nodiscard]] const char* MeshShapeName(MeshShape shape);
 [[nodiscard]] const Bounds& MeshShapeBounds(MeshShape shape);
-// The bounds of the shape's body: for a bone piece its capsule, without the
+// The bounds of the shape's body: for a leg piece its capsule, without the
 // knobs that reach past its ends (a chain of pieces is laid out by it); for
 // the other shapes their bounds.
 [[nodiscard]] const Bounds& MeshShapeBodyBounds(MeshShape shape);

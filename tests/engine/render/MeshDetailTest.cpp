@@ -54,8 +54,9 @@ TEST(MeshDetailTest, CoarserLevelsServeSmallerObjectsOnly) {
 }
 
 TEST(MeshDetailTest, EachLevelOfACurvedShapeHasFewerTrianglesAndTheSameBounds) {
-    for (eng::MeshShape shape : {eng::MeshShape::Cylinder, eng::MeshShape::Sphere, eng::MeshShape::Capsule,
-                                 eng::MeshShape::ThighBone, eng::MeshShape::CalfBone}) {
+    for (eng::MeshShape shape :
+         {eng::MeshShape::Cylinder, eng::MeshShape::Sphere, eng::MeshShape::Capsule,
+          eng::MeshShape::ThighBone, eng::MeshShape::CalfBone, eng::MeshShape::FoodBone}) {
         ASSERT_TRUE(eng::HasCoarserDetail(shape));
         const eng::MeshData full = eng::MakeMeshData(shape, 0);
         std::size_t previous = full.TriangleCount();
