@@ -12,19 +12,38 @@ namespace eng {
 namespace {
 constexpr float kGravity = 9.81f;
 std::uint32_t g_nextSeed = 0x12345u;
+// Set while a SeedOverride lives.
+bool g_overridden = false;
+std::uint32_t g_overrideSeed = 0;
 } // namespace
+
+std::uint32_t ParticleEmitter::TakeSeed() {
+    if (g_overridden) return g_overrideSeed;
+    const std::uint32_t seed = g_nextSeed;
+    g_nextSeed = g_nextSeed * 1664525u + 1013904223u;
+    return seed;
+}
+
+ParticleEmitter::SeedOverride::SeedOverride(std::uint32_t seed)
+    : m_wasOverridden(g_overridden), m_previousSeed(g_overrideSeed) {
+    g_overridden = true;
+    g_overrideSeed = seed;
+}
+
+ParticleEmitter::SeedOverride::~SeedOverride() {
+    g_overridden = m_wasOverridden;
+    g_overrideSeed = m_previousSeed;
+}
 
 ParticleEmitter::ParticleEmitter() {
     // Owners configure the emitter from their loaded settings before it
     // plays: the default size is only reserved if it plays unconfigured.
-    Seed(g_nextSeed);
-    g_nextSeed = g_nextSeed * 1664525u + 1013904223u;
+    Seed(TakeSeed());
     ApplySettings(ParticleSettings{});
 }
 
 ParticleEmitter::ParticleEmitter(const ParticleSettings& settings) {
-    Seed(g_nextSeed);
-    g_nextSeed = g_nextSeed * 1664525u + 1013904223u;
+    Seed(TakeSeed());
     Configure(settings);
 }
 

@@ -103,6 +103,24 @@ public:
     // Makes the random draws repeatable (tests, reference images).
     void Seed(std::uint32_t seed);
 
+    // Each emitter built takes the next seed of one shared sequence. This
+    // takes it now, for an owner that builds its emitter later (under a
+    // SeedOverride) and wants the particles it would have had if built now.
+    [[nodiscard]] static std::uint32_t TakeSeed();
+    // While one lives, emitters built (and TakeSeed) take `seed`, and the
+    // sequence stays where it was.
+    class SeedOverride {
+    public:
+        explicit SeedOverride(std::uint32_t seed);
+        ~SeedOverride();
+        SeedOverride(const SeedOverride&) = delete;
+        SeedOverride& operator=(const SeedOverride&) = delete;
+
+    private:
+        bool m_wasOverridden;
+        std::uint32_t m_previousSeed;
+    };
+
 private:
     // Settings made safe (clamped, bursts in time order); particles cleared.
     void ApplySettings(const ParticleSettings& settings);

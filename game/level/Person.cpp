@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/level/LiveComponent.h"
 
@@ -23,6 +24,7 @@ void Person::DeclareFields(eng::FieldList<Person>& f) {
     f.Add("ragdollTemplate", &Person::ragdollTemplate);
     f.Add("animationName", &Person::animationName);
     f.Add("hitFx", &Person::hitFx);
+    f.Add("hitFxTemplate", &Person::hitFxTemplate);
 }
 
 void Person::OnCreate() {
@@ -32,6 +34,7 @@ void Person::OnCreate() {
     } else if (ragdollTemplate.Empty()) {
         eng::Log::Error("Person '" + Object().Path() + "' has no ragdoll; a hit will only hide the body");
     }
+    if (!LiveComponent(hitFx) && !hitFxTemplate.Empty()) hitFxSeed = eng::ParticleEmitter::TakeSeed();
     PlayAnimation(animationName);
 }
 
@@ -53,6 +56,26 @@ bool Person::BuildRagdoll() {
     }
     ragdoll = eng::Ref<eng::SceneObject>(body);
     CollectRigidBodies(*body);
+    return true;
+}
+
+bool Person::BuildHitFx() {
+    if (hitFxTemplate.Empty()) return false;
+    eng::SceneObject* effect = nullptr;
+    try {
+        const eng::ParticleEmitter::SeedOverride seed(hitFxSeed);
+        effect = eng::Instantiate(hitFxTemplate, &GetTransform());
+    } catch (const eng::EngineError& error) {
+        eng::Log::Error("Person '" + Object().Path() + "' could not build its hit effect (" + error.what() +
+                        ")");
+        return false;
+    }
+    hitFx = eng::Ref<eng::ParticleSystem>(effect->GetComponent<eng::ParticleSystem>());
+    if (!LiveComponent(hitFx)) {
+        eng::Log::Error("Person '" + Object().Path() + "': the hit effect \"" + hitFxTemplate.Path() +
+                        "\" has no particle system");
+        return false;
+    }
     return true;
 }
 
@@ -82,6 +105,7 @@ void Person::CopyTransformData(const eng::Transform& source, eng::Transform& des
 }
 
 eng::Routine Person::HitCo() {
+    if (!LiveComponent(hitFx)) BuildHitFx();
     if (eng::ParticleSystem* fx = LiveComponent(hitFx)) {
         fx->Object().SetActive(true);
         fx->Play();

@@ -14,7 +14,10 @@
 // The ragdoll is either a child of the template (`ragdoll`, switched off at
 // creation) or a template of its own (`ragdollTemplate`) that is built under
 // the root on the first hit: most bystanders are never hit, and building
-// and destroying their ragdolls was half the cost of a level change.
+// and destroying their ragdolls was half the cost of a level change. The hit
+// effect likewise: a child (`hitFx`) or a template (`hitFxTemplate`) built
+// under the root on the first hit, whose particles are those it would have
+// had if built with the bystander (it takes its emitter's seed then).
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -22,6 +25,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/common/GameParameter.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +55,7 @@ public:
     eng::TemplateRef ragdollTemplate;
     std::string animationName;
     eng::Ref<eng::ParticleSystem> hitFx;
+    eng::TemplateRef hitFxTemplate;
 
     // Collects the ragdoll's active rigid bodies and switches the ragdoll
     // off (a ragdoll child; one from `ragdollTemplate` waits for the hit),
@@ -83,9 +88,14 @@ private:
     // there is none.
     bool BuildRagdoll();
     void CollectRigidBodies(const eng::SceneObject& body);
+    // Builds the hit effect from `hitFxTemplate` under the root; false when
+    // there is none or it has no particle system.
+    bool BuildHitFx();
 
     std::vector<eng::Ref<eng::RigidBody>> rigidBodies;
     bool isHit = false;
+    // The seed the hit effect's emitter takes when built from its template.
+    std::uint32_t hitFxSeed = 0;
 };
 
 } // namespace Game

@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/level/LiveComponent.h"
 #include "game/level/Person.h"
@@ -60,10 +61,11 @@ TEST_F(PersonTest, StartsIdlingAtARandomPhaseWithItsRagdollPutAway) {
     EXPECT_NEAR(AnimatorOf(first).NormalizedTime(), 0.25, 1e-4);
     EXPECT_NEAR(AnimatorOf(second).NormalizedTime(), 0.75, 1e-4);
     EXPECT_EQ(AnimatorOf(first).CurrentState(), "Idle");
-    // The ragdoll is built only when the bystander is hit.
+    // The ragdoll and the hit effect are built only when the bystander is hit.
     EXPECT_FALSE(first.ragdoll);
+    EXPECT_FALSE(Game::LiveComponent(first.hitFx));
     EXPECT_TRUE(first.RigidBodies().empty());
-    EXPECT_EQ(first.Object().GetTransform().ChildCount(), 2); // the animated body and the hit effect
+    EXPECT_EQ(first.Object().GetTransform().ChildCount(), 1); // the animated body
 
     // An empty name plays nothing and keeps the name.
     AnimatorOf(first).Play("Idle", 0, 0.5f);
@@ -281,6 +283,75 @@ TEST_F(PersonTest, ARagdollChildIsPutAwayAtCreationAndUsedByTheHit) {
     EXPECT_TRUE(child->ActiveSelf());
     EXPECT_GT(glm::length(p.RigidBodies()[0]->Velocity()), 1.0f);
     EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 0);
+}
+
+// The hit effect is built at the first hit and played; a second hit plays
+// it again without building another; it goes with the bystander's level.
+TEST_F(PersonTest, TheFirstHitBuildsTheEffectOnceAndTheLevelTakesItAlong) {
+    Person& person = Make();
+    eng::LogCapture capture;
+    person.Hit();
+    engine.RunFrame(1.0 / 60.0);
+    eng::ParticleSystem* fx = Game::LiveComponent(person.hitFx);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(&fx->GetTransform().Parent()->Object(), &person.Object());
+    EXPECT_TRUE(fx->Object().ActiveSelf());
+    EXPECT_TRUE(fx->IsPlaying());
+    EXPECT_EQ(fx->Emitter().Particles().size(), 36u); // the burst
+    EXPECT_EQ(fx->GetTransform().LocalPosition(), eng::Vec3(0.0f, 1.1f, 0.8f));
+
+    testkit::RunFrames(engine, 40); // the burst's time is over
+    EXPECT_FALSE(fx->IsPlaying());
+    person.Hit();
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(Game::LiveComponent(person.hitFx), fx);
+    EXPECT_TRUE(fx->IsPlaying());
+    EXPECT_EQ(person.Object().GetComponentsInChildren<eng::ParticleSystem>(true).size(), 1u);
+
+    eng::Ref<eng::SceneObject> effect(&fx->Object());
+    eng::Engine::Destroy(level);
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_FALSE(effect);
+    EXPECT_EQ(capture.CountOf(eng::LogLevel::Error), 0);
+}
+
+// Built at the hit, the effect throws the particles it threw as a child
+// built with the bystander: its emitter takes the seed the bystander took
+// when it was made.
+TEST_F(PersonTest, TheEffectBuiltAtTheHitThrowsTheParticlesOfOneBuiltWithTheBystander) {
+    eng::Json withChild = eng::Resources::Load<eng::Template>("Prefabs/Person")->root;
+    eng::Json effect = eng::Resources::Load<eng::Template>("Prefabs/PersonHitFx")->root;
+    effect.erase("kind");
+    withChild["components"][1].erase("hitFxTemplate");
+    withChild["components"][1]["hitFx"] = "HitFx";
+    withChild["children"].push_back(effect);
+    testkit::PutTemplate("Test/HitFxChild", withChild);
+
+    const auto particlesAfterAHit = [&](const char* templatePath) {
+        eng::SceneObject* root = eng::SceneObject::Create("Root", &level->GetTransform());
+        Person* person = nullptr;
+        {
+            const eng::ParticleEmitter::SeedOverride seed(1234);
+            person = eng::Instantiate(templatePath, &root->GetTransform())->GetComponent<Person>();
+        }
+        person->Hit();
+        testkit::RunFrames(engine, 20);
+        std::vector<eng::Vec3> positions;
+        for (const eng::Particle& p : Game::LiveComponent(person->hitFx)->Emitter().Particles())
+            positions.push_back(p.position);
+        eng::Engine::Destroy(root);
+        engine.RunFrame(1.0 / 60.0);
+        return positions;
+    };
+    const std::vector<eng::Vec3> asChild = particlesAfterAHit("Test/HitFxChild");
+    const std::vector<eng::Vec3> builtAtHit = particlesAfterAHit("Prefabs/Person");
+    ASSERT_EQ(asChild.size(), 36u);
+    EXPECT_EQ(builtAtHit, asChild);
+    // Another seed throws them elsewhere.
+    eng::Json reseeded = withChild;
+    reseeded["children"].back()["components"][0]["randomSeed"] = 99;
+    testkit::PutTemplate("Test/HitFxReseeded", reseeded);
+    EXPECT_NE(particlesAfterAHit("Test/HitFxReseeded"), asChild);
 }
 
 } // namespace
