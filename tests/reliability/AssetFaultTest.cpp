@@ -52,12 +52,14 @@ const std::set<std::string> kBuildsTheScene = {
 // the scene, the level text is the source the shipped Level0 was authored
 // from, the end screens' jingles play after the runs here have ended, and
 // the font atlas is read when a text is first drawn, which these runs
-// without pictures never do, and a bystander's ragdoll when one is first
-// hit, which the events level's lane never does (a broken ragdoll file
-// then logs an error naming it and the hit only hides the body).
+// without pictures never do, and a bystander's ragdoll and hit effect when
+// one is first hit, which the events level's lane never does (a broken
+// ragdoll or effect file then logs an error naming it and the hit only
+// hides the body, or shows no effect).
 const std::set<std::string> kNotUsedInPlay = {
-    "Fonts/Default.fontatlas", "Prefabs/PersonRagdoll.json",   "Prefabs/CameraRig.json",
-    "Levels/Texts/Level0.txt", "Sounds/Se/level_complete.wav", "Sounds/Se/level_failed.wav",
+    "Fonts/Default.fontatlas",    "Prefabs/PersonRagdoll.json", "Prefabs/PersonHitFx.json",
+    "Prefabs/CameraRig.json",     "Levels/Texts/Level0.txt",    "Sounds/Se/level_complete.wav",
+    "Sounds/Se/level_failed.wav",
 };
 // The cursor overlay is a development aid: without its settings it stays
 // off, and its centre marker is drawn without a picture.
