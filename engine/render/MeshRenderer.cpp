@@ -8,13 +8,24 @@
 
 namespace eng {
 
+namespace {
+// "Box, Cylinder, ... or FoodBone": every name a template may give.
+std::string KnownShapeNames() {
+    std::string names;
+    for (int i = 0; i < MeshShapeCount; ++i) {
+        if (i > 0) names += i + 1 == MeshShapeCount ? " or " : ", ";
+        names += MeshShapeName(static_cast<MeshShape>(i));
+    }
+    return names;
+}
+} // namespace
+
 void MeshRenderer::DeclareFields(FieldList<MeshRenderer>& f) {
     f.AddProperty<std::string>(
         "mesh", [](const MeshRenderer& r) { return std::string(MeshShapeName(r.m_shape)); },
         [](MeshRenderer& r, const std::string& name) {
             const auto shape = MeshShapeFromName(name);
-            if (!shape)
-                throw EngineError("unknown mesh '" + name + "' (Box, Cylinder, Sphere, Capsule or Quad)");
+            if (!shape) throw EngineError("unknown mesh '" + name + "' (" + KnownShapeNames() + ")");
             r.m_shape = *shape;
         });
     f.Add("material", &MeshRenderer::material);
