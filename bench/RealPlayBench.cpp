@@ -10,6 +10,11 @@
 //                         included (glFinish). Goals: median 16.7 ms and at
 //                         most 2.5 times the render floor (RenderFloor.h),
 //                         measured in the same run.
+//   BM_RealPlayPasses     the rendered frames with each pass waiting for the
+//                         GPU before and after it: the median time of each
+//                         pass ("shadowMs", "clearMs", "opaqueMs",
+//                         "shadowedMs", "skyMs", "particlesMs", "uiMs"; the
+//                         waits add to the frame).
 //
 // Counters: "medianMs", "p90Ms", "p99Ms", "maxMs" of the frames that change
 // no level; "over0.1ms" (share of those over 0.1 ms); "changeMs" (the
@@ -21,11 +26,13 @@
 #include "bench/GameScene.h"
 #include "bench/RenderFloor.h"
 #include "engine/render/GlFunctions.h"
+#include "engine/render/RenderSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/level/Level.h"
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <string>
 
@@ -38,7 +45,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWarmUpFrames = 120;
 constexpr int kFloorFrames = 60;
 
-void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
+enum class Drawn { No, Yes, PassByPass };
+
+// The counter of each eng::RenderPass.
+constexpr std::array<const char*, static_cast<int>(eng::RenderPass::Count)> kPassCounters = {
+    "shadowMs", "clearMs", "opaqueMs", "shadowedMs", "skyMs", "particlesMs", "uiMs"};
+
+void PlayFrames(benchmark::State& state, bench::GameScene& scene, Drawn drawn) {
+    const bool render = drawn != Drawn::No;
     if (!scene.Error().empty()) {
         state.SkipWithError(scene.Error().c_str());
         return;
@@ -56,6 +70,13 @@ void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
         scene.engine.RunFrame(bench::GameScene::FrameTime);
         if (render) glFinish();
     }
+
+    auto* renderSystem = scene.engine.FindSystem<eng::RenderSystem>();
+    const bool timePasses = drawn == Drawn::PassByPass && renderSystem != nullptr;
+    if (timePasses) renderSystem->SetPassTiming(true);
+    std::array<bench::FrameTimes, kPassCounters.size()> passes;
+    for (bench::FrameTimes& pass : passes)
+        pass = bench::FrameTimes(4096);
 
     bench::FrameTimes steady;
     bench::FrameTimes changes(1024);
@@ -80,6 +101,8 @@ void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
         } else {
             steady.Add(seconds);
             allocations += counted;
+            for (std::size_t i = 0; timePasses && i < passes.size(); ++i)
+                passes[i].Add(renderSystem->Stats().passMs[i] * 1e-3);
         }
     }
     state.counters["medianMs"] = steady.MedianSeconds() * 1e3;
@@ -93,6 +116,9 @@ void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
     if (bench::Counting() && steady.Count() > 0)
         state.counters["allocs/frame"] =
             static_cast<double>(allocations.cxx) / static_cast<double>(steady.Count());
+    for (std::size_t i = 0; timePasses && i < passes.size(); ++i)
+        state.counters[kPassCounters[i]] = passes[i].MedianSeconds() * 1e3;
+    if (timePasses) renderSystem->SetPassTiming(false);
     if (render) {
         const double floorMs = floor.MedianMs(kFloorFrames);
         state.counters["floorMs"] = floorMs;
@@ -102,16 +128,23 @@ void PlayFrames(benchmark::State& state, bench::GameScene& scene, bool render) {
 
 void BM_RealPlayHeadless(benchmark::State& state) {
     bench::GameScene scene;
-    PlayFrames(state, scene, false);
+    PlayFrames(state, scene, Drawn::No);
 }
 // Two and a half minutes of play: several levels, each with its change.
 BENCHMARK(BM_RealPlayHeadless)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(9000);
 
 void BM_RealPlayRendered(benchmark::State& state) {
     bench::GameScene scene({720, 1280});
-    PlayFrames(state, scene, true);
+    PlayFrames(state, scene, Drawn::Yes);
 }
 // Six seconds of play drawn: the legs grow, bystanders are hit.
 BENCHMARK(BM_RealPlayRendered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(360);
+
+void BM_RealPlayPasses(benchmark::State& state) {
+    bench::GameScene scene({720, 1280});
+    PlayFrames(state, scene, Drawn::PassByPass);
+}
+// The same six seconds.
+BENCHMARK(BM_RealPlayPasses)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(360);
 
 } // namespace

@@ -3,6 +3,18 @@
 
 namespace eng {
 
+// The parts of a rendered frame, in the order they are drawn.
+enum class RenderPass {
+    Shadow,         // the shadow map: its clear and the casters' depth
+    MainClear,      // the target's colour and depth clear
+    Opaque,         // meshes drawn without sampling the shadow map
+    OpaqueShadowed, // meshes that sample it
+    Sky,
+    Particles,
+    Ui,
+    Count
+};
+
 struct FrameStats {
     int drawCalls = 0;       // every draw call of the frame, all passes
     int triangles = 0;       // triangles submitted by those calls
@@ -12,6 +24,10 @@ struct FrameStats {
     int particles = 0;
     int uiDrawCalls = 0; // of drawCalls: the UI overlay
     int uiQuads = 0;
+    // Wall time of each pass in ms (by RenderPass), measured only while the
+    // renderers time their passes (RenderSystem::SetPassTiming): each pass
+    // then waits for the GPU before and after it, which costs time itself.
+    double passMs[static_cast<int>(RenderPass::Count)] = {};
 
     void Reset() { *this = FrameStats{}; }
 };

@@ -51,6 +51,12 @@ public:
     [[nodiscard]] const FrameStats& Stats() const { return m_stats; }
     [[nodiscard]] FrameStats& MutableStats() { return m_stats; }
     [[nodiscard]] UiRenderer& Ui() { return m_ui; }
+    // Benchmarks: each pass of the following frames waits for the GPU and
+    // its time goes to Stats().passMs.
+    void SetPassTiming(bool on) {
+        m_scene.SetPassTiming(on);
+        m_ui.SetPassTiming(on);
+    }
     [[nodiscard]] const Material& DefaultMaterial() const { return m_defaultMaterial; }
 
     [[nodiscard]] Camera* MainCamera() const { return m_cameras.empty() ? nullptr : m_cameras.front(); }

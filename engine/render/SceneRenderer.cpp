@@ -367,10 +367,15 @@ void SceneRenderer::UploadInstances(unsigned buffer) {
 void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& programs, bool withMaterials,
                                 float flushFromArea, FrameStats& stats) {
     const MeshProgram* current = programs.rigid; // left in use by SetFrameUniforms
+    bool lastShadowed = false;
     for (const Batch& batch : m_batches) {
         const bool skinned = batch.paletteCount > 0;
         const bool shadowed =
             withMaterials && programs.shadowedRigid != nullptr && UsesShadowedProgram(*batch.material);
+        if (withMaterials && shadowed != lastShadowed) {
+            m_passTimer.Lap(lastShadowed ? RenderPass::OpaqueShadowed : RenderPass::Opaque, stats);
+            lastShadowed = shadowed;
+        }
         const MeshProgram* program = shadowed ? (skinned ? programs.shadowedSkinned : programs.shadowedRigid)
                                               : (skinned ? programs.skinned : programs.rigid);
         if (program != current) {
@@ -395,6 +400,7 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& pro
         if (batch.screenArea >= flushFromArea) glFlush();
     }
     glBindVertexArray(0);
+    if (withMaterials) m_passTimer.Lap(lastShadowed ? RenderPass::OpaqueShadowed : RenderPass::Opaque, stats);
 }
 
 bool SceneRenderer::UsesShadowedProgram(const Material& material) const {
@@ -420,10 +426,12 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
     if (!m_palettes.empty() && !BuildSkinnedPrograms()) DropSkinnedItems();
+    m_passTimer.Start();
     const bool shadows =
         lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
     if (shadows) {
         ShadowPass(camera, matrices, aspect, lighting, stats);
+        m_passTimer.Lap(RenderPass::Shadow, stats);
         // Start rendering the shadow map now: the main pass samples it, so
         // its first draw waits for it; until then the main pass's lists are
         // built while the map is drawn.
@@ -431,7 +439,9 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     }
     MainPass(camera, matrices, lighting, shadows, framebuffer, width, height, stats);
     if (camera.clearMode == ClearMode::Sky) SkyPass(camera, matrices, stats);
+    m_passTimer.Lap(RenderPass::Sky, stats);
     ParticlePass(matrices, stats);
+    m_passTimer.Lap(RenderPass::Particles, stats);
     ApplyPassState(kAfterSceneState);
 }
 
@@ -465,6 +475,7 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
     BindTarget(framebuffer, width, height);
     ClearColorAndDepth(camera.clearMode == ClearMode::Color ? glm::vec3(camera.clearColor)
                                                             : camera.skyHorizon);
+    m_passTimer.Lap(RenderPass::MainClear, stats);
 
     ChooseDetail(camera, matrices, width, height);
     // Group by program (the surfaces without shadows first: mostly figures

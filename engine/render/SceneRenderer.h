@@ -9,6 +9,7 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/MeshProgram.h"
+#include "engine/render/PassTimer.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/Shader.h"
 #include "engine/render/ShadowMap.h"
@@ -63,6 +64,10 @@ public:
                 int height, FrameStats& stats);
 
     [[nodiscard]] int QueuedCount() const { return static_cast<int>(m_items.size()); }
+
+    // Benchmarks: Render waits for the GPU after each pass and adds the
+    // passes' times to FrameStats::passMs (see PassTimer).
+    void SetPassTiming(bool on) { m_passTimer.SetOn(on); }
 
 private:
     struct InstanceData {
@@ -149,6 +154,7 @@ private:
     void ParticlePass(const CameraMatrices& matrices, FrameStats& stats);
 
     bool m_ready = false;
+    PassTimer m_passTimer;
     MeshProgram m_meshProgram;
     MeshProgram m_skinnedMeshProgram;
     MeshProgram m_shadowedMeshProgram;

@@ -142,6 +142,7 @@ void UiRenderer::DrawGlyphs(const std::vector<PlacedGlyph>& glyphs, const glm::m
 
 void UiRenderer::End(unsigned framebuffer, FrameStats& stats) {
     if (!m_ready || m_vertices.empty() || m_width <= 0 || m_height <= 0) return;
+    m_passTimer.Start();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, m_width, m_height);
     glDisable(GL_DEPTH_TEST);
@@ -175,6 +176,7 @@ void UiRenderer::End(unsigned framebuffer, FrameStats& stats) {
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    m_passTimer.Lap(RenderPass::Ui, stats);
 }
 
 } // namespace eng

@@ -5,6 +5,7 @@
 // atlas sits on its own texture unit, so text never breaks a batch).
 
 #include "engine/render/FrameStats.h"
+#include "engine/render/PassTimer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
@@ -49,6 +50,10 @@ public:
     // there, adding to `stats`.
     void End(unsigned framebuffer, FrameStats& stats);
 
+    // Benchmarks: End waits for the GPU before and after the overlay and
+    // adds its time to FrameStats::passMs (see PassTimer).
+    void SetPassTiming(bool on) { m_passTimer.SetOn(on); }
+
     [[nodiscard]] int QueuedQuads() const { return static_cast<int>(m_vertices.size() / 6); }
 
 private:
@@ -78,6 +83,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_ready = false;
+    PassTimer m_passTimer;
     std::vector<Vertex> m_vertices;
     std::vector<Run> m_runs;
 };
