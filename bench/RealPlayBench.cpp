@@ -12,9 +12,9 @@
 //                         measured in the same run.
 //   BM_RealPlayPasses     the rendered frames with each pass waiting for the
 //                         GPU before and after it: the median time of each
-//                         pass ("shadowMs", "clearMs", "opaqueMs",
-//                         "shadowedMs", "skyMs", "particlesMs", "uiMs"; the
-//                         waits add to the frame).
+//                         pass ("shadowMs", "clearMs", "skyMs",
+//                         "opaqueMs", "shadowedMs", "particlesMs", "uiMs";
+//                         the waits add to the frame).
 //
 // Counters: "medianMs", "p90Ms", "p99Ms", "maxMs" of the frames that change
 // no level; "over0.1ms" (share of those over 0.1 ms); "changeMs" (the
@@ -49,7 +49,7 @@ enum class Drawn { No, Yes, PassByPass };
 
 // The counter of each eng::RenderPass.
 constexpr std::array<const char*, static_cast<int>(eng::RenderPass::Count)> kPassCounters = {
-    "shadowMs", "clearMs", "opaqueMs", "shadowedMs", "skyMs", "particlesMs", "uiMs"};
+    "shadowMs", "clearMs", "skyMs", "opaqueMs", "shadowedMs", "particlesMs", "uiMs"};
 
 void PlayFrames(benchmark::State& state, bench::GameScene& scene, Drawn drawn) {
     const bool render = drawn != Drawn::No;

@@ -6,10 +6,10 @@ namespace eng {
 // The parts of a rendered frame, in the order they are drawn.
 enum class RenderPass {
     Shadow,         // the shadow map: its clear and the casters' depth
-    MainClear,      // the target's colour and depth clear
+    MainClear,      // the target's clear (depth alone under a sky)
+    Sky,            // the sky gradient over the whole target
     Opaque,         // meshes drawn without sampling the shadow map
     OpaqueShadowed, // meshes that sample it
-    Sky,
     Particles,
     Ui,
     Count

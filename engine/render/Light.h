@@ -23,7 +23,7 @@ public:
     bool shadows = true;
     float shadowStrength = 0.55f;
     float shadowDistance = 40.0f;
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     Color fogColor{0.78f, 0.90f, 1.0f, 1.0f};
     float fogStart = 0.0f;
     float fogEnd = 0.0f; // fog is off while fogEnd <= fogStart

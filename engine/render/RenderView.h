@@ -42,7 +42,7 @@ struct Lighting {
     // How far from the camera shadows are drawn, in world units.
     float shadowDistance = 40.0f;
     float shadowStrength = 0.55f;
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     // Linear distance fog towards `fogColor`; off when fogEnd <= fogStart.
     glm::vec3 fogColor{0.78f, 0.90f, 1.0f};
     float fogStart = 0.0f;

@@ -32,9 +32,9 @@ constexpr float kEarlyFlushScreenShare = 0.25f;
 // The fixed-function state of each pass.
 constexpr PassState kShadowCasterState{.polygonOffsetFactor = 2.0f, .polygonOffsetUnits = 4.0f};
 constexpr PassState kOpaqueState{};
-// The sky is drawn after the opaque meshes at the far plane, so only pixels
-// that nothing covered are shaded.
-constexpr PassState kSkyState{.depthWrite = false, .cullBackFaces = false};
+// The sky is drawn first over the whole target in place of a colour clear;
+// the meshes then cover it.
+constexpr PassState kSkyState{.depthTest = false, .depthWrite = false, .cullBackFaces = false};
 constexpr PassState kParticleState{.depthWrite = false, .cullBackFaces = false, .blend = Blend::Alpha};
 // What the scene leaves for the UI drawn over it.
 constexpr PassState kAfterSceneState{.depthTest = false, .cullBackFaces = false};
@@ -98,7 +98,7 @@ bool SceneRenderer::Init(std::string* error) {
     if (!m_meshProgram.Build(shaders::MeshVertex, plainFragment.c_str(), &detail) ||
         !m_shadowedMeshProgram.Build(shaders::MeshVertex, shadowedFragment.c_str(), &detail) ||
         !m_shadowProgram.Build(shaders::ShadowVertex, shaders::ShadowFragment, &detail) ||
-        !m_skyShader.Build(shaders::SkyVertex, shaders::SkyFragment, &detail) ||
+        !m_skyShader.Build(shaders::SkyVertexSource().c_str(), shaders::SkyFragment, &detail) ||
         !m_particleShader.Build(shaders::ParticleVertex, shaders::ParticleFragment, &detail)) {
         if (error != nullptr) *error = "scene shaders: " + detail;
         return false;
@@ -438,8 +438,6 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
         glFlush();
     }
     MainPass(camera, matrices, lighting, shadows, framebuffer, width, height, stats);
-    if (camera.clearMode == ClearMode::Sky) SkyPass(camera, matrices, stats);
-    m_passTimer.Lap(RenderPass::Sky, stats);
     ParticlePass(matrices, stats);
     m_passTimer.Lap(RenderPass::Particles, stats);
     ApplyPassState(kAfterSceneState);
@@ -447,7 +445,23 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
 
 void SceneRenderer::ShadowPass(const CameraView& camera, const CameraMatrices& matrices, float aspect,
                                const Lighting& lighting, FrameStats& stats) {
-    m_shadowMap.Fit(camera, matrices, aspect, lighting);
+    // The map covers only where something in view samples it.
+    glm::vec4 viewPlanes[6];
+    ExtractPlanes(matrices.viewProjection, viewPlanes);
+    bool anyReceiver = false;
+    Bounds receivers;
+    for (const Item& item : m_items) {
+        if (!item.material->receivesShadows || item.material->unlit ||
+            !BoxVisible(viewPlanes, item.worldBounds))
+            continue;
+        if (anyReceiver) {
+            receivers.Encapsulate(item.worldBounds);
+        } else {
+            receivers = item.worldBounds;
+            anyReceiver = true;
+        }
+    }
+    m_shadowMap.Fit(camera, matrices, aspect, lighting, anyReceiver ? &receivers : nullptr);
     glm::vec4 planes[6];
     ExtractPlanes(m_shadowMap.LightViewProjection(), planes);
     const float texel = m_shadowMap.TexelWorldSize();
@@ -473,9 +487,16 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
                              int height, FrameStats& stats) {
     ApplyPassState(kOpaqueState);
     BindTarget(framebuffer, width, height);
-    ClearColorAndDepth(camera.clearMode == ClearMode::Color ? glm::vec3(camera.clearColor)
-                                                            : camera.skyHorizon);
-    m_passTimer.Lap(RenderPass::MainClear, stats);
+    if (camera.clearMode == ClearMode::Sky) {
+        ClearDepth();
+        m_passTimer.Lap(RenderPass::MainClear, stats);
+        SkyPass(camera, matrices, stats);
+        m_passTimer.Lap(RenderPass::Sky, stats);
+        ApplyPassState(kOpaqueState);
+    } else {
+        ClearColorAndDepth(glm::vec3(camera.clearColor));
+        m_passTimer.Lap(RenderPass::MainClear, stats);
+    }
 
     ChooseDetail(camera, matrices, width, height);
     // Group by program (the surfaces without shadows first: mostly figures
@@ -517,10 +538,10 @@ void SceneRenderer::SkyPass(const CameraView& camera, const CameraMatrices& matr
     SetUniform(m_sky.horizon, camera.skyHorizon);
     SetUniform(m_sky.bottom, camera.skyBottom);
     glBindVertexArray(m_emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyVertexCount);
     glBindVertexArray(0);
     stats.drawCalls += 1;
-    stats.triangles += 1;
+    stats.triangles += shaders::kSkyVertexCount / 3;
 }
 
 void SceneRenderer::ParticlePass(const CameraMatrices& matrices, FrameStats& stats) {

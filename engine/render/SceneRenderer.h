@@ -1,6 +1,6 @@
 #pragma once
-// Draws one frame of the 3D scene: the shadow map, the opaque meshes, the
-// sky and the particles, into any framebuffer. Meshes are grouped by mesh
+// Draws one frame of the 3D scene: the shadow map, the sky, the opaque
+// meshes and the particles, into any framebuffer. Meshes are grouped by mesh
 // and material and each group is one instanced draw call, so identical
 // objects cost no extra calls; a skinned mesh is one draw call with its own
 // bone palette. Lists keep their capacity between frames: a steady frame
@@ -144,8 +144,8 @@ private:
                      float flushFromArea, FrameStats& stats);
 
     // The passes of a frame, in order. The shadow pass draws the casters'
-    // depth from the light; the main pass the meshes, lit and shadowed;
-    // then the sky behind them and the particles over them.
+    // depth from the light; the main pass the sky (in place of a colour
+    // clear) and the meshes over it, lit and shadowed; then the particles.
     void ShadowPass(const CameraView& camera, const CameraMatrices& matrices, float aspect,
                     const Lighting& lighting, FrameStats& stats);
     void MainPass(const CameraView& camera, const CameraMatrices& matrices, const Lighting& lighting,

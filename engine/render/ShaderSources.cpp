@@ -151,34 +151,50 @@ precision mediump float;
 void main() {}
 )";
 
+// A grid of screen cells over the whole target (vertex i: cell i / 6, corner
+// i % 6); the gradient is worked out at the grid's corners and blended
+// across each cell, so a pixel costs no more than a clear. The rows are
+// fine enough that the blend stays within a step of 8-bit colour of the
+// per-pixel curve.
 const char* const SkyVertex = R"(#version 300 es
 precision highp float;
 uniform mat4 uInvViewProj;
-out vec3 vDirection;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyBottom;
+out vec3 vColor;
+const int kColumns = SKY_COLUMNS;
+const int kRows = SKY_ROWS;
+const vec2 kCorners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                 vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
 void main() {
-    // One triangle covering the screen, at the far plane.
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    int cell = gl_VertexID / 6;
+    vec2 corner = vec2(float(cell % kColumns), float(cell / kColumns)) + kCorners[gl_VertexID % 6];
+    vec2 p = corner / vec2(float(kColumns), float(kRows)) * 2.0 - 1.0;
     vec4 nearPoint = uInvViewProj * vec4(p, -1.0, 1.0);
     vec4 farPoint = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    float y = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w).y;
+    vColor = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(y, 0.6))
+                      : mix(uSkyHorizon, uSkyBottom, pow(-y, 0.6));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const SkyFragment = R"(#version 300 es
-precision highp float;
-in vec3 vDirection;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uSkyBottom;
+precision mediump float;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    float y = normalize(vDirection).y;
-    vec3 color = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(y, 0.6))
-                          : mix(uSkyHorizon, uSkyBottom, pow(-y, 0.6));
-    fragColor = vec4(color, 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
+
+std::string SkyVertexSource() {
+    std::string source = SkyVertex;
+    source.insert(source.find('\n') + 1, "#define SKY_COLUMNS " + std::to_string(kSkyColumns) +
+                                             "\n#define SKY_ROWS " + std::to_string(kSkyRows) + "\n");
+    return source;
+}
 
 const char* const ParticleVertex = R"(#version 300 es
 precision highp float;
@@ -240,6 +256,9 @@ void main() {
 }
 )";
 
+// The overlay's three looks, each its own program (UiFragmentSource): a
+// software rasteriser runs every branch of a shader, so one program that
+// chose by a vertex flag would sample both textures for every pixel.
 const char* const UiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -249,17 +268,27 @@ uniform sampler2D uSprite;
 uniform sampler2D uFont;
 out vec4 fragColor;
 void main() {
-    if (vParams.x > 0.5) {
-        // Distance-field glyph: x = mode, y = edge, z = half width of the
-        // anti-aliased band.
-        float d = texture(uFont, vUv).r;
-        float a = smoothstep(vParams.y - vParams.z, vParams.y + vParams.z, d);
-        fragColor = vec4(vColor.rgb, vColor.a * a);
-    } else {
-        fragColor = texture(uSprite, vUv) * vColor;
-    }
+#if defined(UI_GLYPH)
+    // Distance-field glyph: y = edge, z = half width of the anti-aliased band.
+    float d = texture(uFont, vUv).r;
+    float a = smoothstep(vParams.y - vParams.z, vParams.y + vParams.z, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+#elif defined(UI_SPRITE)
+    fragColor = texture(uSprite, vUv) * vColor;
+#else
+    fragColor = vColor;
+#endif
 }
 )";
+
+std::string UiFragmentSource(UiLook look) {
+    std::string source = UiFragment;
+    const char* define = look == UiLook::Glyph    ? "#define UI_GLYPH\n"
+                         : look == UiLook::Sprite ? "#define UI_SPRITE\n"
+                                                  : "";
+    source.insert(source.find('\n') + 1, define);
+    return source;
+}
 
 #undef ENG_INSTANCE_INPUTS
 #undef ENG_SKIN_INPUTS

@@ -2,6 +2,7 @@
 // A depth texture rendered from the directional light, sampled with
 // hardware comparison (2 x 2 filtering per tap) by the lit shader.
 
+#include "engine/render/Bounds.h"
 #include "engine/render/RenderView.h"
 
 #include <glm/mat4x4.hpp>
@@ -20,10 +21,13 @@ public:
     [[nodiscard]] bool EnsureSize(int size);
 
     // Fits the light's view around the part of the camera's view that lies
-    // within `lighting.shadowDistance`; snapped to whole texels so shadows
-    // do not shimmer as the camera moves.
-    void Fit(const CameraView& camera, const CameraMatrices& matrices, float aspect,
-             const Lighting& lighting);
+    // within `lighting.shadowDistance` and, given `receivers` (the box
+    // around what samples the map), within that box: the map's texels go
+    // where shadows can show. Its size steps in whole quarter units and its
+    // place in whole texels, so that shadows do not shimmer as the camera
+    // moves.
+    void Fit(const CameraView& camera, const CameraMatrices& matrices, float aspect, const Lighting& lighting,
+             const Bounds* receivers = nullptr);
 
     [[nodiscard]] const glm::mat4& LightViewProjection() const { return m_lightViewProj; }
     [[nodiscard]] unsigned Framebuffer() const { return m_fbo; }

@@ -33,13 +33,16 @@ bool UiRenderer::Init(std::string* error) {
         return false;
     }
     std::string detail;
-    if (!m_shader.Build(shaders::UiVertex, shaders::UiFragment, &detail)) {
-        if (error != nullptr) *error = "UI shader: " + detail;
-        return false;
+    for (shaders::UiLook look : {shaders::UiLook::Plain, shaders::UiLook::Sprite, shaders::UiLook::Glyph}) {
+        LookProgram& program = m_programs[static_cast<int>(look)];
+        if (!program.shader.Build(shaders::UiVertex, shaders::UiFragmentSource(look).c_str(), &detail)) {
+            if (error != nullptr) *error = "UI shader: " + detail;
+            return false;
+        }
+        program.screenSize = program.shader.Uniform("uScreenSize");
+        program.sprite = program.shader.Uniform("uSprite");
+        program.font = program.shader.Uniform("uFont");
     }
-    m_uScreenSize = m_shader.Uniform("uScreenSize");
-    m_uSprite = m_shader.Uniform("uSprite");
-    m_uFont = m_shader.Uniform("uFont");
     const std::uint8_t white[4] = {255, 255, 255, 255};
     if (!m_white.Create(1, 1, TextureFormat::Rgba8, white)) return false;
     // Until a font is set, text samples an empty distance field.
@@ -89,8 +92,11 @@ void UiRenderer::Begin(int width, int height) {
 void UiRenderer::PushQuad(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
                           unsigned texture, const std::uint8_t (&params)[4]) {
     if (color.a <= 0.0f) return;
-    if (m_runs.empty() || m_runs.back().texture != texture) {
-        m_runs.push_back(Run{texture, static_cast<int>(m_vertices.size()), 0});
+    const shaders::UiLook look = params[0] != 0            ? shaders::UiLook::Glyph
+                                 : texture == m_white.Id() ? shaders::UiLook::Plain
+                                                           : shaders::UiLook::Sprite;
+    if (m_runs.empty() || m_runs.back().texture != texture || m_runs.back().look != look) {
+        m_runs.push_back(Run{look, texture, static_cast<int>(m_vertices.size()), 0});
     }
     Vertex v;
     v.color[0] = ToByte(color.r);
@@ -150,10 +156,12 @@ void UiRenderer::End(unsigned framebuffer, FrameStats& stats) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    m_shader.Use();
-    glUniform2f(m_uScreenSize, static_cast<float>(m_width), static_cast<float>(m_height));
-    glUniform1i(m_uSprite, 0);
-    glUniform1i(m_uFont, 1);
+    for (const LookProgram& program : m_programs) {
+        program.shader.Use();
+        glUniform2f(program.screenSize, static_cast<float>(m_width), static_cast<float>(m_height));
+        glUniform1i(program.sprite, 0);
+        glUniform1i(program.font, 1);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, m_fontTexture.Id());
     glActiveTexture(GL_TEXTURE0);
@@ -161,7 +169,13 @@ void UiRenderer::End(unsigned framebuffer, FrameStats& stats) {
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
                  m_vertices.data(), GL_STREAM_DRAW);
+    const LookProgram* current = &m_programs[2]; // left in use above
     for (const Run& run : m_runs) {
+        const LookProgram* program = &m_programs[static_cast<int>(run.look)];
+        if (program != current) {
+            program->shader.Use();
+            current = program;
+        }
         glBindTexture(GL_TEXTURE_2D, run.texture);
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
         stats.drawCalls += 1;

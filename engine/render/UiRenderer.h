@@ -7,6 +7,7 @@
 #include "engine/render/FrameStats.h"
 #include "engine/render/PassTimer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/Texture.h"
 
@@ -64,6 +65,7 @@ private:
         std::uint8_t params[4] = {0, 0, 0, 0}; // mode, edge, band, unused
     };
     struct Run {
+        shaders::UiLook look = shaders::UiLook::Plain;
         unsigned texture = 0;
         int first = 0;
         int count = 0;
@@ -71,10 +73,14 @@ private:
     void PushQuad(const glm::vec2 (&corners)[4], const glm::vec2 (&uvs)[4], const glm::vec4& color,
                   unsigned texture, const std::uint8_t (&params)[4]);
 
-    Shader m_shader;
-    int m_uScreenSize = -1;
-    int m_uSprite = -1;
-    int m_uFont = -1;
+    // One program per look (by shaders::UiLook) with its uniforms.
+    struct LookProgram {
+        Shader shader;
+        int screenSize = -1;
+        int sprite = -1;
+        int font = -1;
+    };
+    LookProgram m_programs[3];
     Texture m_white;
     Texture m_fontTexture;
     const FontAtlas* m_font = nullptr;
