@@ -501,12 +501,18 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
     ChooseDetail(camera, matrices, width, height);
     // Group by program (the surfaces without shadows first: mostly figures
     // standing on the shadowed ground, whose pixels they then hide), then
-    // mesh, then material, then submission order (stable output).
+    // the items that may cover much of the target (the ground) after the
+    // rest, whose pixels the depth test then skips; then mesh, material and
+    // submission order (stable output).
     m_sampleShadows = shadows;
-    std::sort(m_items.begin(), m_items.end(), [this](const Item& a, const Item& b) {
+    const float largeFrom = kEarlyFlushScreenShare * static_cast<float>(width) * static_cast<float>(height);
+    std::sort(m_items.begin(), m_items.end(), [this, largeFrom](const Item& a, const Item& b) {
         const bool aShadowed = UsesShadowedProgram(*a.material);
         const bool bShadowed = UsesShadowedProgram(*b.material);
         if (aShadowed != bShadowed) return bShadowed;
+        const bool aLarge = a.screenArea >= largeFrom;
+        const bool bLarge = b.screenArea >= largeFrom;
+        if (aLarge != bLarge) return bLarge;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.material != b.material) return a.material < b.material;
         return a.order < b.order;

@@ -40,11 +40,14 @@ layout(location = 7) in vec4 iParams;
 )" ENG_INSTANCE_INPUTS R"(
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec4 uBaseColor;
+uniform vec3 uCameraPos;
 out vec3 vWorldPos;
 out vec3 vNormal;
-out vec4 vTint;
-out float vGlow;
-out vec4 vShadowPos;
+out vec3 vBase;
+// x: the glow's share, y: its rim light (see the fragment shader).
+out vec2 vGlow;
+out vec3 vShadowPos;
 void main() {
     mat4 model = MeshModel();
     vec4 world = model * vec4(aPosition, 1.0);
@@ -55,9 +58,16 @@ void main() {
     float s = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
     vNormal = cof * aNormal * s;
     vWorldPos = world.xyz;
-    vTint = iTint;
-    vGlow = iParams.x;
-    vShadowPos = uLightViewProj * world;
+    vBase = uBaseColor.rgb * iTint.rgb;
+    // The rim of a glowing surface, where it turns away from the eye; worked
+    // out per vertex, as the glow lights curved figures.
+    float glow = iParams.x;
+    float rim = 0.0;
+    if (glow > 0.0) rim = 1.0 - abs(dot(normalize(vNormal), normalize(uCameraPos - world.xyz)));
+    vGlow = vec2(glow, rim * rim * 0.8 * glow);
+    // The light's projection is orthographic (w = 1): the map's texture
+    // coordinates and depth, from 0 to 1.
+    vShadowPos = (uLightViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
 )";
@@ -69,10 +79,9 @@ precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
-in vec4 vTint;
-in float vGlow;
-in vec4 vShadowPos;
-uniform vec4 uBaseColor;
+in vec3 vBase;
+in vec2 vGlow;
+in vec3 vShadowPos;
 uniform vec3 uEmission;
 uniform vec3 uGlowColor;
 uniform float uUnlit;
@@ -82,46 +91,43 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowStrength;
-uniform vec2 uShadowTexel;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
 #ifdef RECEIVE_SHADOWS
-float ShadowFactor(vec3 n) {
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+// `facing`: the cosine between the surface and the light, 0 to 1.
+float ShadowFactor(float facing) {
+    vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.002 * (1.0 - clamp(dot(n, uToLight), 0.0, 1.0));
+    float bias = 0.0008 + 0.002 * (1.0 - facing);
     // One tap: the comparison filters the 2 x 2 texels around it.
     float lit = texture(uShadowMap, vec3(p.xy, p.z - bias));
     return mix(1.0, lit, uShadowStrength);
 }
 #else
-float ShadowFactor(vec3 n) {
+float ShadowFactor(float facing) {
     return 1.0;
 }
 #endif
 
 void main() {
-    vec4 base = uBaseColor * vTint;
-    vec3 color = base.rgb;
+    vec3 color = vBase;
     if (uUnlit < 0.5) {
         vec3 n = normalize(vNormal);
         float diffuse = max(dot(n, uToLight), 0.0);
-        float shadow = ShadowFactor(n);
+        float shadow = ShadowFactor(min(diffuse, 1.0));
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color = base.rgb * (ambient + uLightColor * diffuse * shadow);
+        color = vBase * (ambient + uLightColor * diffuse * shadow);
     }
     color += uEmission;
     // The glow turns the surface into the glow colour (keeping its shading,
     // lifted on dark surfaces) and lights its rim with it: it shows on a
     // white surface too, where adding light would only clamp to white.
-    if (vGlow > 0.0) {
+    if (vGlow.x > 0.0) {
         float shade = max(dot(color, vec3(0.299, 0.587, 0.114)), 0.6);
-        vec3 toEye = normalize(uCameraPos - vWorldPos);
-        float rim = 1.0 - abs(dot(normalize(vNormal), toEye));
-        color = mix(color, uGlowColor * shade * 1.1, vGlow) + uGlowColor * (rim * rim * 0.8 * vGlow);
+        color = mix(color, uGlowColor * shade * 1.1, vGlow.x) + uGlowColor * vGlow.y;
     }
     float dist = distance(vWorldPos, uCameraPos);
     float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
