@@ -42,6 +42,7 @@ MakeMeshFrameUniforms(const CameraView& camera, const CameraMatrices& matrices, 
 class MeshProgram {
 public:
     [[nodiscard]] bool Build(const char* vertexSource, const char* fragmentSource, std::string* error);
+    [[nodiscard]] bool IsBuilt() const { return m_shader.IsValid(); }
     void Use() const { m_shader.Use(); }
     [[nodiscard]] const Shader& GetShader() const { return m_shader; }
 

@@ -91,18 +91,22 @@ bool SceneRenderer::Init(std::string* error) {
         return false;
     }
     std::string detail;
-    const std::string plainFragment = shaders::MeshFragmentSource(false);
-    const std::string shadowedFragment = shaders::MeshFragmentSource(true);
-    // The skinned programs wait for the first skinned mesh (BuildSkinnedPrograms).
-    m_skinnedPrograms = SkinnedPrograms::NotBuilt;
-    if (!m_meshProgram.Build(shaders::MeshVertex, plainFragment.c_str(), &detail) ||
-        !m_shadowedMeshProgram.Build(shaders::MeshVertex, shadowedFragment.c_str(), &detail) ||
+    const std::string meshVertex = shaders::MeshVertexSource(false);
+    const std::string plainFragment = shaders::MeshFragmentSource(false, false);
+    const std::string shadowedFragment = shaders::MeshFragmentSource(true, false);
+    // The other programs wait for the first frame that needs them (BuildMainPrograms).
+    for (MainPrograms& set : m_mainPrograms)
+        set.rigidState = set.skinnedState = ProgramState::NotBuilt;
+    MainPrograms& clear = m_mainPrograms[0];
+    if (!clear.rigid.Build(meshVertex.c_str(), plainFragment.c_str(), &detail) ||
+        !clear.shadowedRigid.Build(meshVertex.c_str(), shadowedFragment.c_str(), &detail) ||
         !m_shadowProgram.Build(shaders::ShadowVertex, shaders::ShadowFragment, &detail) ||
         !m_skyShader.Build(shaders::SkyVertexSource().c_str(), shaders::SkyFragment, &detail) ||
         !m_particleShader.Build(shaders::ParticleVertex, shaders::ParticleFragment, &detail)) {
         if (error != nullptr) *error = "scene shaders: " + detail;
         return false;
     }
+    clear.rigidState = ProgramState::Ready;
     m_sky.invViewProj = m_skyShader.Uniform("uInvViewProj");
     m_sky.top = m_skyShader.Uniform("uSkyTop");
     m_sky.horizon = m_skyShader.Uniform("uSkyHorizon");
@@ -192,19 +196,25 @@ void SceneRenderer::Submit(const Mesh& mesh, const Material& material, const glm
     m_items.push_back(item);
 }
 
-bool SceneRenderer::BuildSkinnedPrograms() {
-    if (m_skinnedPrograms != SkinnedPrograms::NotBuilt) return m_skinnedPrograms == SkinnedPrograms::Ready;
-    const std::string skinnedMeshVertex = shaders::SkinnedVariant(shaders::MeshVertex);
-    const std::string skinnedShadowVertex = shaders::SkinnedVariant(shaders::ShadowVertex);
+bool SceneRenderer::BuildMainPrograms(bool fog, bool skinned) {
+    MainPrograms& set = m_mainPrograms[fog ? 1 : 0];
+    ProgramState& state = skinned ? set.skinnedState : set.rigidState;
+    if (state != ProgramState::NotBuilt) return state == ProgramState::Ready;
+    const std::string vertex =
+        skinned ? shaders::SkinnedVariant(shaders::MeshVertexSource(fog)) : shaders::MeshVertexSource(fog);
     std::string detail;
-    const bool built =
-        m_skinnedMeshProgram.Build(skinnedMeshVertex.c_str(), shaders::MeshFragmentSource(false).c_str(),
-                                   &detail) &&
-        m_shadowedSkinnedMeshProgram.Build(skinnedMeshVertex.c_str(),
-                                           shaders::MeshFragmentSource(true).c_str(), &detail) &&
-        m_skinnedShadowProgram.Build(skinnedShadowVertex.c_str(), shaders::ShadowFragment, &detail);
-    m_skinnedPrograms = built ? SkinnedPrograms::Ready : SkinnedPrograms::Failed;
-    if (!built) Log::Error("skinned mesh shaders: " + detail + "; skinned meshes stay hidden");
+    bool built = (skinned ? set.skinned : set.rigid)
+                     .Build(vertex.c_str(), shaders::MeshFragmentSource(false, fog).c_str(), &detail) &&
+                 (skinned ? set.shadowedSkinned : set.shadowedRigid)
+                     .Build(vertex.c_str(), shaders::MeshFragmentSource(true, fog).c_str(), &detail);
+    // The skinned shadow casters' program serves both fog settings.
+    if (built && skinned && !m_skinnedShadowProgram.IsBuilt())
+        built = m_skinnedShadowProgram.Build(shaders::SkinnedVariant(shaders::ShadowVertex).c_str(),
+                                             shaders::ShadowFragment, &detail);
+    state = built ? ProgramState::Ready : ProgramState::Failed;
+    if (!built)
+        Log::Error(std::string(skinned ? "skinned " : "") + "mesh shaders" + (fog ? " with fog: " : ": ") +
+                   detail + (skinned ? "; skinned meshes stay hidden" : "; drawn without fog"));
     return built;
 }
 
@@ -425,7 +435,8 @@ void SceneRenderer::Render(const CameraView& camera, const Lighting& lighting, u
     if (!m_ready || width <= 0 || height <= 0) return;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const CameraMatrices matrices = ComputeCameraMatrices(camera, aspect);
-    if (!m_palettes.empty() && !BuildSkinnedPrograms()) DropSkinnedItems();
+    m_fog = lighting.fogEnd > lighting.fogStart && BuildMainPrograms(true, false);
+    if (!m_palettes.empty() && !BuildMainPrograms(m_fog, true)) DropSkinnedItems();
     m_passTimer.Start();
     const bool shadows =
         lighting.shadows && lighting.shadowStrength > 0.0f && m_shadowMap.EnsureSize(lighting.shadowMapSize);
@@ -525,8 +536,8 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
     if (m_batches.empty()) return;
 
     UploadInstances(m_instanceBuffers[0]);
-    const PassPrograms programs{&m_meshProgram, &m_skinnedMeshProgram, &m_shadowedMeshProgram,
-                                &m_shadowedSkinnedMeshProgram};
+    MainPrograms& set = m_mainPrograms[m_fog ? 1 : 0];
+    const PassPrograms programs{&set.rigid, &set.skinned, &set.shadowedRigid, &set.shadowedSkinned};
     SetFrameUniforms(programs,
                      MakeMeshFrameUniforms(camera, matrices, lighting, m_shadowMap.LightViewProjection(),
                                            m_shadowMap.Size(), shadows));

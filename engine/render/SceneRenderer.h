@@ -128,8 +128,10 @@ private:
     // since depth needs no material.
     void BuildShadowBatches(const glm::vec4 (&planes)[6]);
     void UploadInstances(unsigned buffer);
-    // Builds the skinned programs once; false (logged once) when they fail.
-    [[nodiscard]] bool BuildSkinnedPrograms();
+    // Builds the main pass's programs for a fog setting once, the skinned
+    // ones (and the skinned shadow caster's) when `skinned`; false (logged
+    // once) when they fail.
+    [[nodiscard]] bool BuildMainPrograms(bool fog, bool skinned);
     // Without skinned programs: the frame's skinned items are not drawn.
     void DropSkinnedItems();
     // The program that samples the shadow map for lit surfaces that receive
@@ -155,14 +157,22 @@ private:
 
     bool m_ready = false;
     PassTimer m_passTimer;
-    MeshProgram m_meshProgram;
-    MeshProgram m_skinnedMeshProgram;
-    MeshProgram m_shadowedMeshProgram;
-    MeshProgram m_shadowedSkinnedMeshProgram;
-    // The skinned programs are built at the first frame that has a skinned
-    // mesh: most scenes have none, and each program adds to the start-up.
-    enum class SkinnedPrograms { NotBuilt, Ready, Failed };
-    SkinnedPrograms m_skinnedPrograms = SkinnedPrograms::NotBuilt;
+    // The main pass's programs for one fog setting. Only the rigid ones
+    // without fog are built at Init; the rest at the first frame that needs
+    // them: most scenes have no skinned mesh or no fog, and each program
+    // adds to the start-up.
+    enum class ProgramState { NotBuilt, Ready, Failed };
+    struct MainPrograms {
+        MeshProgram rigid;
+        MeshProgram skinned;
+        MeshProgram shadowedRigid;
+        MeshProgram shadowedSkinned;
+        ProgramState rigidState = ProgramState::NotBuilt;
+        ProgramState skinnedState = ProgramState::NotBuilt;
+    };
+    MainPrograms m_mainPrograms[2]; // without, with fog
+    // This frame's set (fog on and its programs built).
+    bool m_fog = false;
     // Whether this frame's main pass samples the shadow map (shadows on).
     bool m_sampleShadows = false;
     MeshProgram m_shadowProgram;

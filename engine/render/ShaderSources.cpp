@@ -42,7 +42,9 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uBaseColor;
 uniform vec3 uCameraPos;
+#ifdef FOG
 out vec3 vWorldPos;
+#endif
 out vec3 vNormal;
 out vec3 vBase;
 // x: the glow's share, y: its rim light (see the fragment shader).
@@ -57,7 +59,9 @@ void main() {
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float s = dot(m[0], cross(m[1], m[2])) < 0.0 ? -1.0 : 1.0;
     vNormal = cof * aNormal * s;
+#ifdef FOG
     vWorldPos = world.xyz;
+#endif
     vBase = uBaseColor.rgb * iTint.rgb;
     // The rim of a glowing surface, where it turns away from the eye; worked
     // out per vertex, as the glow lights curved figures.
@@ -77,7 +81,9 @@ void main() {
 const char* const MeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
+#ifdef FOG
 in vec3 vWorldPos;
+#endif
 in vec3 vNormal;
 in vec3 vBase;
 in vec2 vGlow;
@@ -129,15 +135,31 @@ void main() {
         float shade = max(dot(color, vec3(0.299, 0.587, 0.114)), 0.6);
         color = mix(color, uGlowColor * shade * 1.1, vGlow.x) + uGlowColor * vGlow.y;
     }
+#ifdef FOG
     float dist = distance(vWorldPos, uCameraPos);
     float fog = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, fog);
+#endif
     fragColor = vec4(color, 1.0);
 }
 )";
 
-std::string MeshFragmentSource(bool receivesShadows) {
-    std::string source = MeshFragment;
+namespace {
+
+std::string WithDefines(const char* source, bool define, const char* defines) {
+    std::string text(source);
+    if (define) text.insert(text.find('\n') + 1, defines);
+    return text;
+}
+
+} // namespace
+
+std::string MeshVertexSource(bool fog) {
+    return WithDefines(MeshVertex, fog, "#define FOG\n");
+}
+
+std::string MeshFragmentSource(bool receivesShadows, bool fog) {
+    std::string source = WithDefines(MeshFragment, fog, "#define FOG\n");
     if (receivesShadows) source.insert(source.find('\n') + 1, "#define RECEIVE_SHADOWS\n");
     return source;
 }
@@ -299,7 +321,7 @@ std::string UiFragmentSource(UiLook look) {
 #undef ENG_INSTANCE_INPUTS
 #undef ENG_SKIN_INPUTS
 
-std::string SkinnedVariant(const char* source) {
+std::string SkinnedVariant(const std::string& source) {
     std::string text(source);
     const std::size_t afterVersion = text.find('\n') + 1;
     text.insert(afterVersion, "#define SKINNED\n#define MAX_BONES " + std::to_string(kMaxSkinBones) + "\n");

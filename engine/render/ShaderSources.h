@@ -9,10 +9,12 @@ namespace eng::shaders {
 // distance fog) or unlit, plus emission and the "_Override" glow.
 extern const char* const MeshVertex;
 extern const char* const MeshFragment;
-// The mesh fragment shader with or without the shadow map's sampling: a
-// software rasteriser shades both sides of a branch, so surfaces that
-// show no shadow get a program that has none.
-[[nodiscard]] std::string MeshFragmentSource(bool receivesShadows);
+// The mesh shaders with or without the shadow map's sampling and the fog:
+// a software rasteriser shades both sides of a branch, so surfaces that
+// show no shadow get a program that has none, and frames without fog
+// programs without it.
+[[nodiscard]] std::string MeshVertexSource(bool fog);
+[[nodiscard]] std::string MeshFragmentSource(bool receivesShadows, bool fog);
 // Depth only, for the shadow map.
 extern const char* const ShadowVertex;
 extern const char* const ShadowFragment;
@@ -39,6 +41,6 @@ enum class UiLook { Plain, Sprite, Glyph };
 // The skinned form of MeshVertex or ShadowVertex: each vertex follows its
 // bones (attributes BoneIndices and BoneWeights) through the palette
 // "uBones" (kMaxSkinBones matrices, mesh space to world space).
-[[nodiscard]] std::string SkinnedVariant(const char* meshVertexSource);
+[[nodiscard]] std::string SkinnedVariant(const std::string& meshVertexSource);
 
 } // namespace eng::shaders
