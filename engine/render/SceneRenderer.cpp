@@ -26,8 +26,10 @@ namespace eng {
 namespace {
 
 // A batch of the main pass whose objects' bounds cover at least this share
-// of the screen is handed to the rasteriser on its own (see DrawBatches).
+// of the screen is handed to the rasteriser on its own (see DrawBatches),
+// and so is the work of every this many triangles.
 constexpr float kEarlyFlushScreenShare = 0.25f;
+constexpr int kEarlyFlushTriangles = 8192;
 
 // The fixed-function state of each pass.
 constexpr PassState kShadowCasterState{.polygonOffsetFactor = 2.0f, .polygonOffsetUnits = 4.0f};
@@ -378,6 +380,7 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& pro
                                 float flushFromArea, FrameStats& stats) {
     const MeshProgram* current = programs.rigid; // left in use by SetFrameUniforms
     bool lastShadowed = false;
+    int unflushedTriangles = 0;
     for (const Batch& batch : m_batches) {
         const bool skinned = batch.paletteCount > 0;
         const bool shadowed =
@@ -403,11 +406,16 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& pro
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount(), GL_UNSIGNED_SHORT, nullptr, batch.count);
         stats.drawCalls += 1;
         stats.triangles += mesh.TriangleCount() * batch.count;
-        // A batch that covers much of the target (the ground, say) is handed
-        // to the rasteriser at once: a software rasteriser, whose threads
-        // otherwise start at the end of the frame, then shades it while the
-        // later batches are still being prepared.
-        if (batch.screenArea >= flushFromArea) glFlush();
+        unflushedTriangles += mesh.TriangleCount() * batch.count;
+        // A batch that covers much of the target (the ground, say), or many
+        // triangles, is handed to the rasteriser at once: a software
+        // rasteriser, whose threads otherwise start at the end of the frame,
+        // then shades it while the later batches are still being prepared.
+        if (batch.screenArea >= flushFromArea ||
+            (withMaterials && unflushedTriangles >= kEarlyFlushTriangles)) {
+            glFlush();
+            unflushedTriangles = 0;
+        }
     }
     glBindVertexArray(0);
     if (withMaterials) m_passTimer.Lap(lastShadowed ? RenderPass::OpaqueShadowed : RenderPass::Opaque, stats);
@@ -476,7 +484,10 @@ void SceneRenderer::ShadowPass(const CameraView& camera, const CameraMatrices& m
     glm::vec4 planes[6];
     ExtractPlanes(m_shadowMap.LightViewProjection(), planes);
     const float texel = m_shadowMap.TexelWorldSize();
-    ChooseShadowDetail(texel > 0.0f ? 1.0f / texel : 0.0f);
+    // The map is sampled with 2 x 2 texel filtering, so a caster's outline
+    // may be a whole texel inside the true one (the levels of detail hold
+    // half a unit): half the texels per world unit.
+    ChooseShadowDetail(texel > 0.0f ? 0.5f / texel : 0.0f);
     BuildShadowBatches(planes);
 
     ApplyPassState(kShadowCasterState);
@@ -502,6 +513,7 @@ void SceneRenderer::MainPass(const CameraView& camera, const CameraMatrices& mat
         ClearDepth();
         m_passTimer.Lap(RenderPass::MainClear, stats);
         SkyPass(camera, matrices, stats);
+        glFlush(); // shaded while the meshes are prepared
         m_passTimer.Lap(RenderPass::Sky, stats);
         ApplyPassState(kOpaqueState);
     } else {
