@@ -411,8 +411,7 @@ void SceneRenderer::DrawBatches(unsigned instanceBuffer, const PassPrograms& pro
         // triangles, is handed to the rasteriser at once: a software
         // rasteriser, whose threads otherwise start at the end of the frame,
         // then shades it while the later batches are still being prepared.
-        if (batch.screenArea >= flushFromArea ||
-            (withMaterials && unflushedTriangles >= kEarlyFlushTriangles)) {
+        if (batch.screenArea >= flushFromArea || unflushedTriangles >= kEarlyFlushTriangles) {
             glFlush();
             unflushedTriangles = 0;
         }
