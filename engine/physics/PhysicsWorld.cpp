@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactRules.h"
 #include "engine/physics/Joint.h"
@@ -126,7 +127,7 @@ struct PhysicsWorld::Bullet {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    BulletWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
 PhysicsWorld::PhysicsWorld() : m_bullet(std::make_unique<Bullet>()) {
