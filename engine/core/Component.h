@@ -103,7 +103,8 @@ private:
     bool m_hasLateUpdate = true;
     // In the engine's list of components waiting for their first frame.
     bool m_startQueued = false;
-    // Asleep (see Engine::Sleep), and whether the update lists have let it go.
+    // Asleep (see Engine::Sleep), and whether the per-frame call lists have
+    // let it go (asleep, disabled, or on an inactive object).
     bool m_asleep = false;
     bool m_offCallLists = false;
     // Has started a routine: only those have routines to stop when destroyed.

@@ -206,32 +206,57 @@ void Engine::RunUpdates(bool late) {
     ++m_walkDepth;
     const std::vector<Component*>& list = late ? m_lateUpdateCalls : m_updateCalls;
     const std::size_t count = list.size();
+    m_walkingCalls = true;
+    m_walkingLate = late;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (c->m_destroyed || c->m_asleep || !c->m_started || !c->m_enabled ||
-            !c->m_object->m_activeInHierarchy)
-            continue;
-        if (late)
-            Guard(c, "late update", [c] { c->LateUpdate(); });
-        else
-            Guard(c, "update", [c] { c->Update(); });
+        if (!m_walkJoins.empty()) RunJoinsBefore(c, late);
+        m_walkAt = c;
+        RunCall(c, late);
     }
+    if (!m_walkJoins.empty()) RunJoinsBefore(nullptr, late);
+    m_walkingCalls = false;
+    m_walkAt = nullptr;
     ENG_ASSERT(m_walkDepth > 0, "the component walk depth is balanced");
     --m_walkDepth;
+}
+
+void Engine::RunCall(Component* c, bool late) {
+    if (c->m_destroyed || c->m_asleep || !c->m_started || !c->m_enabled || !c->m_object->m_activeInHierarchy)
+        return;
+    if (late)
+        Guard(c, "late update", [c] { c->LateUpdate(); });
+    else
+        Guard(c, "update", [c] { c->Update(); });
+}
+
+void Engine::RunJoinsBefore(const Component* limit, bool late) {
+    // The first of them by update order each time: a call may add more.
+    for (;;) {
+        auto next = m_walkJoins.end();
+        for (auto it = m_walkJoins.begin(); it != m_walkJoins.end(); ++it)
+            if ((!limit || UpdatesBefore(*it, limit)) &&
+                (next == m_walkJoins.end() || UpdatesBefore(*it, *next)))
+                next = it;
+        if (next == m_walkJoins.end()) return;
+        Component* c = *next;
+        m_walkJoins.erase(next);
+        m_walkAt = c;
+        RunCall(c, late);
+    }
 }
 
 void Engine::MergePendingComponents() {
     if (m_walkDepth > 0) return;
     if (m_updateListDirty) EraseDestroyedFromUpdateLists();
-    if (m_callListsDirty) EraseSleepersFromCallLists();
-    auto less = [](const Component* a, const Component* b) {
-        return a->m_updateOrder != b->m_updateOrder ? a->m_updateOrder < b->m_updateOrder : a->m_id < b->m_id;
-    };
+    if (m_callListsDirty) EraseIdleFromCallLists();
+    const auto less = UpdatesBefore;
     if (!m_woken.empty()) {
-        // Woken components go back where their order puts them (still in
-        // the lists when they slept and woke between two merges).
+        // Woken and re-activated components go back where their order puts
+        // them (still in the lists when they left and came back between two
+        // merges; those idle again wait for the next time they come back).
         std::erase_if(m_woken, [](Component* c) {
-            const bool rejoins = c->m_offCallLists && !c->m_destroyed && !c->m_asleep;
+            const bool rejoins = c->m_offCallLists && !c->m_destroyed && !c->m_asleep && !IsIdle(c);
             if (rejoins) c->m_offCallLists = false;
             return !rejoins;
         });
@@ -252,6 +277,10 @@ void Engine::MergePendingComponents() {
     // thousands of components took seconds).
     std::erase_if(m_pendingAdd, [](const Component* c) { return c->m_destroyed; });
     std::stable_sort(m_pendingAdd.begin(), m_pendingAdd.end(), less);
+    // Those made disabled or on an inactive object (most of a long level's
+    // effects) join the call lists only when they are activated.
+    for (Component* c : m_pendingAdd)
+        if (IsIdle(c)) c->m_offCallLists = true;
     auto merge = [this, &less](std::vector<Component*>& list, auto&& wanted) {
         const auto middle = static_cast<std::ptrdiff_t>(list.size());
         for (Component* c : m_pendingAdd)
@@ -260,23 +289,34 @@ void Engine::MergePendingComponents() {
         std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
     };
     merge(m_updateList, [](const Component*) { return true; });
-    merge(m_updateCalls, [](const Component* c) { return c->m_hasUpdate; });
-    merge(m_lateUpdateCalls, [](const Component* c) { return c->m_hasLateUpdate; });
+    merge(m_updateCalls, [](const Component* c) { return c->m_hasUpdate && !c->m_offCallLists; });
+    merge(m_lateUpdateCalls, [](const Component* c) { return c->m_hasLateUpdate && !c->m_offCallLists; });
     m_pendingAdd.clear();
 }
 
 void Engine::EraseDestroyedFromUpdateLists() {
     std::erase_if(m_updateList, [](Component* c) { return c->m_destroyed; });
-    EraseSleepersFromCallLists();
+    EraseIdleFromCallLists();
     m_updateListDirty = false;
 }
 
-void Engine::EraseSleepersFromCallLists() {
-    // Sleepers stay in the full list (pause calls reach them) but leave the
-    // per-frame ones; the destroyed leave both.
+bool Engine::UpdatesBefore(const Component* a, const Component* b) {
+    return a->m_updateOrder != b->m_updateOrder ? a->m_updateOrder < b->m_updateOrder : a->m_id < b->m_id;
+}
+
+bool Engine::IsIdle(const Component* c) {
+    // Not created yet: it is on its way to its first frame and stays.
+    return c->m_created && (!c->m_enabled || !c->m_object->m_activeInHierarchy);
+}
+
+void Engine::EraseIdleFromCallLists() {
+    // Sleepers, the disabled and those on inactive objects stay in the full
+    // list (pause calls reach them) but leave the per-frame ones; the
+    // destroyed leave both.
     auto gone = [](Component* c) {
-        if (c->m_asleep && !c->m_destroyed) c->m_offCallLists = true;
-        return c->m_destroyed || c->m_asleep;
+        const bool off = !c->m_destroyed && (c->m_asleep || IsIdle(c));
+        if (off) c->m_offCallLists = true;
+        return c->m_destroyed || off;
     };
     std::erase_if(m_updateCalls, gone);
     std::erase_if(m_lateUpdateCalls, gone);
@@ -326,6 +366,7 @@ void Engine::EndConstruction() {
 }
 
 void Engine::ActivateComponent(Component* c) {
+    if (c->m_offCallLists && !c->m_destroyed && !c->m_asleep) Rejoin(c);
     if (c->m_enabledCalled || c->m_destroyed || !c->m_created) return;
     c->m_enabledCalled = true;
     if (!c->m_started && !c->m_startQueued) {
@@ -339,7 +380,19 @@ void Engine::DeactivateComponent(Component* c) {
     if (!c->m_enabledCalled || c->m_destroyed) return;
     if (c->m_asleep) WakeNow(c);
     c->m_enabledCalled = false;
+    // It leaves the per-frame calls at the next merge.
+    if (c->m_hasUpdate || c->m_hasLateUpdate) m_callListsDirty = true;
     Guard(c, "disable", [c] { c->OnDisable(); });
+}
+
+void Engine::Rejoin(Component* c) {
+    m_woken.push_back(c);
+    // Off the list being walked, but with its place still ahead: it takes
+    // this walk's call there, as it would have in the list.
+    const bool hasCall = m_walkingLate ? c->m_hasLateUpdate : c->m_hasUpdate;
+    if (m_walkingCalls && hasCall && m_walkAt && UpdatesBefore(m_walkAt, c) &&
+        std::find(m_walkJoins.begin(), m_walkJoins.end(), c) == m_walkJoins.end())
+        m_walkJoins.push_back(c);
 }
 
 void Engine::OnActiveInHierarchyChanged(SceneObject& object, bool active) {

@@ -118,6 +118,12 @@ public:
         }
     }
     [[nodiscard]] std::size_t SleeperCount() const { return m_sleepers.Count(); }
+    // Components on the per-frame Update and LateUpdate calls (the asleep,
+    // the disabled and those on inactive objects leave them at the next
+    // frame's merge): what a frame walks.
+    [[nodiscard]] std::size_t FrameCallCount() const {
+        return m_updateCalls.size() + m_lateUpdateCalls.size();
+    }
     // Wakes the sleepers the view range has reached (the update phase does;
     // a system that works before it may too).
     void WakeNearViewRange();
@@ -178,7 +184,15 @@ private:
     void FlushDeferredDestruction();
     void MergePendingComponents();
     void EraseDestroyedFromUpdateLists();
-    void EraseSleepersFromCallLists();
+    // The order of the update lists: update order, then creation.
+    static bool UpdatesBefore(const Component* a, const Component* b);
+    // Created, and disabled or on an inactive object: no per-frame calls.
+    static bool IsIdle(const Component* c);
+    void EraseIdleFromCallLists();
+    // An idle or woken component off the call lists goes back on them.
+    void Rejoin(Component* c);
+    void RunCall(Component* c, bool late);
+    void RunJoinsBefore(const Component* limit, bool late);
     void LogFrameDelta();
     void WakeNow(Component* component);
     void FinishWake(Component* component);
@@ -211,9 +225,19 @@ private:
     std::vector<std::shared_ptr<SceneObject>> m_roots;
     // Components in update order; null entries are removed between phases.
     std::vector<Component*> m_updateList;
-    // The same order, only those with an Update / a LateUpdate of their own.
+    // The same order, only those with an Update / a LateUpdate of their own
+    // that may run: the asleep, the disabled and those on inactive objects
+    // leave them (at the next merge) and come back through m_woken.
     std::vector<Component*> m_updateCalls;
     std::vector<Component*> m_lateUpdateCalls;
+    // While a call list is walked: the component at the walk's place, and
+    // those enabled or activated off the lists during the walk whose place
+    // lies ahead; they take their call when the walk passes that place, as
+    // if they had stayed in the list.
+    bool m_walkingCalls = false;
+    bool m_walkingLate = false;
+    const Component* m_walkAt = nullptr;
+    std::vector<Component*> m_walkJoins;
     std::vector<Component*> m_pendingAdd;
     // Components waiting for their first frame: those registered, and those
     // enabled or activated again before they had it. An entry found
