@@ -35,6 +35,7 @@ Engine::~Engine() {
         DestroyObjectNow(it->get());
     m_routines.reset();
     m_updateList.clear();
+    m_destroyedListed.clear();
     m_updateCalls.clear();
     m_lateUpdateCalls.clear();
     m_pendingAdd.clear();
@@ -288,14 +289,35 @@ void Engine::MergePendingComponents() {
         // Equal keys keep the old entries first, as upper_bound placed them.
         std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
     };
-    merge(m_updateList, [](const Component*) { return true; });
+    const auto listedMiddle = static_cast<std::ptrdiff_t>(m_updateList.size());
+    for (Component* c : m_pendingAdd)
+        m_updateList.push_back(Listed{c->m_updateOrder, c->m_id, c});
+    std::inplace_merge(m_updateList.begin(), m_updateList.begin() + listedMiddle, m_updateList.end(),
+                       [](const Listed& a, const Listed& b) {
+                           return a.order != b.order ? a.order < b.order : a.id < b.id;
+                       });
     merge(m_updateCalls, [](const Component* c) { return c->m_hasUpdate && !c->m_offCallLists; });
     merge(m_lateUpdateCalls, [](const Component* c) { return c->m_hasLateUpdate && !c->m_offCallLists; });
     m_pendingAdd.clear();
 }
 
 void Engine::EraseDestroyedFromUpdateLists() {
-    std::erase_if(m_updateList, [](Component* c) { return c->m_destroyed; });
+    for (Component* c : m_destroyedListed) {
+        // Not found: destroyed before it was merged in.
+        const auto place = std::lower_bound(
+            m_updateList.begin(), m_updateList.end(), c, [](const Listed& e, const Component* key) {
+                return e.order != key->m_updateOrder ? e.order < key->m_updateOrder : e.id < key->m_id;
+            });
+        if (place != m_updateList.end() && place->component == c) {
+            place->component = nullptr;
+            ++m_updateListHoles;
+        }
+    }
+    m_destroyedListed.clear();
+    if (m_updateListHoles * 8 > m_updateList.size()) {
+        std::erase_if(m_updateList, [](const Listed& e) { return e.component == nullptr; });
+        m_updateListHoles = 0;
+    }
     EraseIdleFromCallLists();
     m_updateListDirty = false;
 }
@@ -410,6 +432,7 @@ void Engine::UnregisterComponent(Component* c) {
     ForgetSleeper(c);
     c->m_destroyed = true;
     m_updateListDirty = true;
+    m_destroyedListed.push_back(c);
     if (c->m_startedRoutine) m_routines->StopAllOf(c);
     c->m_disposables.Dispose();
     std::replace(m_pendingCreate.begin(), m_pendingCreate.end(), c, static_cast<Component*>(nullptr));
@@ -662,7 +685,10 @@ void Engine::SetPaused(bool paused) {
     m_paused = paused;
     ForEachSystem([&](System& s) { s.OnApplicationPause(paused); });
     MergePendingComponents();
-    auto list = m_updateList;
+    std::vector<Component*> list;
+    list.reserve(m_updateList.size());
+    for (const Listed& e : m_updateList)
+        if (e.component) list.push_back(e.component);
     for (Component* c : list) {
         if (c->m_destroyed) continue;
         Guard(c, "pause", [c, paused] { c->OnApplicationPause(paused); });

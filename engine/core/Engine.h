@@ -223,8 +223,18 @@ private:
     int m_constructionDepth = 0;
 
     std::vector<std::shared_ptr<SceneObject>> m_roots;
-    // Components in update order; null entries are removed between phases.
-    std::vector<Component*> m_updateList;
+    // Every component in update order, with its place's key: a destroyed
+    // one leaves a hole (found by its key, no walk over the list), and the
+    // holes are squeezed out once they are an eighth of the list.
+    struct Listed {
+        int order = 0;
+        std::uint64_t id = 0;
+        Component* component = nullptr;
+    };
+    std::vector<Listed> m_updateList;
+    std::size_t m_updateListHoles = 0;
+    // Destroyed since their holes were last made.
+    std::vector<Component*> m_destroyedListed;
     // The same order, only those with an Update / a LateUpdate of their own
     // that may run: the asleep, the disabled and those on inactive objects
     // leave them (at the next merge) and come back through m_woken.

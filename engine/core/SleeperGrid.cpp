@@ -46,6 +46,8 @@ std::uint32_t SleeperGrid::Add(Component* component, const Vec3& point, float ma
     cell.max = glm::max(cell.max, point);
     cell.maxMargin = std::max(cell.maxMargin, margin);
     cell.sleepers.push_back(Sleeper{component, point, margin});
+    cell.quiet = false; // the newcomer may be nearer than those before
+
     ++m_count;
     return it->second;
 }

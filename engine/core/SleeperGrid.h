@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -28,26 +29,41 @@ public:
     void Remove(Component* component, std::uint32_t cell);
     [[nodiscard]] std::size_t Count() const { return m_count; }
 
-    // Moves into `out` every sleeper for which `near(point, margin)` holds,
+    // Moves into `out` every sleeper for which `near(point, margin)` holds
+    // (`near` says whether `point` is within `reach` + margin of `eye`),
     // testing only cells whose box, widened by the largest margin in it,
-    // lies within `reach` of `eye`.
+    // lies within `reach` of `eye`. A cell remembers how far the eye was from
+    // reaching any of its sleepers, and is passed over until the eye has
+    // moved (or the reach grown) that much.
     template <class Near>
     void TakeNear(const Vec3& eye, float reach, Near&& near, std::vector<Component*>& out) {
         for (Cell& cell : m_cells) {
             if (cell.sleepers.empty()) continue;
+            if (cell.quiet) {
+                const Vec3 moved = eye - cell.quietEye;
+                const float left = cell.quietSlack - (reach - cell.quietReach);
+                if (left > 0 && glm::dot(moved, moved) < left * left) continue;
+            }
             const float widened = reach + cell.maxMargin;
             const Vec3 d = glm::max(glm::max(cell.min - eye, eye - cell.max), Vec3(0.0f));
-            if (!(glm::dot(d, d) <= widened * widened)) continue;
+            if (!(glm::dot(d, d) <= widened * widened)) {
+                Quiet(cell, eye, reach, std::sqrt(glm::dot(d, d)) - widened);
+                continue;
+            }
+            float slack = std::numeric_limits<float>::max();
             for (std::size_t i = 0; i < cell.sleepers.size();) {
-                if (near(cell.sleepers[i].point, cell.sleepers[i].margin)) {
-                    out.push_back(cell.sleepers[i].component);
+                const Sleeper& s = cell.sleepers[i];
+                if (near(s.point, s.margin)) {
+                    out.push_back(s.component);
                     cell.sleepers[i] = cell.sleepers.back();
                     cell.sleepers.pop_back();
                     --m_count;
                 } else {
+                    slack = std::min(slack, glm::length(s.point - eye) - (reach + s.margin));
                     ++i;
                 }
             }
+            Quiet(cell, eye, reach, slack);
         }
     }
     // Moves every sleeper into `out`.
@@ -63,7 +79,22 @@ private:
         Vec3 max{0.0f};
         float maxMargin = 0;
         std::vector<Sleeper> sleepers;
+        // No sleeper here could be reached from quietEye before the eye
+        // moves quietSlack further (or the reach grows by that much).
+        bool quiet = false;
+        Vec3 quietEye{0.0f};
+        float quietReach = 0;
+        float quietSlack = 0;
     };
+    static void Quiet(Cell& cell, const Vec3& eye, float reach, float slack) {
+        // Kept short of the measured distance by more than the rounding of
+        // the exact test, so a skipped cell never holds one it would wake.
+        const float safety = 1e-3f + 1e-4f * (glm::length(eye) + std::abs(reach) + cell.maxMargin);
+        cell.quiet = std::isfinite(slack) && slack > safety;
+        cell.quietEye = eye;
+        cell.quietReach = reach;
+        cell.quietSlack = slack - safety;
+    }
     std::vector<Cell> m_cells;
     std::unordered_map<std::uint64_t, std::uint32_t> m_cellByKey;
     std::size_t m_count = 0;

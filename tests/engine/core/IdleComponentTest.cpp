@@ -28,6 +28,7 @@ struct IdleRecorder : Component {
         g_idleEvents->push_back(label + ".late");
         if (auto action = std::move(onLate)) action();
     }
+    void OnApplicationPause(bool) override { g_idleEvents->push_back(label + ".pause"); }
 };
 
 class IdleComponentTest : public ::testing::Test {
@@ -177,6 +178,53 @@ TEST_F(IdleComponentTest, ActivationsChainWithinOneWalk) {
     };
     EXPECT_EQ(Frame(), (Events{"x.update", "t3.update", "t2.update", "y.update", "x.late", "t3.late",
                                "t2.late", "y.late"}));
+}
+
+// Destroyed components leave holes in the full list that merges and pause
+// calls pass over, and the holes go once they are many.
+TEST_F(IdleComponentTest, PauseReachesTheLiveInOrderAfterDestructionsAndMerges) {
+    std::vector<IdleRecorder*> all;
+    for (int i = 0; i < 40; ++i)
+        all.push_back(Add("c" + std::to_string(i), i % 3 - 1));
+    Frame();
+    auto pauseOrder = [&] {
+        events.clear();
+        engine.SetPaused(true);
+        engine.SetPaused(false);
+        Events order;
+        for (std::size_t i = 0; i < events.size() / 2; ++i)
+            order.push_back(events[i]);
+        return order;
+    };
+    auto expected = [&](const std::vector<int>& alive) {
+        Events order;
+        for (int group = -1; group <= 1; ++group)
+            for (int i : alive)
+                if (i % 3 - 1 == group) order.push_back("c" + std::to_string(i) + ".pause");
+        return order;
+    };
+    std::vector<int> alive;
+    for (int i = 0; i < 40; ++i)
+        alive.push_back(i);
+    // A few go (holes stay), newcomers merge in between them, then most go.
+    for (int gone : {4, 17}) {
+        Engine::Destroy(&all[gone]->Object());
+        std::erase(alive, gone);
+    }
+    Frame();
+    for (int i = 40; i < 44; ++i) {
+        all.push_back(Add("c" + std::to_string(i), i % 3 - 1));
+        alive.push_back(i);
+    }
+    Frame();
+    EXPECT_EQ(pauseOrder(), expected(alive));
+    for (int gone = 20; gone < 44; ++gone) {
+        Engine::DestroyImmediate(&all[gone]->Object());
+        std::erase(alive, gone);
+    }
+    Frame();
+    EXPECT_EQ(pauseOrder(), expected(alive));
+    EXPECT_EQ(engine.FrameCallCount(), 2 * alive.size());
 }
 
 } // namespace
