@@ -216,6 +216,14 @@ private:
     std::vector<Component*> m_woken;
     std::vector<Component*> m_waking;
     std::vector<DeltaRun> m_deltaLog;
+    // The view and sleeper count of the last look for sleepers to wake.
+    struct WakeLook {
+        bool valid = false;
+        Vec3 eye{0.0f};
+        float reach = 0;
+        std::uint64_t adds = 0;
+    };
+    WakeLook m_lastWake;
     bool m_updatesBegun = false;
     bool m_paused = false;
     double m_fixedAccumulator = 0;

@@ -49,6 +49,7 @@ std::uint32_t SleeperGrid::Add(Component* component, const Vec3& point, float ma
     cell.quiet = false; // the newcomer may be nearer than those before
 
     ++m_count;
+    ++m_adds;
     return it->second;
 }
 

@@ -28,6 +28,9 @@ public:
     std::uint32_t Add(Component* component, const Vec3& point, float margin);
     void Remove(Component* component, std::uint32_t cell);
     [[nodiscard]] std::size_t Count() const { return m_count; }
+    // How many sleepers were ever added: a TakeNear with the same eye and
+    // reach finds nothing new while this stays the same.
+    [[nodiscard]] std::uint64_t AddCount() const { return m_adds; }
 
     // Moves into `out` every sleeper for which `near(point, margin)` holds
     // (`near` says whether `point` is within `reach` + margin of `eye`),
@@ -98,6 +101,7 @@ private:
     std::vector<Cell> m_cells;
     std::unordered_map<std::uint64_t, std::uint32_t> m_cellByKey;
     std::size_t m_count = 0;
+    std::uint64_t m_adds = 0;
 };
 
 } // namespace eng
