@@ -196,11 +196,21 @@ void PhysicsWorld::SyncBodies(float dt) {
         btRigidBody* rb = body.m_rigidBody.get();
         if (!rb) continue;
 
-        SyncBodyShape(body);
         // What the world's step does for its kinematic bodies: the velocity
         // their move since the last step implies (Bullet skips a step of
-        // practically no time).
-        if (!body.m_inBulletWorld && body.isKinematic && !btFuzzyZero(dt)) rb->saveKinematicState(dt);
+        // practically no time). Outside the world it is worked out only
+        // when asked for (RigidBody::SettleVelocity), from the pose the
+        // step started from, kept as the interpolation pose.
+        const bool owesVelocity = !body.m_inBulletWorld && body.isKinematic;
+        if (owesVelocity) {
+            if (btFuzzyZero(dt))
+                body.SettleVelocity(); // before the move: this step saves nothing
+            else if (body.m_owedVelocityStep > 0)
+                rb->setInterpolationWorldTransform(rb->getWorldTransform()); // unasked: only the pose counts
+            body.m_owedVelocityStep = 0;
+        }
+        SyncBodyShape(body);
+        if (owesVelocity && !btFuzzyZero(dt)) body.m_owedVelocityStep = dt;
         if (body.mass != body.m_appliedMass) ApplyMassAndInertia(body);
         if (body.drag != body.m_appliedDrag || body.angularDrag != body.m_appliedAngularDrag) {
             rb->setDamping(Clamp01Finite(body.drag), Clamp01Finite(body.angularDrag));
@@ -411,9 +421,10 @@ void PhysicsWorld::WriteBackBodies() {
     for (RigidBody* body : m_bodies) {
         const btRigidBody* rb = body->m_rigidBody.get();
         if (!rb) continue;
+        body->m_sleeping = !rb->isActive();
+        if (body->m_owedVelocityStep > 0) continue;
         body->m_velocity = ToVec3(rb->getLinearVelocity());
         body->m_angularVelocity = ToVec3(rb->getAngularVelocity());
-        body->m_sleeping = !rb->isActive();
     }
 }
 
@@ -731,6 +742,7 @@ void PhysicsWorld::DestroyJoint(Joint& joint) {
 
 void PhysicsWorld::DestroyBodyObject(RigidBody& body) {
     if (!body.m_rigidBody) return;
+    body.SettleVelocity(); // from the body it was moved as
     // Bullet's constraints must go before the bodies they hold.
     for (Joint* joint : m_joints)
         if (joint->m_builtOwn == body.m_rigidBody.get() || joint->m_builtConnected == body.m_rigidBody.get())

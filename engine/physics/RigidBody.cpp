@@ -45,16 +45,35 @@ float RigidBody::EffectiveMass() const {
     return std::isfinite(mass) && mass > kMinMass ? mass : kMinMass;
 }
 
+void RigidBody::SettleVelocity() const {
+    if (m_owedVelocityStep > 0 && m_rigidBody) {
+        // What the step would have worked out: the move from the pose it
+        // started from (kept as the interpolation pose) to the one it took.
+        m_rigidBody->saveKinematicState(m_owedVelocityStep);
+        m_velocity = ToVec3(m_rigidBody->getLinearVelocity());
+        m_angularVelocity = ToVec3(m_rigidBody->getAngularVelocity());
+    }
+    m_owedVelocityStep = 0;
+}
+
+Vec3 RigidBody::Velocity() const {
+    SettleVelocity();
+    return m_velocity;
+}
+
 void RigidBody::SetVelocity(const Vec3& velocity) {
+    SettleVelocity(); // the angular velocity stays the step's
     m_velocity = velocity;
     m_velocityDirty = true;
 }
 
 Vec3 RigidBody::AngularVelocity() const {
+    SettleVelocity();
     return glm::degrees(m_angularVelocity);
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& degreesPerSecond) {
+    SettleVelocity();
     m_angularVelocity = glm::radians(degreesPerSecond);
     m_velocityDirty = true;
 }

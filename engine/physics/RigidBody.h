@@ -62,7 +62,7 @@ public:
 
     static constexpr float kMinMass = 1e-4f;
 
-    [[nodiscard]] Vec3 Velocity() const { return m_velocity; }
+    [[nodiscard]] Vec3 Velocity() const;
     void SetVelocity(const Vec3& velocity);
     // Degrees per second about the world axes.
     [[nodiscard]] Vec3 AngularVelocity() const;
@@ -94,9 +94,15 @@ private:
     friend class PhysicsWorld;
 
     [[nodiscard]] float EffectiveMass() const;
+    // Works out the velocity of the last step if it is still owed.
+    void SettleVelocity() const;
 
-    Vec3 m_velocity{0.0f};
-    Vec3 m_angularVelocity{0.0f}; // radians per second
+    mutable Vec3 m_velocity{0.0f};
+    mutable Vec3 m_angularVelocity{0.0f}; // radians per second
+    // A kinematic body outside Bullet's world has its velocity worked out
+    // from its last move only when asked (few ever are): the step's time
+    // while it is owed, else 0.
+    mutable float m_owedVelocityStep = 0;
     bool m_velocityDirty = false;
     Vec3 m_pendingAcceleration{0.0f};
     bool m_sleeping = false;

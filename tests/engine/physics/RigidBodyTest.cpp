@@ -4,9 +4,11 @@
 #include "PhysicsTestKit.h"
 
 #include "engine/core/Random.h"
+#include "engine/physics/BulletMath.h"
 #include "engine/physics/Explosion.h"
 #include "engine/physics/ThrowOff.h"
 
+#include <LinearMath/btTransformUtil.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +124,45 @@ TEST_F(RigidBodyTest, AKinematicBodyWithoutAColliderKeepsTheVelocityOfItsMove) {
     ExpectNear(body->Velocity(), {speed, 0, 0}, 1e-3f);
     EXPECT_NEAR(first->GetTransform().Position().x, 0.0f, 1e-3f);
     EXPECT_GT(second->GetTransform().Position().x, 6.0f);
+}
+
+// Without a collider a kinematic body's velocity is worked out only when
+// asked: it must be exactly what each step's move implies, however many
+// steps went by unasked, still ones included, and it is what the body
+// carries when it turns dynamic.
+TEST_F(RigidBodyTest, AKinematicBodyOutsideTheWorldGivesEachStepsVelocityWhenAsked) {
+    SceneObject* piece = MakeBox({.name = "Piece", .body = Body::Kinematic});
+    piece->GetComponent<BoxCollider>()->SetEnabled(false);
+    auto* body = piece->GetComponent<RigidBody>();
+    body->useGravity = false;
+    RunFrames(engine, 2);
+    Random::Seed(11);
+    Transform& transform = piece->GetTransform();
+    btTransform before = MakeTransform(transform.Position(), transform.Rotation());
+    btVector3 linear(0, 0, 0);
+    btVector3 angular(0, 0, 0);
+    int asked = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame % 7 != 3) { // every seventh frame it stands still
+            transform.SetPosition(transform.Position() + Vec3(Random::Range(-0.1f, 0.1f), 0.02f, 0.05f));
+            transform.SetRotation(transform.Rotation() *
+                                  EulerToQuat({Random::Range(-4.0f, 4.0f), 3.0f, 0.0f}));
+        }
+        engine.RunFrame(1.0 / 60);
+        const btTransform after = MakeTransform(transform.Position(), transform.Rotation());
+        btTransformUtil::calculateVelocity(before, after, kDt, linear, angular);
+        before = after;
+        if (frame % 5 == 0 || frame % 7 == 3) {
+            ++asked;
+            ASSERT_EQ(body->Velocity(), ToVec3(linear)) << "frame " << frame;
+            ASSERT_EQ(body->AngularVelocity(), glm::degrees(ToVec3(angular))) << "frame " << frame;
+        }
+    }
+    EXPECT_GT(asked, 30);
+    // Turned dynamic unasked: it flies on with the velocity of its last move.
+    body->isKinematic = false;
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(body->Velocity(), ToVec3(linear));
 }
 
 TEST_F(RigidBodyTest, MovingADynamicObjectByCodeTeleportsItsBodyKeepingItsVelocity) {
