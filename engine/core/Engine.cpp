@@ -17,6 +17,24 @@ namespace {
 Engine* g_engine = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 5;
 constexpr int kMaxDestroyPasses = 16;
+
+// Merges `sorted` into the sorted `list` from the back: no buffer to
+// allocate (std::inplace_merge takes one each time), and only the entries
+// after the first newcomer's place move (newcomers mostly go last). Equal
+// keys keep the list's entries first.
+template <class T, class Less> void MergeInto(std::vector<T>& list, const std::vector<T>& sorted, Less less) {
+    std::size_t i = list.size();
+    std::size_t j = sorted.size();
+    if (j == 0) return;
+    list.resize(i + j);
+    std::size_t w = list.size();
+    while (j > 0) {
+        if (i > 0 && less(sorted[j - 1], list[i - 1]))
+            list[--w] = list[--i];
+        else
+            list[--w] = sorted[--j];
+    }
+}
 } // namespace
 
 Engine::Engine() : m_routines(std::make_unique<RoutineScheduler>()) {
@@ -263,10 +281,10 @@ void Engine::MergePendingComponents() {
         });
         std::sort(m_woken.begin(), m_woken.end(), less);
         auto rejoin = [&](std::vector<Component*>& list, bool Component::*has) {
-            const auto middle = static_cast<std::ptrdiff_t>(list.size());
+            m_mergeScratch.clear();
             for (Component* c : m_woken)
-                if (c->*has) list.push_back(c);
-            std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
+                if (c->*has) m_mergeScratch.push_back(c);
+            MergeInto(list, m_mergeScratch, less);
         };
         rejoin(m_updateCalls, &Component::m_hasUpdate);
         rejoin(m_lateUpdateCalls, &Component::m_hasLateUpdate);
@@ -283,19 +301,17 @@ void Engine::MergePendingComponents() {
     for (Component* c : m_pendingAdd)
         if (IsIdle(c)) c->m_offCallLists = true;
     auto merge = [this, &less](std::vector<Component*>& list, auto&& wanted) {
-        const auto middle = static_cast<std::ptrdiff_t>(list.size());
+        m_mergeScratch.clear();
         for (Component* c : m_pendingAdd)
-            if (wanted(c)) list.push_back(c);
-        // Equal keys keep the old entries first, as upper_bound placed them.
-        std::inplace_merge(list.begin(), list.begin() + middle, list.end(), less);
+            if (wanted(c)) m_mergeScratch.push_back(c);
+        MergeInto(list, m_mergeScratch, less);
     };
-    const auto listedMiddle = static_cast<std::ptrdiff_t>(m_updateList.size());
+    m_listedScratch.clear();
     for (Component* c : m_pendingAdd)
-        m_updateList.push_back(Listed{c->m_updateOrder, c->m_id, c});
-    std::inplace_merge(m_updateList.begin(), m_updateList.begin() + listedMiddle, m_updateList.end(),
-                       [](const Listed& a, const Listed& b) {
-                           return a.order != b.order ? a.order < b.order : a.id < b.id;
-                       });
+        m_listedScratch.push_back(Listed{c->m_updateOrder, c->m_id, c});
+    MergeInto(m_updateList, m_listedScratch, [](const Listed& a, const Listed& b) {
+        return a.order != b.order ? a.order < b.order : a.id < b.id;
+    });
     merge(m_updateCalls, [](const Component* c) { return c->m_hasUpdate && !c->m_offCallLists; });
     merge(m_lateUpdateCalls, [](const Component* c) { return c->m_hasLateUpdate && !c->m_offCallLists; });
     m_pendingAdd.clear();

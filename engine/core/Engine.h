@@ -243,6 +243,9 @@ private:
     std::size_t m_updateListHoles = 0;
     // Destroyed since their holes were last made.
     std::vector<Component*> m_destroyedListed;
+    // Newcomers on their way into a list (kept: a merge allocates nothing).
+    std::vector<Component*> m_mergeScratch;
+    std::vector<Listed> m_listedScratch;
     // The same order, only those with an Update / a LateUpdate of their own
     // that may run: the asleep, the disabled and those on inactive objects
     // leave them (at the next merge) and come back through m_woken.
