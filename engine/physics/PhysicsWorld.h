@@ -7,6 +7,8 @@
 //   1. Bodies: build what changed (new, kinematic flag, shape); push set
 //      velocities, forces and impulses; kinematic bodies take their
 //      object's pose; dynamic bodies whose object code moved are teleported.
+//      A kinematic body without a collider stays out of Bullet's world; the
+//      velocity of its move is worked out only when asked for.
 //   2. Colliders without a body: build what changed; follow their objects.
 //      Those that stand still far out of the view range sleep (see
 //      Engine::Sleep): a move of their object or the view range's coming
@@ -14,7 +16,8 @@
 //      friction) wait for its waking.
 //   3. Joints: built where both bodies are simulated and the joint is not
 //      (or one of its bodies was rebuilt).
-//   4. Simulate one step of exactly `dt`.
+//   4. Simulate one step of exactly `dt` (BulletWorld: Bullet's step, with
+//      its walks over the rigid bodies only).
 //   5. Dynamic bodies write their pose to their objects (parents first).
 //   6. Trigger pairs are tested exactly on their boxes; the pairs that
 //      began are delivered (order and rules in Collider.h).
