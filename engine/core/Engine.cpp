@@ -615,14 +615,14 @@ void Engine::WakeNearViewRange() {
         // The same view and no sleeper since the last look (the physics
         // step and the updates of one frame both look): nothing new to wake.
         if (m_lastWake.valid && m_lastWake.eye == m_viewEye && m_lastWake.reach == m_viewDistance &&
-            m_lastWake.adds == m_sleepers.AddCount())
+            m_lastWake.forward == m_viewForward && m_lastWake.adds == m_sleepers.AddCount())
             return;
         m_sleepers.TakeNear(
             m_viewEye, m_viewDistance,
             [this](const Vec3& point, float margin) { return MayBeSeen(point, margin); }, m_waking);
     }
     // Taken before the wake handlers run: those they put to sleep are new.
-    m_lastWake = {!wakeAll, m_viewEye, m_viewDistance, m_sleepers.AddCount()};
+    m_lastWake = {!wakeAll, m_viewEye, m_viewDistance, m_viewForward, m_sleepers.AddCount()};
     for (Component* c : m_waking)
         FinishWake(c); // out of the grid already
     m_waking.clear();

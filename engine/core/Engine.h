@@ -221,6 +221,7 @@ private:
         bool valid = false;
         Vec3 eye{0.0f};
         float reach = 0;
+        Vec3 forward{0.0f};
         std::uint64_t adds = 0;
     };
     WakeLook m_lastWake;

@@ -28,12 +28,13 @@ public:
     std::uint32_t Add(Component* component, const Vec3& point, float margin);
     void Remove(Component* component, std::uint32_t cell);
     [[nodiscard]] std::size_t Count() const { return m_count; }
-    // How many sleepers were ever added: a TakeNear with the same eye and
-    // reach finds nothing new while this stays the same.
+    // How many sleepers were ever added: a TakeNear with the same view
+    // finds nothing new while this stays the same.
     [[nodiscard]] std::uint64_t AddCount() const { return m_adds; }
 
     // Moves into `out` every sleeper for which `near(point, margin)` holds
-    // (`near` says whether `point` is within `reach` + margin of `eye`),
+    // (`near` holds only where `point` is within `reach` + margin of `eye`;
+    // it may ask more, such as lying in front of the eye),
     // testing only cells whose box, widened by the largest margin in it,
     // lies within `reach` of `eye`. A cell remembers how far the eye was from
     // reaching any of its sleepers, and is passed over until the eye has
