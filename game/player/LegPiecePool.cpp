@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "game/level/Segment.h"
 
 #include <algorithm>
@@ -112,9 +113,29 @@ void LegPiecePool::Return(Piece& piece) {
     if (auto* box = object->GetComponent<eng::BoxCollider>()) box->SetEnabled(piece.colliderEnabled);
 }
 
+void LegPiecePool::ReturnUnseen() {
+    const eng::Camera* camera = eng::Camera::Main();
+    if (!camera) return;
+    const eng::Transform& view = camera->GetTransform();
+    const eng::Vec3 eye = view.Position();
+    const eng::Vec3 forward = view.Forward();
+    for (Piece& piece : m_pieces) {
+        if (!piece.out || piece.due == kNotDue) continue;
+        eng::SceneObject* object = piece.object.Get();
+        if (!object) continue;
+        if (glm::dot(object->GetTransform().Position() - eye, forward) < -kBehindCameraMargin) {
+            Return(piece);
+            continue;
+        }
+        auto* body = object->GetComponent<eng::RigidBody>();
+        if (body && body->Enabled() && body->IsSleeping()) body->SetEnabled(false);
+    }
+}
+
 void LegPiecePool::Update() {
     // The same moment as a destruction that many seconds later would be.
     const double now = eng::Time::Now();
+    if (m_nextDue != kNotDue) ReturnUnseen();
     if (now + 1e-9 < m_nextDue) return;
     m_nextDue = kNotDue;
     for (Piece& piece : m_pieces) {

@@ -13,6 +13,13 @@
 // Game::Segment (ResetForReuse), and its rigid body and collider as the
 // template made them (enabled, kinematic, no velocity). Pieces destroyed by
 // someone else are forgotten.
+//
+// A piece given back later (a thrown one) comes back early once nobody can
+// see it: when it lies behind the main camera's plane by more than
+// kBehindCameraMargin (the camera follows the runner forward and does not
+// turn back to it). One that has come to rest in view stays where it lies
+// with its rigid body off, so that it costs the physics nothing until it
+// comes back.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -49,8 +56,12 @@ public:
     [[nodiscard]] int KeptCount() const;
     [[nodiscard]] int OutCount() const;
 
-    // Takes back the pieces whose delay is over.
+    // Takes back the pieces whose delay is over or which nobody can see.
     void Update() override;
+
+    // How far behind the camera's plane a piece's centre lies when it comes
+    // back: more than a piece's size, so that none of it can show.
+    static constexpr float kBehindCameraMargin = 2.0f;
 
 private:
     static constexpr double kNotDue = std::numeric_limits<double>::infinity();
@@ -72,6 +83,8 @@ private:
     };
 
     void Return(Piece& piece);
+    // Takes back the thrown pieces behind the camera; stills those at rest.
+    void ReturnUnseen();
     [[nodiscard]] Piece* Find(const eng::SceneObject& object);
 
     std::vector<Piece> m_pieces;
