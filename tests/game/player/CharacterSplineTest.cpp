@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/spline/BezierSpline.h"
 #include "engine/spline/SplineAttachment.h"
@@ -334,6 +335,48 @@ TEST_F(CharacterSplineTest, ThrownPiecesFlyOffWhilePiecesOnTheLegStay) {
     testkit::RunFrames(engine, 30); // half a second at 10 units/s, and falling
     EXPECT_GT(glm::distance(thrown->GetTransform().Position(), thrownAt), 2.0f);
     EXPECT_NEAR(glm::distance(kept->GetTransform().Position(), keptAt), 0.0f, 1e-5f);
+}
+
+// The runner runs along +z and throws its pieces back; the camera follows
+// behind it looking forward. A thrown piece that falls behind the camera's
+// plane comes back to the pool at once and the next segment takes it; one
+// still in front of the camera keeps flying for its five seconds.
+TEST_F(CharacterSplineTest, ThrownPiecesComeBackOnceBehindTheCamera) {
+    struct Case {
+        float cameraZ;
+        bool backInPool;
+    };
+    for (const Case c : {Case{-1.0f, true}, Case{-40.0f, false}}) {
+        SCOPED_TRACE(c.cameraZ);
+        eng::SceneObject* camera = eng::SceneObject::Create("Camera");
+        camera->AddComponent<eng::Camera>();
+        camera->GetTransform().SetPosition(eng::Vec3(0.0f, 3.0f, c.cameraZ));
+        CharacterSpline& legs = Make();
+        for (int i = 0; i < 3; ++i)
+            legs.AddSegment();
+        testkit::RunFrames(engine, 30);
+        const auto thrown = legs.Thighs()[2];
+        const eng::Vec3 thrownAt = thrown->GetTransform().Position();
+        legs.RemoveSegments(1);
+        // Straight back (the throw's direction is drawn): after half a
+        // second at 10 units/s it lies more than 2 units behind a camera 1 unit back.
+        thrown->Object().GetComponent<eng::RigidBody>()->SetVelocity(eng::Vec3(0.0f, 0.0f, -10.0f));
+        testkit::RunFrames(engine, 30);
+        const bool inPool =
+            !thrown->Object().ActiveSelf() && !thrown->GetTransform().IsChildOf(level->GetTransform());
+        EXPECT_EQ(inPool, c.backInPool);
+        if (c.backInPool) {
+            legs.AddSegment();
+            EXPECT_EQ(legs.Thighs()[2], thrown); // the same piece, on the leg again
+            EXPECT_TRUE(thrown->Object().ActiveInHierarchy());
+        } else {
+            EXPECT_GT(glm::distance(thrown->GetTransform().Position(), thrownAt), 2.0f);
+            EXPECT_TRUE(thrown->Object().GetComponent<eng::RigidBody>()->IsSimulated());
+        }
+        eng::Engine::Destroy(&chain->Object());
+        eng::Engine::Destroy(camera);
+        testkit::RunFrames(engine, 1);
+    }
 }
 
 TEST_F(CharacterSplineTest, RemovingMoreThanThereAreIsClampedAndReported) {
