@@ -99,6 +99,7 @@ void LegPiecePool::GiveBack(eng::SceneObject& object, double delay) {
 void LegPiecePool::Return(Piece& piece) {
     piece.out = false;
     piece.due = kNotDue;
+    piece.stillSince = kNotDue;
     eng::SceneObject* object = piece.object.Get();
     if (!object) return;
     object->SetActive(false);
@@ -113,7 +114,7 @@ void LegPiecePool::Return(Piece& piece) {
     if (auto* box = object->GetComponent<eng::BoxCollider>()) box->SetEnabled(piece.colliderEnabled);
 }
 
-void LegPiecePool::ReturnUnseen() {
+void LegPiecePool::ReturnUnseen(double now) {
     const eng::Camera* camera = eng::Camera::Main();
     if (!camera) return;
     const eng::Transform& view = camera->GetTransform();
@@ -128,14 +129,22 @@ void LegPiecePool::ReturnUnseen() {
             continue;
         }
         auto* body = object->GetComponent<eng::RigidBody>();
-        if (body && body->Enabled() && body->IsSleeping()) body->SetEnabled(false);
+        if (!body || !body->Enabled() || !body->IsSimulated()) continue;
+        const bool slow = glm::length(body->Velocity()) < kRestSpeed &&
+                          glm::length(body->AngularVelocity()) < kRestSpinDegrees;
+        if (!slow) {
+            piece.stillSince = kNotDue;
+            continue;
+        }
+        if (piece.stillSince == kNotDue) piece.stillSince = now;
+        if (body->IsSleeping() || now - piece.stillSince >= kRestSeconds - 1e-9) body->SetEnabled(false);
     }
 }
 
 void LegPiecePool::Update() {
     // The same moment as a destruction that many seconds later would be.
     const double now = eng::Time::Now();
-    if (m_nextDue != kNotDue) ReturnUnseen();
+    if (m_nextDue != kNotDue) ReturnUnseen(now);
     if (now + 1e-9 < m_nextDue) return;
     m_nextDue = kNotDue;
     for (Piece& piece : m_pieces) {

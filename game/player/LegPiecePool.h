@@ -17,7 +17,8 @@
 // A piece given back later (a thrown one) comes back early once nobody can
 // see it: when it lies behind the main camera's plane by more than
 // kBehindCameraMargin (the camera follows the runner forward and does not
-// turn back to it). One that has come to rest in view stays where it lies
+// turn back to it). One that has come to rest in view (slower than
+// kRestSpeed and kRestSpinDegrees for kRestSeconds) stays where it lies
 // with its rigid body off, so that it costs the physics nothing until it
 // comes back.
 
@@ -62,6 +63,11 @@ public:
     // How far behind the camera's plane a piece's centre lies when it comes
     // back: more than a piece's size, so that none of it can show.
     static constexpr float kBehindCameraMargin = 2.0f;
+    // A piece this slow for this long lies still (the physics' own sleep
+    // takes two seconds of it).
+    static constexpr float kRestSpeed = 0.15f;
+    static constexpr float kRestSpinDegrees = 11.0f;
+    static constexpr double kRestSeconds = 0.25;
 
 private:
     static constexpr double kNotDue = std::numeric_limits<double>::infinity();
@@ -79,12 +85,13 @@ private:
         bool bodyKinematic = false;
         bool colliderEnabled = false;
         bool out = true;
-        double due = kNotDue; // while out: when it comes back
+        double due = kNotDue;        // while out: when it comes back
+        double stillSince = kNotDue; // while thrown: since when it has been this slow
     };
 
     void Return(Piece& piece);
     // Takes back the thrown pieces behind the camera; stills those at rest.
-    void ReturnUnseen();
+    void ReturnUnseen(double now);
     [[nodiscard]] Piece* Find(const eng::SceneObject& object);
 
     std::vector<Piece> m_pieces;
