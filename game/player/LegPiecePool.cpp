@@ -115,16 +115,15 @@ void LegPiecePool::Return(Piece& piece) {
 }
 
 void LegPiecePool::ReturnUnseen(double now) {
+    // With no camera nothing is seen, yet nothing counts as behind it.
     const eng::Camera* camera = eng::Camera::Main();
-    if (!camera) return;
-    const eng::Transform& view = camera->GetTransform();
-    const eng::Vec3 eye = view.Position();
-    const eng::Vec3 forward = view.Forward();
+    const eng::Vec3 eye = camera ? camera->GetTransform().Position() : eng::Vec3(0.0f);
+    const eng::Vec3 forward = camera ? camera->GetTransform().Forward() : eng::Vec3(0.0f);
     for (Piece& piece : m_pieces) {
         if (!piece.out || piece.due == kNotDue) continue;
         eng::SceneObject* object = piece.object.Get();
         if (!object) continue;
-        if (glm::dot(object->GetTransform().Position() - eye, forward) < -kBehindCameraMargin) {
+        if (camera && glm::dot(object->GetTransform().Position() - eye, forward) < -kBehindCameraMargin) {
             Return(piece);
             continue;
         }

@@ -379,6 +379,34 @@ TEST_F(CharacterSplineTest, ThrownPiecesComeBackOnceBehindTheCamera) {
     }
 }
 
+// A thrown piece that has come to rest on the ground stays where it lies,
+// shown, with its rigid body off, long before the physics would put it to
+// sleep (two seconds of stillness).
+TEST_F(CharacterSplineTest, AThrownPieceAtRestLiesStillWithItsBodyOff) {
+    eng::SceneObject* ground = eng::SceneObject::Create("Ground");
+    ground->GetTransform().SetPosition(eng::Vec3(0.0f, -0.5f, 0.0f));
+    ground->AddComponent<eng::BoxCollider>()->size = eng::Vec3(100.0f, 1.0f, 100.0f);
+    CharacterSpline& legs = Make();
+    for (int i = 0; i < 3; ++i)
+        legs.AddSegment();
+    testkit::RunFrames(engine, 30);
+    const auto thrown = legs.Thighs()[2];
+    legs.RemoveSegments(1);
+    // Dropped lying flat, so that it settles at once.
+    thrown->GetTransform().SetRotation(glm::angleAxis(glm::radians(90.0f), eng::Vec3(0, 0, 1)));
+    auto* body = thrown->Object().GetComponent<eng::RigidBody>();
+    body->SetVelocity(eng::Vec3(0.0f));
+    body->SetAngularVelocity(eng::Vec3(0.0f));
+    testkit::RunFrames(engine, 90); // 1.5 s: fallen about a unit and lain still
+    EXPECT_FALSE(body->Enabled());
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_TRUE(thrown->Object().ActiveInHierarchy());
+    const eng::Vec3 lies = thrown->GetTransform().Position();
+    EXPECT_NEAR(lies.y, 0.05f, 0.02f); // on the ground, half its thickness up
+    testkit::RunFrames(engine, 60);
+    EXPECT_EQ(thrown->GetTransform().Position(), lies);
+}
+
 TEST_F(CharacterSplineTest, RemovingMoreThanThereAreIsClampedAndReported) {
     CharacterSpline& legs = Make();
     legs.AddSegment();
