@@ -68,6 +68,11 @@ constexpr int kSphereRings[MeshDetailCount] = {16, 6, 4, 2};
 constexpr int kCapsuleRings[MeshDetailCount] = {8, 3, 2, 1};
 // The outline may be this far inside the true one, in pixels.
 constexpr float kOutlineTolerancePixels = 0.5f;
+// The legs' bone pieces may be a pixel inside: a leg is a column of
+// hundreds of them, so the coarser levels then halve a frame's triangles and
+// pixels shaded at their edges, and differ from the full mesh only in a
+// seam along the legs' outlines (under 1 % of a frame's pixels).
+constexpr float kBonePieceTolerancePixels = 1.0f;
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 
 int ClampDetail(int detail) {
@@ -122,8 +127,11 @@ DetailLimit MeshDetailLimit(MeshShape shape, int detail) {
     case MeshShape::CalfBone:
     case MeshShape::FoodBone: {
         // The knobs' curves are the larger ones; the coarser of the two
-        // ring counts limits along the axis.
-        const float factor = KnobCurveFactor(shape);
+        // ring counts limits along the axis. The legs' pieces may stray
+        // further.
+        const float factor =
+            KnobCurveFactor(shape) *
+            (IsBonePiece(shape) ? kOutlineTolerancePixels / kBonePieceTolerancePixels : 1.0f);
         const float along = std::min(MaxRadiusForSides(4 * kCapsuleRings[detail]),
                                      MaxRadiusForSides(2 * kSphereRings[detail]));
         return {across / factor, along / factor};

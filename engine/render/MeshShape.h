@@ -34,8 +34,8 @@ struct MeshData;
 [[nodiscard]] MeshData MakeMeshData(MeshShape shape, int detail = 0);
 
 // The largest radii on screen, in pixels, at which a level of detail still
-// draws within half a pixel of the true outline; infinite where the level
-// cuts no corner there.
+// draws within half a pixel of the true outline (the legs' bone pieces:
+// a pixel); infinite where the level cuts no corner there.
 struct DetailLimit {
     // For the circles around the shape's axis (their radius: half the larger
     // scale across the axis).

@@ -74,7 +74,8 @@ TEST(MeshDetailTest, EachLevelOfACurvedShapeHasFewerTrianglesAndTheSameBounds) {
 // A bone piece is the capsule and four knobs, as the five renderers it
 // replaces drew them: every vertex of the parts where those renderers put
 // it (a knob at x = +-0.32, y = +-0.88, scaled), and coarser levels handed
-// over no later than the capsule's, since the knobs' curves are larger.
+// over before the capsule's would be at the pieces' tolerance of a pixel
+// (twice the capsule's), since the knobs' curves are larger.
 TEST(MeshDetailTest, BonePiecesAreTheCapsuleAndFourKnobsInOneMesh) {
     struct Piece {
         eng::MeshShape shape;
@@ -105,8 +106,9 @@ TEST(MeshDetailTest, BonePiecesAreTheCapsuleAndFourKnobsInOneMesh) {
         for (int detail = 1; detail < eng::MeshDetailCount; ++detail) {
             const eng::DetailLimit bone = eng::MeshDetailLimit(piece.shape, detail);
             const eng::DetailLimit plain = eng::MeshDetailLimit(eng::MeshShape::Capsule, detail);
-            EXPECT_LT(bone.acrossPixels, plain.acrossPixels);
-            EXPECT_LT(bone.alongPixels, plain.alongPixels);
+            EXPECT_LT(bone.acrossPixels, 2.0f * plain.acrossPixels);
+            EXPECT_LT(bone.alongPixels, 2.0f * plain.alongPixels);
+            EXPECT_GT(bone.acrossPixels, plain.acrossPixels);
         }
     }
 }
