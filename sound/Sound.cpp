@@ -1,5 +1,6 @@
 #include "sound/Sound.h"
 
+#include <array>
 #include <exception>
 #include <stdexcept>
 
@@ -26,6 +27,19 @@ template <class Request> void Guarded(const char* what, Request&& request) {
     } catch (const std::exception& e) {
         eng::Log::Error(std::string("Sound.") + what + ": " + e.what());
     }
+}
+
+// The path of a sound effect, made once per effect: one plays for every bone
+// eaten, and building the path each time allocated. A value outside the
+// enumeration is built (and so refused) through FilePath, into `spare`.
+const std::string& SePath(Sound::Se self, std::string& spare) {
+    static const std::array<std::string, 4> paths = {
+        Sound::FilePath(Sound::Se::bone_get), Sound::FilePath(Sound::Se::bone_broken),
+        Sound::FilePath(Sound::Se::level_complete), Sound::FilePath(Sound::Se::level_failed)};
+    const auto index = static_cast<std::size_t>(static_cast<std::uint32_t>(self));
+    if (index < paths.size()) return paths[index];
+    spare = Sound::FilePath(self);
+    return spare;
 }
 
 } // namespace
@@ -76,14 +90,16 @@ void Sound::ResetSoundService() {
 
 void Sound::Play(Se self) {
     Guarded("Play", [self] {
-        const std::string path = FilePath(self);
+        std::string spare;
+        const std::string& path = SePath(self, spare);
         if (auto service = SoundService()) service->PlaySe(path, false);
     });
 }
 
 void Sound::PlayLoop(Se self) {
     Guarded("PlayLoop", [self] {
-        const std::string path = FilePath(self);
+        std::string spare;
+        const std::string& path = SePath(self, spare);
         if (auto service = SoundService()) service->PlaySe(path, true);
     });
 }
@@ -97,7 +113,8 @@ void Sound::PlayLoop(Bgm self) {
 
 void Sound::Stop(Se self) {
     Guarded("Stop", [self] {
-        const std::string path = FilePath(self);
+        std::string spare;
+        const std::string& path = SePath(self, spare);
         if (auto service = SoundService()) service->StopSe(path);
     });
 }

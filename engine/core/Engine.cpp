@@ -295,7 +295,9 @@ void Engine::MergePendingComponents() {
     // inserting them one by one moved the list's tail for each (a level of
     // thousands of components took seconds).
     std::erase_if(m_pendingAdd, [](const Component* c) { return c->m_destroyed; });
-    std::stable_sort(m_pendingAdd.begin(), m_pendingAdd.end(), less);
+    // Ids are unique, so the order is total: a plain sort (which, unlike
+    // stable_sort, takes no buffer) gives the one order there is.
+    std::sort(m_pendingAdd.begin(), m_pendingAdd.end(), less);
     // Those made disabled or on an inactive object (most of a long level's
     // effects) join the call lists only when they are activated.
     for (Component* c : m_pendingAdd)
@@ -663,14 +665,23 @@ void Engine::ReleaseDestroyed() {
 void Engine::FlushDeferredDestruction() {
     for (int pass = 0; pass < kMaxDestroyPasses; ++pass) {
         if (m_deferredObjects.empty() && m_deferredComponents.empty()) break;
+        // The lists being walked are taken; the requests made meanwhile go
+        // to the kept spares, so that neither side allocates from frame to frame.
         auto components = std::move(m_deferredComponents);
         m_deferredComponents.clear();
+        m_deferredComponents.swap(m_spareDeferredComponents);
         for (auto& c : components)
             if (Component* raw = c.Get()) DestroyComponentNow(raw);
+        components.clear();
+        if (components.capacity() > m_spareDeferredComponents.capacity())
+            m_spareDeferredComponents.swap(components);
         auto objects = std::move(m_deferredObjects);
         m_deferredObjects.clear();
+        m_deferredObjects.swap(m_spareDeferredObjects);
         for (auto& o : objects)
             if (SceneObject* raw = o.Get()) DestroyObjectNow(raw);
+        objects.clear();
+        if (objects.capacity() > m_spareDeferredObjects.capacity()) m_spareDeferredObjects.swap(objects);
     }
     if (m_walkDepth == 0 && (!m_graveyard.empty() || !m_componentGraveyard.empty())) {
         // Nothing may point into the graveyard once it is emptied.

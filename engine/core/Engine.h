@@ -274,6 +274,9 @@ private:
 
     std::vector<Ref<SceneObject>> m_deferredObjects;
     std::vector<Ref<Component>> m_deferredComponents;
+    // Storage for the two lists above while a flush walks their contents.
+    std::vector<Ref<SceneObject>> m_spareDeferredObjects;
+    std::vector<Ref<Component>> m_spareDeferredComponents;
     struct DelayedDestroy {
         Ref<SceneObject> object;
         double at = 0;

@@ -11,6 +11,8 @@
 //       co_await OtherRoutine();           // runs it and waits for it to end
 //   }
 
+#include "engine/core/BlockPool.h"
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -43,6 +45,16 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+
+        // Frames come from the engine's block pool: a routine started again
+        // and again (a spawn effect per new leg piece) reuses the frame of
+        // one that ended instead of allocating.
+        static void* operator new(std::size_t bytes) {
+            return PoolAllocate(bytes, alignof(std::max_align_t));
+        }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            PoolFree(frame, bytes, alignof(std::max_align_t));
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

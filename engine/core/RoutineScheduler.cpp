@@ -25,7 +25,8 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.Valid()) return {};
-    auto state = std::make_shared<RoutineState>();
+    // Pooled: the state (and its reference counts) of an ended routine is reused.
+    auto state = MakePooled<RoutineState>();
     state->handle = routine.Release();
     state->handle.promise().state = state;
     state->owner = &owner;

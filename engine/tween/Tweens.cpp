@@ -1,5 +1,6 @@
 #include "engine/tween/Tweens.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -9,21 +10,71 @@
 namespace eng {
 namespace {
 
-// A transform's value through its object, so that a destroyed object is never touched.
-template <class Get, class Set>
-std::shared_ptr<Vec3Tween> TransformTween(Transform& transform, const Vec3& end, float duration, Get get,
-                                          Set set) {
-    Ref<SceneObject> object(&transform.Object());
-    auto tween = std::make_shared<Vec3Tween>(
-        [object, get]() -> Vec3 {
-            SceneObject* o = object.Get();
-            return o ? get(o->GetTransform()) : Vec3(0);
-        },
-        [object, set](const Vec3& v) {
-            if (SceneObject* o = object.Get()) set(o->GetTransform(), v);
-        },
-        end, duration);
+// A transform's value through its object, so that a destroyed object is
+// never touched. Reads and writes through plain functions: nothing to
+// allocate beyond the (pooled) tween itself.
+class TransformValueTween final : public Vec3Tween {
+public:
+    using Get = Vec3 (*)(const Transform&);
+    using Set = void (*)(Transform&, const Vec3&);
+
+    TransformValueTween(Transform& transform, const Vec3& end, float duration, Get get, Set set)
+        : Vec3Tween({}, {}, end, duration), m_object(&transform.Object()), m_get(get), m_set(set) {}
+
+protected:
+    bool Read(Vec3& value) override {
+        SceneObject* o = m_object.Get();
+        value = o ? m_get(o->GetTransform()) : Vec3(0);
+        return true;
+    }
+    void Write(const Vec3& value) override {
+        if (SceneObject* o = m_object.Get()) m_set(o->GetTransform(), value);
+    }
+
+private:
+    Ref<SceneObject> m_object;
+    Get m_get;
+    Set m_set;
+};
+
+// A float through a getter and a setter, the written values optionally kept
+// within [0, 1] (alphas). Small callables (a captured pointer) sit inside the
+// functions, so such a tween allocates nothing beyond itself.
+class FunctionFloatTween final : public FloatTween {
+public:
+    FunctionFloatTween(std::function<float()> getter, std::function<void(float)> setter, float end,
+                       float duration, bool clampToUnit)
+        : FloatTween({}, {}, end, duration), m_get(std::move(getter)), m_set(std::move(setter)),
+          m_clampToUnit(clampToUnit) {}
+
+protected:
+    bool Read(float& value) override {
+        if (!m_get) return false;
+        value = m_get();
+        return true;
+    }
+    void Write(const float& value) override {
+        if (m_set) m_set(m_clampToUnit ? std::clamp(value, 0.0f, 1.0f) : value);
+    }
+
+private:
+    std::function<float()> m_get;
+    std::function<void(float)> m_set;
+    bool m_clampToUnit;
+};
+
+std::shared_ptr<Vec3Tween> TransformTween(Transform& transform, const Vec3& end, float duration,
+                                          TransformValueTween::Get get, TransformValueTween::Set set) {
+    std::shared_ptr<Vec3Tween> tween = MakePooled<TransformValueTween>(transform, end, duration, get, set);
     tween->SetTarget(&transform.Object());
+    TweenSystem::Get().Add(tween);
+    return tween;
+}
+
+std::shared_ptr<FloatTween> MakeFloatTween(std::function<float()> getter, std::function<void(float)> setter,
+                                           float endValue, float duration, bool clampToUnit) {
+    std::shared_ptr<FloatTween> tween =
+        MakePooled<FunctionFloatTween>(std::move(getter), std::move(setter), endValue, duration, clampToUnit);
     TweenSystem::Get().Add(tween);
     return tween;
 }
@@ -44,24 +95,12 @@ std::shared_ptr<Vec3Tween> TweenLocalPosition(Transform& transform, const Vec3& 
 
 std::shared_ptr<FloatTween> TweenFloat(std::function<float()> getter, std::function<void(float)> setter,
                                        float endValue, float duration) {
-    auto tween = std::make_shared<FloatTween>(
-        std::move(getter),
-        [set = std::move(setter)](const float& v) {
-            if (set) set(v);
-        },
-        endValue, duration);
-    TweenSystem::Get().Add(tween);
-    return tween;
+    return MakeFloatTween(std::move(getter), std::move(setter), endValue, duration, false);
 }
 
 std::shared_ptr<FloatTween> TweenFade(std::function<float()> getter, std::function<void(float)> setter,
                                       float endAlpha, float duration) {
-    return TweenFloat(
-        std::move(getter),
-        [set = std::move(setter)](float alpha) {
-            if (set) set(std::clamp(alpha, 0.0f, 1.0f));
-        },
-        endAlpha, duration);
+    return MakeFloatTween(std::move(getter), std::move(setter), endAlpha, duration, true);
 }
 
 std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, const Vec3& strength,
@@ -73,7 +112,7 @@ std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, 
     settings.randomness = randomness;
     settings.snapping = snapping;
     settings.fadeOut = fadeOut;
-    auto tween = std::make_shared<ShakeTween>(transform, settings);
+    auto tween = MakePooled<ShakeTween>(transform, settings);
     TweenSystem::Get().Add(tween);
     return tween;
 }
@@ -84,7 +123,7 @@ std::shared_ptr<ShakeTween> ShakePosition(Transform& transform, float duration, 
 }
 
 std::shared_ptr<Sequence> MakeSequence() {
-    auto sequence = std::make_shared<Sequence>();
+    auto sequence = MakePooled<Sequence>();
     TweenSystem::Get().Add(sequence);
     return sequence;
 }

@@ -11,6 +11,7 @@
 // SetTarget binds them. Every tween runs on game time, with the default
 // ease OutQuad (see Ease.h), once, without delay, unless set otherwise.
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/MathUtil.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/ShakeTween.h"
@@ -44,7 +45,7 @@ std::shared_ptr<FloatTween> TweenFade(std::function<float()> getter, std::functi
 template <class T>
 std::shared_ptr<ValueTween<T>> TweenValue(std::function<T()> getter, std::function<void(const T&)> setter,
                                           const T& endValue, float duration) {
-    auto tween = std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), endValue, duration);
+    auto tween = MakePooled<ValueTween<T>>(std::move(getter), std::move(setter), endValue, duration);
     TweenSystem::Get().Add(tween);
     return tween;
 }

@@ -41,7 +41,7 @@ public:
     ValueTween& From(const T& startValue) {
         m_start = startValue;
         m_hasFrom = true;
-        if (m_setter) m_setter(m_start);
+        Write(m_start);
         return *this;
     }
 
@@ -49,12 +49,21 @@ public:
     [[nodiscard]] const T& EndValue() const { return m_end; }
 
 protected:
+    // Reads the value at start and writes each step's value: through the
+    // functions given, unless a tween type reads and writes it itself.
+    virtual bool Read(T& value) {
+        if (!m_getter) return false;
+        value = m_getter();
+        return true;
+    }
+    virtual void Write(const T& value) {
+        if (m_setter) m_setter(value);
+    }
+
     void OnStart() override {
-        if (!m_hasFrom && m_getter) m_start = m_getter();
+        if (!m_hasFrom) Read(m_start);
     }
-    void ApplyProgress(float eased) override {
-        if (m_setter) m_setter(TweenLerp(m_start, m_end, eased));
-    }
+    void ApplyProgress(float eased) override { Write(TweenLerp(m_start, m_end, eased)); }
 
 private:
     Getter m_getter;

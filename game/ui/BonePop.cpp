@@ -1,6 +1,5 @@
 #include "game/ui/BonePop.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -24,7 +23,11 @@ void BonePop::DeclareFields(eng::FieldList<BonePop>& f) {
 void BonePop::Pop(glm::vec2 screenPixel) {
     const eng::Canvas* canvas = Object().GetComponentInParent<eng::Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-    eng::SceneObject* root = eng::Instantiate(popTemplate, &GetTransform());
+    eng::SceneObject* root = TakeSpare();
+    if (root)
+        root->SetActive(true);
+    else
+        root = eng::Instantiate(popTemplate, &GetTransform());
     Live pop{eng::Ref<eng::SceneObject>(root), screenPixel / scale, 0.0f};
     Animate(pop);
     m_pops.push_back(pop);
@@ -35,9 +38,23 @@ void BonePop::Update() {
     for (Live& pop : m_pops) {
         pop.age += dt;
         Animate(pop);
-        if (pop.age >= duration && pop.root) eng::Engine::Destroy(pop.root.Get());
+        if (pop.age >= duration && pop.root) {
+            // Kept off for the next pop: a pop per bone eaten made and
+            // destroyed a template instance each time.
+            pop.root->SetActive(false);
+            m_spare.push_back(pop.root);
+        }
     }
     std::erase_if(m_pops, [this](const Live& pop) { return pop.age >= duration || !pop.root; });
+}
+
+eng::SceneObject* BonePop::TakeSpare() {
+    while (!m_spare.empty()) {
+        eng::SceneObject* root = m_spare.back().Get();
+        m_spare.pop_back();
+        if (root) return root;
+    }
+    return nullptr;
 }
 
 void BonePop::Animate(Live& pop) const {

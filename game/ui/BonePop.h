@@ -3,7 +3,7 @@
 // open and a "+1" jumps in and floats up as it fades. Each pop is an
 // instance of `popTemplate` (a ring image named "Ring" and a text, under a
 // root with a canvas group) made under this object, which covers the
-// screen; it removes itself when it has faded.
+// screen; it goes off when it has faded and is used again by a later pop.
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -45,8 +45,11 @@ private:
         float age = 0.0f;
     };
     void Animate(Live& pop) const;
+    // A faded pop kept for reuse, or null.
+    eng::SceneObject* TakeSpare();
 
     std::vector<Live> m_pops;
+    std::vector<eng::Ref<eng::SceneObject>> m_spare;
 };
 
 } // namespace Game

@@ -115,4 +115,28 @@ TEST_F(RoutineTest, InvokeRunsAfterItsDelayUnlessTheOwnerDies) {
     EXPECT_EQ(calls, 1);
 }
 
+// Routine states and frames come from a pool: a routine started after one
+// ended (taking its memory, in unsanitized builds) runs as the first did,
+// and a handle to the ended one stays done.
+TEST_F(RoutineTest, ARoutineStartedAgainAfterOneEndedRunsLikeTheFirst) {
+    std::vector<std::string> runs[2];
+    RoutineHandle first;
+    for (std::vector<std::string>& seen : runs) {
+        host->log.clear();
+        RoutineHandle handle = host->StartRoutine(host->Parent());
+        if (!first.State().lock()) first = handle;
+        Frames(3);
+        EXPECT_TRUE(handle.IsDone());
+        EXPECT_EQ(engine.Routines().Count(), 0u);
+        for (const std::string& entry : host->log)
+            if (entry.rfind("update", 0) != 0) seen.push_back(entry.substr(0, entry.size() - 1));
+    }
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"child", "parent"}));
+    EXPECT_EQ(runs[1], runs[0]);
+    // Started again while the old handle is held: the old one must not see the new routine.
+    host->StartRoutine(host->Child());
+    EXPECT_TRUE(first.IsDone());
+    EXPECT_EQ(engine.Routines().Count(), 1u);
+}
+
 } // namespace

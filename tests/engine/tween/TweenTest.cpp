@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 #include "TweenFixture.h"
 
@@ -312,6 +313,74 @@ TEST_F(TweenTest, CompletingOrKillingFromItsOwnUpdateRunsOnCompleteAtMostOnce) {
     EXPECT_TRUE(kills->IsKilled());
     completes->OnUpdate(nullptr);
     kills->OnUpdate(nullptr);
+}
+
+// Tweens come from a pool: one made after another ended takes its memory
+// (in unsanitized builds) and must play exactly as the first one did.
+struct ReuseCase {
+    const char* name;
+    // Starts the tween on `object` (scale) or `value`; returns it.
+    std::shared_ptr<Tween> (*start)(SceneObject& object, float& value);
+    // Reads what the tween writes.
+    float (*read)(const SceneObject& object, const float& value);
+    float startValue;
+    float endValue;
+    bool keptWithinUnit;
+};
+
+TEST_F(TweenTest, ATweenMadeAgainAfterOneEndedPlaysLikeTheFirst) {
+    const ReuseCase cases[] = {
+        {"scale from zero, out-back",
+         [](SceneObject& o, float&) -> std::shared_ptr<Tween> {
+             auto t = TweenScale(o.GetTransform(), Vec3(2.0f), 0.5f);
+             t->From(Vec3(0.0f)).SetEase(Ease::OutBack);
+             return t;
+         },
+         [](const SceneObject& o, const float&) { return o.GetTransform().LocalScale().x; }, 0.0f, 2.0f,
+         false},
+        {"float bound to an object",
+         [](SceneObject& o, float& v) -> std::shared_ptr<Tween> {
+             float* p = &v;
+             auto t = TweenFloat([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, 0.25f);
+             t->SetTarget(&o);
+             return t;
+         },
+         [](const SceneObject&, const float& v) { return v; }, 0.0f, 1.0f, false},
+        {"fade overshooting, kept within 0..1",
+         [](SceneObject&, float& v) -> std::shared_ptr<Tween> {
+             float* p = &v;
+             auto t = TweenFade([p] { return *p; }, [p](float x) { *p = x; }, 1.0f, 0.3f);
+             t->SetEase(Ease::OutBack);
+             return t;
+         },
+         [](const SceneObject&, const float& v) { return v; }, 0.0f, 1.0f, true},
+    };
+    for (const ReuseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* object = SceneObject::Create("Piece");
+        std::vector<float> runs[2];
+        for (std::vector<float>& seen : runs) {
+            object->GetTransform().SetLocalScale(Vec3(2.0f));
+            value = 0.0f;
+            std::shared_ptr<Tween> tween = c.start(*object, value);
+            seen.push_back(c.read(*object, value)); // From applies at once
+            while (!tween->IsDone() && seen.size() < 100) {
+                Frames(1);
+                seen.push_back(c.read(*object, value));
+            }
+            EXPECT_TRUE(tween->IsCompleted());
+            tween.reset();
+            Frames(1); // the system lets go of it: its memory is free for the next
+        }
+        EXPECT_EQ(runs[0], runs[1]);
+        ASSERT_GT(runs[0].size(), 3u);
+        EXPECT_EQ(runs[0].front(), c.startValue);
+        EXPECT_EQ(runs[0].back(), c.endValue);
+        for (float v : runs[0]) {
+            EXPECT_GE(v, 0.0f);
+            if (c.keptWithinUnit) EXPECT_LE(v, 1.0f);
+        }
+    }
 }
 
 } // namespace

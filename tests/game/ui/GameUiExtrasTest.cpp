@@ -197,7 +197,25 @@ TEST_F(GameUiExtras, APopJumpsInAtItsPointFloatsUpFadesAndGoes) {
     EXPECT_NEAR(rect->anchoredPosition.y, 700.0f + pops.rise, 0.1f * pops.rise);
     RunSeconds(0.3);
     EXPECT_EQ(pops.LiveCount(), 0);
-    EXPECT_EQ(pops.GetTransform().ChildCount(), 0);
+    for (const eng::Transform* pop : pops.GetTransform().Children())
+        EXPECT_FALSE(pop->Object().ActiveSelf()) << "gone from the screen";
+
+    // A later pop takes a faded one and starts afresh at its own point.
+    pops.Pop({100.0f, 200.0f});
+    ASSERT_EQ(pops.LiveCount(), 1);
+    ASSERT_EQ(pops.GetTransform().ChildCount(), 2);
+    eng::Transform* again = nullptr;
+    for (eng::Transform* pop : pops.GetTransform().Children())
+        if (pop->Object().ActiveSelf()) again = pop;
+    ASSERT_NE(again, nullptr);
+    auto* againRect = again->Object().GetComponent<eng::RectTransform>();
+    EXPECT_NEAR(againRect->anchoredPosition.x, 100.0f, 0.01f);
+    EXPECT_NEAR(againRect->anchoredPosition.y, 200.0f, 0.01f);
+    EXPECT_LT(again->LocalScale().x, 0.5f);
+    EXPECT_FLOAT_EQ(again->Object().GetComponent<eng::CanvasGroup>()->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(again->Find("Ring")->Object().GetComponent<eng::UiImage>()->color.a, 1.0f);
+    RunSeconds(0.2);
+    EXPECT_GT(againRect->anchoredPosition.y, 200.0f + 0.3f * pops.rise) << "it floats up again";
 }
 
 TEST_F(GameUiExtras, TheSoundButtonSwitchesTheSoundAndBringsTheMusicBack) {
