@@ -505,8 +505,10 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyObjectNow(SceneObject* object) {
     if (!object || object->m_destroyed) return;
-    // Collect the subtree, parents first.
-    std::vector<SceneObject*> subtree{object};
+    // Collect the subtree, parents first, in the kept list (a destruction
+    // started from an OnDestroy on the way takes a list of its own).
+    std::vector<SceneObject*> subtree = std::move(m_spareSubtree);
+    subtree.assign(1, object);
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (Transform* child : subtree[i]->m_transform.Children())
             subtree.push_back(&child->Object());
@@ -542,6 +544,8 @@ void Engine::DestroyObjectNow(SceneObject* object) {
     } else {
         take(m_roots);
     }
+    subtree.clear();
+    m_spareSubtree = std::move(subtree);
 }
 
 void Engine::RunDelayedDestructions() {

@@ -277,6 +277,8 @@ private:
     // Storage for the two lists above while a flush walks their contents.
     std::vector<Ref<SceneObject>> m_spareDeferredObjects;
     std::vector<Ref<Component>> m_spareDeferredComponents;
+    // The objects of a subtree being destroyed (kept for its memory).
+    std::vector<SceneObject*> m_spareSubtree;
     struct DelayedDestroy {
         Ref<SceneObject> object;
         double at = 0;

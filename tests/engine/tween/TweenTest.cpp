@@ -378,7 +378,9 @@ TEST_F(TweenTest, ATweenMadeAgainAfterOneEndedPlaysLikeTheFirst) {
         EXPECT_EQ(runs[0].back(), c.endValue);
         for (float v : runs[0]) {
             EXPECT_GE(v, 0.0f);
-            if (c.keptWithinUnit) EXPECT_LE(v, 1.0f);
+            if (c.keptWithinUnit) {
+                EXPECT_LE(v, 1.0f);
+            }
         }
     }
 }
