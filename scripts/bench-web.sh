@@ -21,6 +21,7 @@
 # `--headless --bot` run's, which eats more than running without input.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/serve-site.sh
 ROOT=$(pwd)
 # 3000 frames: level 1 played to its end, the level-change screen, level 2 started.
 export BENCH_FRAMES=${BENCH_FRAMES:-3000} BENCH_SEED=${BENCH_SEED:-7} BENCH_LEVEL=${BENCH_LEVEL:-1}
@@ -46,16 +47,6 @@ else
   echo "bench-web: no native runner at $RUNNER: the page's events are not compared" >&2
 fi
 
-# Port 0: the system picks a free one; the server names it on its first line.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$SITE" >"$OUT/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-port=""
-for _ in $(seq 100); do
-  port=$(sed -nE 's/.* port ([0-9]+) .*/\1/p' "$OUT/server.log" | head -1)
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "bench-web: the web server did not start" >&2; cat "$OUT/server.log" >&2; exit 1; }
+serve_site bench-web "$SITE" "$OUT/server.log"
 
 node web/test/bench.mjs "http://127.0.0.1:$port/index.html" "$JSON_OUT" "$OUT" "${native[@]}"

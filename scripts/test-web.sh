@@ -11,6 +11,7 @@
 # WEB_TEST_CPU_THROTTLE=4 plays as on a phone four times slower.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/serve-site.sh
 ROOT=$(pwd)
 # The test build of the runner is sanitized; the GL driver's own leaks are not ours.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -35,17 +36,7 @@ HOLD_STEP=90 # the step play.mjs holds the page at
   --screenshot-at "$HOLD_STEP:$OUT/native-step$HOLD_STEP.png" >/dev/null
 "$RUNNER" --headless --seed 7 --level 0 --frames 1300 >"$OUT/native-undisturbed.jsonl"
 
-# Port 0: the system picks a free one; the server names it on its first line.
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$SITE" >"$OUT/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-port=""
-for _ in $(seq 100); do
-  port=$(sed -nE 's/.* port ([0-9]+) .*/\1/p' "$OUT/server.log" | head -1)
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "test-web: the web server did not start" >&2; cat "$OUT/server.log" >&2; exit 1; }
+serve_site test-web "$SITE" "$OUT/server.log"
 
 HOLD_STEP=$HOLD_STEP node web/test/play.mjs "http://127.0.0.1:$port/index.html" \
   "$OUT/native-step$HOLD_STEP.png" "$OUT/native-undisturbed.jsonl" "$OUT"
